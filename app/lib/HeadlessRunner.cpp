@@ -1,0 +1,41 @@
+#include "app/lib/HeadlessRunner.h"
+
+#include <fmt/format.h>
+
+#include "app/lib/Registration.h"
+#include "app/lib/Services.h"
+#include "platform/core/Engine.h"
+#include "session/Scenes.h"
+
+namespace cb {
+
+int runHeadless(const AppOptions& opt, std::ostream& out) {
+  registerAllTypes();
+  auto services = startServices(opt);
+  if (services->storeReport.status == OpenStatus::RecoveredFromCorrupt)
+    out << fmt::format("saved settings were unreadable; kept them as {} and started fresh\n",
+                       services->storeReport.movedAside.string());
+  else if (services->storeReport.status == OpenStatus::FellBackToMemory)
+    out << fmt::format("saved settings unavailable ({}); progress this run will not be saved\n",
+                       services->storeReport.reason);
+
+  Engine engine(EngineConfig{opt.assetsDir});
+  engine.scenes().onSceneLoaded.push_back([&](const std::string& name) {
+    out << fmt::format("[{:.2f}s] scene {}\n", engine.clock().unscaledTime, name);
+    out.flush();
+  });
+  const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
+  if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
+    out << "cannot start: " << err << "\n";
+    return 2;
+  }
+  // Without --seconds a headless run stops after a minute of game.
+  const double limit = opt.seconds.value_or(60.0);
+  while (engine.clock().unscaledTime + 1e-9 < limit) engine.step(opt.frameTime);
+  out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
+                     engine.clock().frameCount, engine.scenes().activeName());
+  engine.applicationQuit();
+  return 0;
+}
+
+}  // namespace cb

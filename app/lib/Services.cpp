@@ -1,0 +1,33 @@
+#include "app/lib/Services.h"
+
+#include <spdlog/spdlog.h>
+
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/store/DataDir.h"
+#include "platform/store/Prefs.h"
+
+namespace cb {
+
+Services::~Services() {
+  if (Prefs::installed() == store.get()) Prefs::install(nullptr);
+}
+
+std::unique_ptr<Services> startServices(const AppOptions& opt) {
+  auto s = std::make_unique<Services>();
+  s->dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+  std::error_code ec;
+  std::filesystem::create_directories(s->dataDir, ec);
+  setupLogging(ec ? std::filesystem::path{} : s->dataDir / "citybus.log", opt.verbose);
+  if (ec)
+    spdlog::error("data folder {} cannot be made ({}); progress this run will not be saved",
+                  s->dataDir.string(), ec.message());
+  s->store = openSettingsOrFallback(s->dataDir / std::string(kSettingsFileName), &s->storeReport);
+  Prefs::install(s->store.get());
+  Random::seed(opt.seed);
+  return s;
+}
+
+}  // namespace cb

@@ -1,0 +1,16 @@
+# Debian packages (scripts/install-deps installs them). STACK.md records how
+# each one is found on Debian 12.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(CLI11 CONFIG REQUIRED)
+find_package(glm CONFIG REQUIRED)
+if(CITYBUS_TESTS)
+  find_package(GTest CONFIG REQUIRED)
+endif()
+if(CITYBUS_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,315 @@
+#include "platform/core/Engine.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
+#ifndef CITYBUS_ASSET_DIR
+#define CITYBUS_ASSET_DIR "assets"
+#endif
+
+namespace cb {
+namespace {
+Engine* g_engine = nullptr;
+constexpr double kEps = 1e-6;
+}  // namespace
+
+Engine::Engine(EngineConfig cfg) : scenes_(*this) {
+  previous_ = g_engine;
+  g_engine = this;
+  if (!cfg.assetsDir.empty())
+    assetsDir_ = cfg.assetsDir;
+  else if (const char* env = std::getenv("CITYBUS_ASSETS"); env && *env)
+    assetsDir_ = env;
+  else
+    assetsDir_ = CITYBUS_ASSET_DIR;
+}
+
+Engine::~Engine() {
+  // Everything goes, survivors too; routines and delayed calls go with them.
+  while (!roots_.empty()) destroyNow(roots_.back().get());
+  routines_.clear();
+  invoker_.clear();
+  g_engine = previous_;
+}
+
+Engine& Engine::get() {
+  assert(g_engine && "no engine is running");
+  return *g_engine;
+}
+
+Engine* Engine::tryGet() { return g_engine; }
+
+void Engine::addSystem(System* s) {
+  systems_.push_back(s);
+  std::stable_sort(systems_.begin(), systems_.end(),
+                   [](System* a, System* b) { return a->order() < b->order(); });
+}
+
+void Engine::removeSystem(System* s) { std::erase(systems_, s); }
+
+// One frame, in this order:
+//   1. the clock advances (scaled time by timeScale; real time always); the
+//      very first frame runs at time 0, each later one `real` seconds on
+//   2. Start of every component enabled since the last frame
+//   3. the fixed steps that are due, each: FixedUpdate, then the systems'
+//      fixedStep (physics step, then trigger and collision callbacks);
+//      none while the time scale is 0
+//   4. Update
+//   5. routines that are due, then delayed calls that are due
+//   6. LateUpdate, then the systems' afterUpdate (cameras, audio)
+//   7. UI pass: the systems' uiPass (layout), then every OnGUI
+//   8. render
+//   9. end of frame: destroys that are due, a pending scene switch, the
+//      systems' endFrame (input edges are cleared there)
+void Engine::step(double real) {
+  // 1.
+  if (clock_.frameCount == 0) real = 0.0;
+  clock_.unscaledDeltaTime = static_cast<float>(real);
+  clock_.unscaledTime += real;
+  const double scaled = std::min<double>(real, clock_.maximumDeltaTime) * clock_.timeScale;
+  clock_.deltaTime = static_cast<float>(scaled);
+  clock_.time += scaled;
+  ++clock_.frameCount;
+  Scheduler::setClock(clock_.time, clock_.unscaledTime, clock_.frameCount);
+  // 2.
+  runStarts();
+  // 3.
+  if (clock_.timeScale > 0.f) {
+    clock_.fixedAccumulator += scaled;
+    fixedSteps();
+  }
+  // 4.
+  forEachLive(&Component::Update);
+  runStarts();
+  // 5.
+  routines_.tick(clock_.time, clock_.unscaledTime, clock_.frameCount);
+  invoker_.tick(clock_.time);
+  // 6.
+  forEachLive(&Component::LateUpdate);
+  for (System* s : std::vector<System*>(systems_)) s->afterUpdate();
+  // 7.
+  for (System* s : std::vector<System*>(systems_)) s->uiPass();
+  forEachLive(&Component::OnGUI);
+  // 8.
+  for (System* s : std::vector<System*>(systems_)) s->render();
+  // 9.
+  processDestroys();
+  scenes_.processPending();
+  for (System* s : std::vector<System*>(systems_)) s->endFrame();
+  if (needsCompaction_) {
+    std::erase(components_, nullptr);
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->engineSlot = i;
+    needsCompaction_ = false;
+  }
+}
+
+void Engine::fixedSteps() {
+  const double fdt = clock_.fixedDeltaTime;
+  const double base = clock_.fixedTime;
+  int steps = 0;
+  while (clock_.fixedAccumulator + kEps >= fdt) {
+    clock_.fixedAccumulator -= fdt;
+    ++steps;
+    // Counted from a base so the fixed clock does not drift over long runs.
+    clock_.fixedTime = base + steps * fdt;
+    clock_.inFixedStep = true;
+    forEachLive(&Component::FixedUpdate);
+    for (System* s : std::vector<System*>(systems_)) s->fixedStep(static_cast<float>(fdt));
+    clock_.inFixedStep = false;
+  }
+}
+
+void Engine::run(double seconds, double frame) {
+  const auto frames = static_cast<long>(std::llround(seconds / frame));
+  for (long i = 0; i < frames; ++i) step(frame);
+}
+
+void Engine::runStarts() {
+  // Components enabled by a Start run their own Start in the same pass.
+  for (int guard = 0; guard < 64 && !startQueue_.empty(); ++guard) {
+    auto queue = std::move(startQueue_);
+    startQueue_.clear();
+    for (auto& r : queue)
+      if (Component* c = r.get()) c->runStart();
+  }
+}
+
+void Engine::forEachLive(void (Component::*hook)()) {
+  const size_t n = components_.size();  // components added during the pass wait a frame
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->isActiveAndEnabled() && c->started()) (c->*hook)();
+  }
+}
+
+void Engine::registerComponent(Component* c) {
+  c->engineSlot = components_.size();
+  components_.push_back(c);
+}
+
+void Engine::unregisterComponent(Component* c) {
+  if (c->engineSlot < components_.size() && components_[c->engineSlot] == c) {
+    components_[c->engineSlot] = nullptr;
+    needsCompaction_ = true;
+  }
+  c->engineSlot = SIZE_MAX;
+}
+
+void Engine::queueStart(Component* c) { startQueue_.emplace_back(c); }
+
+size_t Engine::componentCount() const {
+  return static_cast<size_t>(std::count_if(components_.begin(), components_.end(),
+                                           [](Component* c) { return c != nullptr; }));
+}
+
+GameObject* Engine::addRoot(std::unique_ptr<GameObject> g) {
+  GameObject* raw = g.get();
+  roots_.push_back(std::move(g));
+  raw->setInWorld(true);
+  return raw;
+}
+
+void Engine::addRoots(std::vector<std::unique_ptr<GameObject>> objects) {
+  std::vector<Ref<GameObject>> added;
+  for (auto& o : objects) {
+    added.emplace_back(o.get());
+    o->markInWorld();
+    roots_.push_back(std::move(o));
+  }
+  for (auto& r : added)
+    if (GameObject* g = r.get()) g->refreshActivation();
+}
+
+std::unique_ptr<GameObject> Engine::takeRoot(GameObject* g) {
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& r) { return r.get() == g; });
+  if (it == roots_.end()) return nullptr;
+  auto out = std::move(*it);
+  roots_.erase(it);
+  return out;
+}
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
+  std::function<void(GameObject&)> walk = [&](GameObject& g) {
+    fn(g);
+    for (size_t i = 0; i < g.childCount(); ++i) walk(*g.child(i));
+  };
+  for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+}
+
+void Engine::destroyLater(GameObject* g, float delay) {
+  if (g) destroyQueue_.push_back({g->id(), clock_.time + delay});
+}
+
+void Engine::destroyLater(Component* c, float delay) {
+  if (c) destroyQueue_.push_back({c->id(), clock_.time + delay});
+}
+
+namespace {
+void collectPostOrder(GameObject& g, std::vector<GameObject*>& out) {
+  for (size_t i = 0; i < g.childCount(); ++i) collectPostOrder(*g.child(i), out);
+  out.push_back(&g);
+}
+}  // namespace
+
+void Engine::destroyNow(GameObject* g) {
+  if (!g || g->destroying()) return;
+  g->markDestroying();
+  Ref<GameObject> self(g);
+  // OnDisable everywhere below, then OnDestroy, children before parents.
+  if (g->activeSelf()) g->SetActive(false);
+  if (!self) return;
+  std::vector<GameObject*> order;
+  collectPostOrder(*g, order);
+  std::vector<Ref<GameObject>> refs(order.begin(), order.end());
+  for (auto& r : refs) {
+    GameObject* o = r.get();
+    if (!o) continue;
+    for (System* s : std::vector<System*>(systems_)) s->objectDestroying(*o);
+    std::vector<Ref<Component>> comps;
+    for (auto& c : o->components()) comps.emplace_back(c.get());
+    for (auto& rc : comps)
+      if (Component* c = rc.get(); c && c->awoken()) c->OnDestroy();
+  }
+  if (!self) return;
+  if (GameObject* p = g->parent()) {
+    auto& sib = p->childrenStorage();
+    auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == g; });
+    if (it != sib.end()) {
+      auto hold = std::move(*it);
+      sib.erase(it);
+    }
+  } else {
+    auto hold = takeRoot(g);
+  }
+}
+
+void Engine::destroyNow(Component* c) {
+  if (!c) return;
+  Ref<Component> self(c);
+  if (c->isActiveAndEnabled()) {
+    c->setEnabled(false);
+  }
+  if (self && c->awoken()) c->OnDestroy();
+  if (!self) return;
+  routines_.stopAll(c);
+  auto hold = c->gameObject().detachComponent(c);
+}
+
+void Engine::processDestroys() {
+  if (destroyQueue_.empty()) return;
+  std::vector<ObjectId> due;
+  std::erase_if(destroyQueue_, [&](const PendingDestroy& p) {
+    if (p.due > clock_.time + kEps) return false;
+    due.push_back(p.id);
+    return true;
+  });
+  for (ObjectId id : due) {
+    Object* o = Object::resolve(id);
+    if (auto* g = dynamic_cast<GameObject*>(o))
+      destroyNow(g);
+    else if (auto* c = dynamic_cast<Component*>(o))
+      destroyNow(c);
+  }
+}
+
+void Engine::destroySceneObjects() {
+  std::vector<Ref<GameObject>> doomed;
+  for (auto& r : roots_)
+    if (!r->survivesLoad()) doomed.emplace_back(r.get());
+  for (auto& d : doomed) destroyNow(d.get());
+  std::erase_if(destroyQueue_, [](const PendingDestroy& p) { return !Object::resolve(p.id); });
+}
+
+void Engine::applicationFocus(bool focused) {
+  forEachObject([&](GameObject& g) {
+    if (g.activeInHierarchy())
+      for (auto& c : g.components()) c->OnApplicationFocus(focused);
+  });
+}
+
+void Engine::applicationPause(bool paused) {
+  forEachObject([&](GameObject& g) {
+    if (g.activeInHierarchy())
+      for (auto& c : g.components()) c->OnApplicationPause(paused);
+  });
+}
+
+void Engine::applicationQuit() {
+  forEachObject([&](GameObject& g) {
+    for (auto& c : g.components()) c->OnApplicationQuit();
+  });
+}
+
+void Destroy(GameObject* g, float delay) { Engine::get().destroyLater(g, delay); }
+void Destroy(Component* c, float delay) { Engine::get().destroyLater(c, delay); }
+void DestroyImmediate(GameObject* g) { Engine::get().destroyNow(g); }
+void DestroyImmediate(Component* c) { Engine::get().destroyNow(c); }
+
+}  // namespace cb

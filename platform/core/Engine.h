@@ -1,0 +1,124 @@
+#pragma once
+// The engine: the world's objects, the clock, routines, delayed calls, scene
+// loading and the systems (physics, UI, render, audio) that plug into a frame.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Invoker.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+
+namespace cb {
+
+class GameObject;
+class Component;
+
+/// A subsystem that takes part in every frame. Hooks run in the frame order
+/// written in Engine.cpp; `order` sorts systems within one hook.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual int order() const { return 0; }
+  virtual void fixedStep(float /*dt*/) {}  ///< after FixedUpdate (physics, contacts)
+  virtual void afterUpdate() {}            ///< after LateUpdate (audio, cameras)
+  virtual void uiPass() {}                 ///< UI layout and the immediate-mode pass
+  virtual void render() {}                 ///< draw submission
+  virtual void endFrame() {}               ///< after destroys (input edges reset)
+  virtual void sceneUnloading() {}         ///< before a scene's objects go
+  virtual void sceneLoaded() {}            ///< after a new scene woke up
+  virtual void objectDestroying(GameObject&) {}
+};
+
+struct EngineConfig {
+  std::filesystem::path assetsDir;  ///< empty: $CITYBUS_ASSETS or the source tree's assets/
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig cfg = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& get();
+  static Engine* tryGet();
+
+  /// Advances the clock by `realSeconds` of real time and runs one frame.
+  /// The first frame of an engine always runs at time 0.
+  void step(double realSeconds);
+  /// Runs frames of `frameSeconds` until `seconds` of real time have passed.
+  void run(double seconds, double frameSeconds = 1.0 / 60.0);
+
+  Clock& clock() { return clock_; }
+  Scheduler& routines() { return routines_; }
+  Invoker& invoker() { return invoker_; }
+  SceneManager& scenes() { return scenes_; }
+  const std::filesystem::path& assetsDir() const { return assetsDir_; }
+
+  void addSystem(System* s);
+  void removeSystem(System* s);
+  const std::vector<System*>& systems() const { return systems_; }
+
+  // Objects of the world.
+  GameObject* addRoot(std::unique_ptr<GameObject> g);
+  /// Adds a scene's top-level objects; all are in the world before any wakes.
+  void addRoots(std::vector<std::unique_ptr<GameObject>> objects);
+  std::unique_ptr<GameObject> takeRoot(GameObject* g);
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  /// Calls `fn` for every object of the world, depth first, parents first.
+  void forEachObject(const std::function<void(GameObject&)>& fn) const;
+
+  void destroyLater(GameObject* g, float delay = 0.f);
+  void destroyLater(Component* c, float delay = 0.f);
+  void destroyNow(GameObject* g);
+  void destroyNow(Component* c);
+  /// Destroys every top-level object not marked to survive loads.
+  void destroySceneObjects();
+
+  // Component bookkeeping (used by GameObject/Component).
+  void registerComponent(Component* c);
+  void unregisterComponent(Component* c);
+  void queueStart(Component* c);
+  size_t componentCount() const;
+
+  /// Application focus and pause, forwarded to every component.
+  void applicationFocus(bool focused);
+  void applicationPause(bool paused);
+  void applicationQuit();
+
+ private:
+  void runStarts();
+  void fixedSteps();
+  void forEachLive(void (Component::*hook)());
+  void processDestroys();
+
+  Clock clock_;
+  Scheduler routines_;
+  Invoker invoker_;
+  SceneManager scenes_;
+  std::filesystem::path assetsDir_;
+  std::vector<System*> systems_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> components_;  // update order; null slots compacted each frame
+  std::vector<Ref<Component>> startQueue_;
+  struct PendingDestroy {
+    ObjectId id;
+    double due;  // scaled time
+  };
+  std::vector<PendingDestroy> destroyQueue_;
+  bool needsCompaction_ = false;
+  Engine* previous_ = nullptr;
+};
+
+/// Destroys an object or component at the end of the frame (or after `delay`
+/// seconds of scaled time).
+void Destroy(GameObject* g, float delay = 0.f);
+void Destroy(Component* c, float delay = 0.f);
+void DestroyImmediate(GameObject* g);
+void DestroyImmediate(Component* c);
+
+}  // namespace cb

@@ -1,0 +1,57 @@
+#pragma once
+// Reads scene and prefab files into detached object trees.
+//
+// Scene file (assets/scenes/<name>.json):
+//   { "objects": [ OBJECT, ... ] }
+// OBJECT:
+//   { "name": "Bus", "tag": "Player", "layer": 0, "active": true,
+//     "position": [x, y, z], "rotation": [pitch, yaw, roll], "scale": [x, y, z],
+//     "components": [ { "type": "BusStop", "enabled": true, "fields": { ... } } ],
+//     "children": [ OBJECT, ... ] }
+// or a prefab instance (assets/prefabs/<path>.json holds { "root": OBJECT }):
+//   { "prefab": "buses/bus0", "name": "...", "position": [...], ...,
+//     "set": [ { "path": "Body/Door", "active": false,
+//                "component": "MeshRenderer", "fields": { ... } } ],
+//     "children": [ OBJECT, ... ] }
+// References are object paths. In a scene they start at a top-level object
+// ("Canvas/Panel/Play"); inside a prefab they are relative to the prefab's
+// root ("" or "." is the root itself). A prefab's overrides ("set") are read
+// in the scene's scope.
+#include <filesystem>
+#include <nlohmann/json_fwd.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cb {
+
+class GameObject;
+
+class SceneLoader {
+ public:
+  explicit SceneLoader(std::filesystem::path assetsDir) : assets_(std::move(assetsDir)) {}
+
+  /// All top-level objects of a scene, not yet in the world. Throws LoadError.
+  std::vector<std::unique_ptr<GameObject>> loadScene(const std::string& name);
+  /// Scene objects from JSON text (tests); `label` names it in messages.
+  std::vector<std::unique_ptr<GameObject>> loadSceneText(const std::string& text,
+                                                         const std::string& label);
+  /// A prefab's object tree, not yet in the world. Throws LoadError.
+  std::unique_ptr<GameObject> loadPrefab(const std::string& path);
+
+  std::filesystem::path scenePath(const std::string& name) const;
+  std::filesystem::path prefabPath(const std::string& name) const;
+  /// As loadPrefab, `depth` prefabs deep inside other prefabs.
+  std::unique_ptr<GameObject> loadPrefabAt(const std::string& path, int depth);
+
+ private:
+  std::vector<std::unique_ptr<GameObject>> build(const nlohmann::json& doc,
+                                                 const std::string& label);
+  std::filesystem::path assets_;
+};
+
+/// Makes a prefab's objects and adds them to the world (under `parent`, or at
+/// the top level). Returns null and logs when the prefab cannot be loaded.
+GameObject* InstantiatePrefab(const std::string& path, GameObject* parent = nullptr);
+
+}  // namespace cb

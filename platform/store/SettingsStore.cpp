@@ -1,0 +1,7 @@
+#include "platform/store/SettingsStore.h"
+
+namespace cb {
+
+SettingsStore::~SettingsStore() = default;
+
+}  // namespace cb

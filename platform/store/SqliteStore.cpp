@@ -1,0 +1,535 @@
+#include "platform/store/SqliteStore.h"
+
+#include <sqlite3.h>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/store/MemoryStore.h"
+
+namespace cb {
+namespace fs = std::filesystem;
+using store_detail::StoredValue;
+using store_detail::ValueMap;
+
+namespace {
+
+// Bump kFormat when the table changes; a file with a higher number was
+// written by a newer game and is left alone.
+constexpr int kFormat = 1;
+constexpr int kApplicationId = 0x43427573;  // "CBus" in the file header
+
+// `value` has no declared type on purpose: SQLite then keeps each value
+// exactly as bound (a float 3.0 stays a float, -0.0 keeps its sign).
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings("
+    "key TEXT PRIMARY KEY NOT NULL, "
+    "kind TEXT NOT NULL CHECK (kind IN ('int', 'float')), "
+    "value)";
+constexpr const char* kUpsert =
+    "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+const std::vector<std::string> kColumns = {"key", "kind", "value"};
+
+// Owners for the raw handles while a file is being opened.
+struct DbHandle {
+  sqlite3* db = nullptr;
+  DbHandle() = default;
+  DbHandle(DbHandle&& other) noexcept : db(other.release()) {}
+  DbHandle& operator=(DbHandle&& other) noexcept {
+    if (this != &other) {
+      close();
+      db = other.release();
+    }
+    return *this;
+  }
+  ~DbHandle() { close(); }
+  void close() { sqlite3_close_v2(release()); }
+  sqlite3* release() { return std::exchange(db, nullptr); }
+};
+
+struct StmtHandle {
+  sqlite3_stmt* stmt = nullptr;
+  StmtHandle() = default;
+  StmtHandle(StmtHandle&& other) noexcept : stmt(other.release()) {}
+  StmtHandle& operator=(StmtHandle&& other) noexcept {
+    if (this != &other) {
+      sqlite3_finalize(stmt);
+      stmt = other.release();
+    }
+    return *this;
+  }
+  ~StmtHandle() { sqlite3_finalize(stmt); }
+  sqlite3_stmt* release() { return std::exchange(stmt, nullptr); }
+};
+
+// Runs one statement to the end, handing each row to onRow. Returns SQLITE_OK
+// or the failing result code.
+template <typename OnRow>
+int run(sqlite3* db, const char* sql, OnRow&& onRow) {
+  StmtHandle s;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &s.stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) onRow(s.stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int run(sqlite3* db, const char* sql) {
+  return run(db, sql, [](sqlite3_stmt*) {});
+}
+
+std::string columnText(sqlite3_stmt* s, int col) {
+  const unsigned char* text = sqlite3_column_text(s, col);
+  return text ? std::string(reinterpret_cast<const char*>(text),
+                            static_cast<std::size_t>(sqlite3_column_bytes(s, col)))
+              : std::string();
+}
+
+// What trying to open the file found.
+enum class Verdict {
+  Good,        // opened; db/upsert/values are set
+  Unreadable,  // not a settings file we can read: keep it aside, start fresh
+  Unusable,    // can't be used now, through no fault of the file: leave it be
+};
+
+struct Attempt {
+  Verdict verdict = Verdict::Good;
+  std::string reason;
+  DbHandle db;
+  StmtHandle upsert;  // declared after db: finalized before it closes
+  ValueMap values;
+};
+
+void fail(Attempt& a, Verdict verdict, std::string reason) {
+  a.verdict = verdict;
+  a.reason = std::move(reason);
+}
+
+// Sorts an SQLite failure into damaged file vs. can't-use-it-now.
+void failWith(Attempt& a, int rc, const SqliteStoreOptions& options) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      fail(a, Verdict::Unreadable, sqlite3_errmsg(a.db.db));
+      break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      fail(a, Verdict::Unusable,
+           fmt::format("another program holds the file (still locked after {} ms)",
+                       options.busyTimeout.count()));
+      break;
+    default:
+      fail(a, Verdict::Unusable, sqlite3_errmsg(a.db.db));
+      break;
+  }
+}
+
+int pragmaInt(sqlite3* db, const char* sql, int& out) {
+  return run(db, sql, [&](sqlite3_stmt* s) { out = sqlite3_column_int(s, 0); });
+}
+
+// Checks, without writing, that the file is a settings file of ours (or an
+// empty one). Leaves `a` failed if it isn't ours to use.
+int checkContents(Attempt& a) {
+  sqlite3* db = a.db.db;
+  int appId = 0, format = 0;
+  std::vector<std::string> tables;
+  if (int rc = pragmaInt(db, "PRAGMA application_id", appId); rc != SQLITE_OK) return rc;
+  if (int rc = pragmaInt(db, "PRAGMA user_version", format); rc != SQLITE_OK) return rc;
+  int rc = run(db, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+               [&](sqlite3_stmt* s) { tables.push_back(columnText(s, 0)); });
+  if (rc != SQLITE_OK) return rc;
+
+  if (appId != 0 && appId != kApplicationId) {
+    fail(a, Verdict::Unreadable,
+         fmt::format("it belongs to another program (application id {:#x})",
+                     static_cast<unsigned>(appId)));
+    return SQLITE_OK;
+  }
+  if (format > kFormat) {
+    fail(a, Verdict::Unusable,
+         fmt::format("it was saved by a newer version of the game (format {}, this one reads {})",
+                     format, kFormat));
+    return SQLITE_OK;
+  }
+  if (tables.empty()) return SQLITE_OK;  // a new file; the table is made on first open
+
+  std::vector<std::string> columns;
+  rc = run(db, "SELECT name FROM pragma_table_info('settings') ORDER BY cid",
+           [&](sqlite3_stmt* s) { columns.push_back(columnText(s, 0)); });
+  if (rc != SQLITE_OK) return rc;
+  if (columns.empty()) {
+    fail(a, Verdict::Unreadable,
+         fmt::format("it holds no settings table, only: {}", fmt::join(tables, ", ")));
+  } else if (columns != kColumns) {
+    fail(a, Verdict::Unreadable,
+         fmt::format("its settings table has columns ({}) instead of ({})",
+                     fmt::join(columns, ", "), fmt::join(kColumns, ", ")));
+  }
+  return SQLITE_OK;
+}
+
+// Reads every row into memory. A row the game can't make sense of (edited
+// by hand, say) is skipped with a warning and stays in the file.
+int loadValues(Attempt& a, const fs::path& file) {
+  return run(a.db.db, "SELECT key, kind, value FROM settings", [&](sqlite3_stmt* s) {
+    std::string key = columnText(s, 0);
+    std::string kind = columnText(s, 1);
+    int type = sqlite3_column_type(s, 2);
+    if (kind == "int" && type == SQLITE_INTEGER) {
+      sqlite3_int64 v = sqlite3_column_int64(s, 2);
+      if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+        a.values[key] = static_cast<int>(v);
+        return;
+      }
+    } else if (kind == "float" && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+      a.values[key] = static_cast<float>(sqlite3_column_double(s, 2));
+      return;
+    } else if (kind == "float" && type == SQLITE_NULL) {
+      // SQLite can't store NaN; it is written as NULL.
+      a.values[key] = std::numeric_limits<float>::quiet_NaN();
+      return;
+    }
+    spdlog::warn("saved settings: ignoring \"{}\" in {}: a {} setting holding {}", key,
+                 file.string(), kind, columnText(s, 2));
+  });
+}
+
+// True if the file has bytes but doesn't start like an SQLite database. Such
+// a file is judged before SQLite opens it: SQLite would otherwise treat a
+// log file beside it as its own and delete it on close.
+bool plainlyNotADatabase(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0 || ec) return false;
+  static constexpr char kMagic[] = "SQLite format 3";  // with its '\0', 16 bytes
+  char head[sizeof kMagic] = {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;  // unreadable for want of permission: SQLite will say so
+  in.read(head, sizeof head);
+  return std::memcmp(head, kMagic, sizeof kMagic) != 0;
+}
+
+Attempt tryOpen(const fs::path& file, const SqliteStoreOptions& options) {
+  Attempt a;
+  if (plainlyNotADatabase(file)) {
+    fail(a, Verdict::Unreadable, "file is not a database");
+    return a;
+  }
+  int rc = sqlite3_open_v2(file.c_str(), &a.db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    failWith(a, rc, options);
+    return a;
+  }
+  sqlite3* db = a.db.db;
+  sqlite3_busy_timeout(db, static_cast<int>(options.busyTimeout.count()));
+  // Until the file is known to be ours, closing must not fold its write-ahead
+  // log into it (and delete the log): a file kept aside keeps its log as is.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  // Reading the schema is the first touch of the file's contents: a file
+  // that isn't a database fails here.
+  if (rc = run(db, "SELECT count(*) FROM sqlite_master"); rc != SQLITE_OK) {
+    failWith(a, rc, options);
+    return a;
+  }
+
+  std::string check;
+  rc = run(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+    if (check.empty()) check = columnText(s, 0);
+  });
+  if (rc != SQLITE_OK) {
+    failWith(a, rc, options);
+    return a;
+  }
+  if (check != "ok") {
+    fail(a, Verdict::Unreadable, "it is damaged: " + check);
+    return a;
+  }
+
+  // Nothing is written before this point, so a file that isn't ours (or is
+  // from a newer game) is left byte for byte as it was.
+  if (rc = checkContents(a); rc != SQLITE_OK) {
+    failWith(a, rc, options);
+    return a;
+  }
+  if (a.verdict != Verdict::Good) return a;
+
+  std::string mode;
+  rc = run(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { mode = columnText(s, 0); });
+  if (rc != SQLITE_OK) {
+    failWith(a, rc, options);
+    return a;
+  }
+  if (mode != "wal") {
+    spdlog::warn("saved settings: {} keeps journal mode \"{}\" (write-ahead log unavailable)",
+                 file.string(), mode);
+  }
+  if (rc = run(db, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) {
+    failWith(a, rc, options);
+    return a;
+  }
+
+  // Take the write lock now, so a file another program is writing is caught
+  // here rather than on the first save. Stamping the format number is a real
+  // write: a folder or file that can't be written shows up here too.
+  std::string setup = fmt::format(
+      "BEGIN IMMEDIATE; {}; PRAGMA application_id = {}; PRAGMA user_version = {}; COMMIT;",
+      kCreateTable, kApplicationId, kFormat);
+  if (rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+    failWith(a, rc, options);
+    return a;  // closing the handle rolls back
+  }
+
+  if (rc = loadValues(a, file); rc != SQLITE_OK) {
+    failWith(a, rc, options);
+    return a;
+  }
+  rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &a.upsert.stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    failWith(a, rc, options);
+    return a;
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return a;
+}
+
+std::string utcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &utc);
+  return buf;
+}
+
+fs::path withSuffix(fs::path p, std::string_view suffix) {
+  p += suffix;
+  return p;
+}
+
+// SQLite's files beside the database; they belong to it and move with it.
+constexpr std::string_view kSidecars[] = {"-wal", "-shm", "-journal"};
+
+bool nameTaken(const fs::path& p) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(p, ec))) return true;
+  for (std::string_view sidecar : kSidecars) {
+    if (fs::exists(fs::symlink_status(withSuffix(p, sidecar), ec))) return true;
+  }
+  return false;
+}
+
+// Renames the file (and its sidecars) to a free "<name>.corrupt-<stamp>[-N]".
+std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
+  const fs::path base = withSuffix(file, ".corrupt-" + utcStamp());
+  fs::path target = base;
+  for (int n = 2; nameTaken(target); ++n) target = withSuffix(base, "-" + std::to_string(n));
+
+  std::error_code ec;
+  fs::rename(file, target, ec);
+  if (ec) {
+    error = fmt::format("could not rename it to {}: {}", target.string(), ec.message());
+    return std::nullopt;
+  }
+  for (std::string_view sidecar : kSidecars) {
+    fs::path from = withSuffix(file, sidecar);
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
+    fs::rename(from, withSuffix(target, sidecar), ec);
+    if (ec) {
+      // A stale log left beside a fresh file would be replayed into it, so
+      // don't start one.
+      error = fmt::format("kept it as {} but could not move {}: {}", target.string(),
+                          from.string(), ec.message());
+      return std::nullopt;
+    }
+  }
+  return target;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, OpenReport* report,
+                                               const SqliteStoreOptions& options) {
+  OpenReport local;
+  OpenReport& r = report ? *report : local;
+  r = OpenReport{};
+  auto fellBack = [&](std::string reason) {
+    r.status = OpenStatus::FellBackToMemory;
+    r.reason = std::move(reason);
+    return nullptr;
+  };
+
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+      return fellBack(fmt::format("could not create the folder {}: {}",
+                                  file.parent_path().string(), ec.message()));
+    }
+  }
+
+  Attempt a = tryOpen(file, options);
+  if (a.verdict == Verdict::Unreadable) {
+    a.upsert = StmtHandle{};
+    a.db.close();  // the file must be closed before it is moved
+    std::string error;
+    std::optional<fs::path> aside = moveAside(file, error);
+    if (!aside) return fellBack(fmt::format("it is unreadable ({}) and {}", a.reason, error));
+    spdlog::warn("saved settings: {} is unreadable ({}); kept it as {} and started with defaults",
+                 file.string(), a.reason, aside->string());
+    r.status = OpenStatus::RecoveredFromCorrupt;
+    r.movedAside = *aside;
+    r.reason = a.reason;
+    a = tryOpen(file, options);
+    if (a.verdict != Verdict::Good) {
+      return fellBack(fmt::format("kept the unreadable file as {}, but a fresh one failed: {}",
+                                  aside->string(), a.reason));
+    }
+  } else if (a.verdict == Verdict::Unusable) {
+    return fellBack(std::move(a.reason));
+  }
+
+  sqlite3_stmt* upsert = a.upsert.release();
+  return std::unique_ptr<SqliteStore>(
+      new SqliteStore(file, a.db.release(), upsert, std::move(a.values)));
+}
+
+SqliteStore::SqliteStore(fs::path file, sqlite3* db, sqlite3_stmt* upsert, ValueMap values)
+    : file_(std::move(file)), db_(db), upsert_(upsert), values_(std::move(values)) {}
+
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(mutex_);
+    retryUnsavedLocked();
+    if (!unsaved_.empty()) {
+      spdlog::error("saved settings: {} change(s) could not be saved to {} and are lost: {}",
+                    unsaved_.size(), file_.string(), fmt::join(unsaved_, ", "));
+    }
+  }
+  sqlite3_finalize(upsert_);
+  sqlite3_close_v2(db_);
+}
+
+int SqliteStore::getInt(const std::string& key, int def) {
+  std::lock_guard lock(mutex_);
+  return store_detail::valueOr(values_, key, def);
+}
+
+float SqliteStore::getFloat(const std::string& key, float def) {
+  std::lock_guard lock(mutex_);
+  return store_detail::valueOr(values_, key, def);
+}
+
+bool SqliteStore::hasKey(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  return values_.contains(key);
+}
+
+void SqliteStore::setInt(const std::string& key, int value) {
+  std::lock_guard lock(mutex_);
+  values_[key] = value;
+  saveLocked(key);
+}
+
+void SqliteStore::setFloat(const std::string& key, float value) {
+  std::lock_guard lock(mutex_);
+  values_[key] = value;
+  saveLocked(key);
+}
+
+std::size_t SqliteStore::unsavedChanges() {
+  std::lock_guard lock(mutex_);
+  return unsaved_.size();
+}
+
+void SqliteStore::saveLocked(const std::string& key) {
+  std::string error;
+  if (!writeRowLocked(key, values_.at(key), error)) {
+    unsaved_.insert(key);
+    noteFailureLocked(key, error);
+    return;
+  }
+  unsaved_.erase(key);
+  retryUnsavedLocked();
+}
+
+// Saves what failed before, oldest key order; stops at the first failure, as
+// the rest would only wait out the same lock or hit the same full disk.
+void SqliteStore::retryUnsavedLocked() {
+  std::string error;
+  while (!unsaved_.empty()) {
+    const std::string& key = *unsaved_.begin();
+    if (!writeRowLocked(key, values_.at(key), error)) {
+      noteFailureLocked(key, error);
+      return;
+    }
+    unsaved_.erase(unsaved_.begin());
+  }
+  if (failing_) {
+    failing_ = false;
+    spdlog::info("saved settings: saving to {} works again; nothing was lost", file_.string());
+  }
+}
+
+bool SqliteStore::writeRowLocked(const std::string& key, const StoredValue& value,
+                                 std::string& error) {
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (const int* i = std::get_if<int>(&value)) {
+    sqlite3_bind_text(upsert_, 2, "int", 3, SQLITE_STATIC);
+    sqlite3_bind_int(upsert_, 3, *i);
+  } else {
+    float f = std::get<float>(value);
+    sqlite3_bind_text(upsert_, 2, "float", 5, SQLITE_STATIC);
+    if (std::isnan(f)) {
+      sqlite3_bind_null(upsert_, 3);
+    } else {
+      sqlite3_bind_double(upsert_, 3, f);
+    }
+  }
+  int rc = sqlite3_step(upsert_);
+  bool ok = rc == SQLITE_DONE;
+  if (!ok) error = sqlite3_errmsg(db_);
+  sqlite3_reset(upsert_);
+  sqlite3_clear_bindings(upsert_);
+  return ok;
+}
+
+// The first failure of a run of them is an error in the log; the rest would
+// only repeat it (a slider dragged on a full disk writes every frame).
+void SqliteStore::noteFailureLocked(const std::string& key, const std::string& error) {
+  if (failing_) {
+    spdlog::debug("saved settings: still can't save \"{}\" to {} ({})", key, file_.string(),
+                  error);
+    return;
+  }
+  failing_ = true;
+  spdlog::error(
+      "saved settings: could not save \"{}\" to {} ({}); the game keeps the value for this run "
+      "and saves it with the next change that gets through",
+      key, file_.string(), error);
+}
+
+std::unique_ptr<SettingsStore> openSettingsOrFallback(const fs::path& file, OpenReport* report,
+                                                      const SqliteStoreOptions& options) {
+  OpenReport local;
+  OpenReport& r = report ? *report : local;
+  if (std::unique_ptr<SqliteStore> store = SqliteStore::open(file, &r, options)) return store;
+  spdlog::error(
+      "saved settings: can't use {} ({}); playing on with settings in memory, progress made "
+      "this run won't be saved",
+      file.string(), r.reason);
+  return std::make_unique<MemoryStore>();
+}
+
+}  // namespace cb

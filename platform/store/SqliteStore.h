@@ -1,0 +1,106 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "platform/store/SettingsStore.h"
+#include "platform/store/StoredValue.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cb {
+
+// How opening the settings file went.
+enum class OpenStatus {
+  Ok,                    // the file was opened, or created empty
+  RecoveredFromCorrupt,  // it was unreadable: kept aside (movedAside), a fresh one started
+  FellBackToMemory,      // it can't be used this run (reason); nothing was moved or changed
+};
+
+struct OpenReport {
+  OpenStatus status = OpenStatus::Ok;
+  // Where the unreadable file was kept, beside the original (its -wal/-shm
+  // carry the same name plus their suffix).
+  std::filesystem::path movedAside;
+  // Why the file was unreadable, or why it can't be used; empty when Ok.
+  std::string reason;
+};
+
+struct SqliteStoreOptions {
+  // How long to wait for another program that holds the file (a second copy
+  // of the game, a backup tool) before giving up.
+  std::chrono::milliseconds busyTimeout{2000};
+};
+
+// The saved settings on disk: one SQLite file holding a table of typed
+// key/values. Everything is read into memory when the file is opened, so
+// reads never touch the disk; every write is committed at once, so a crash
+// or power cut loses at most the change being written.
+//
+// A write that fails (disk full, the file taken by another program) is logged
+// and kept in memory: the running game still sees the value, and it is saved
+// with the next change that gets through, or when the store closes.
+class SqliteStore final : public SettingsStore {
+public:
+  // Opens `file`, creating it and its folders if needed. Never silently
+  // loses progress:
+  // - a file that isn't a settings file (not a database, damaged, someone
+  //   else's tables) is kept aside as "<name>.corrupt-<UTC YYYYMMDD-HHMMSS>",
+  //   with a warning in the log, and a fresh file is started;
+  // - a file that can't be used right now (locked by another program, a
+  //   folder that can't be written, written by a newer version of the game)
+  //   is left exactly as it is and nullptr is returned, with the reason in
+  //   the report: the caller plays on in memory (openSettingsOrFallback).
+  static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file,
+                                           OpenReport* report = nullptr,
+                                           const SqliteStoreOptions& options = {});
+
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  int getInt(const std::string& key, int def = 0) override;
+  void setInt(const std::string& key, int value) override;
+  float getFloat(const std::string& key, float def = 0.f) override;
+  void setFloat(const std::string& key, float value) override;
+  bool hasKey(const std::string& key) override;
+
+  const std::filesystem::path& file() const { return file_; }
+  // Changes held in memory because writing them failed; 0 when all is saved.
+  std::size_t unsavedChanges();
+
+private:
+  SqliteStore(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert,
+              store_detail::ValueMap values);
+
+  void saveLocked(const std::string& key);
+  void retryUnsavedLocked();
+  bool writeRowLocked(const std::string& key, const store_detail::StoredValue& value,
+                      std::string& error);
+  void noteFailureLocked(const std::string& key, const std::string& error);
+
+  const std::filesystem::path file_;
+  sqlite3* const db_;
+  sqlite3_stmt* const upsert_;
+
+  std::mutex mutex_;
+  store_detail::ValueMap values_;
+  std::set<std::string> unsaved_;
+  bool failing_ = false;
+};
+
+// The game's way in: the settings file if it can be used (recovering from an
+// unreadable one as SqliteStore::open does), else an in-memory store and an
+// error in the log saying progress this run won't be saved. The report tells
+// the caller which, so it can tell the player.
+std::unique_ptr<SettingsStore> openSettingsOrFallback(const std::filesystem::path& file,
+                                                      OpenReport* report = nullptr,
+                                                      const SqliteStoreOptions& options = {});
+
+}  // namespace cb

@@ -1,0 +1,10 @@
+#include "session/Register.h"
+
+#include "platform/core/Describe.h"
+#include "session/LoadingScript.h"
+
+namespace cb {
+
+void registerSessionTypes(TypeRegistry& r) { r.add<LoadingScript>("LoadingScript"); }
+
+}  // namespace cb

@@ -1,0 +1,55 @@
+#pragma once
+// Every key of the saved settings, with its type and default. A key with an
+// index is the prefix followed by the decimal index, no padding ("Level3").
+// Reads always pass the default listed here.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cb::keys {
+
+inline constexpr const char* Coins = "Coins";
+inline constexpr const char* SelectedLevel = "SelectedLevel";
+inline constexpr const char* SelectedPLevel = "SelectedPLevel";
+inline constexpr const char* Controls = "controls";
+inline constexpr const char* Sensitivity = "Sensitivity";  ///< the only float key
+inline constexpr const char* CControl = "cControl";
+inline constexpr const char* CMode = "CMode";
+inline constexpr const char* Music = "music";  ///< 0 on, 1 off
+inline constexpr const char* Sound = "sound";  ///< 0 on, 1 off
+inline constexpr const char* SelectedBus = "SelectedBus";
+inline constexpr const char* SelectedColor = "SelectedColor";
+inline constexpr const char* SelectedTyre = "SelectedTyre";
+inline constexpr const char* SelectedSteering = "SelectedSteering";
+inline constexpr const char* SelectedSticker = "SelectedSticker";
+inline constexpr const char* SelectedHorn = "SelectedHorn";
+inline constexpr const char* Week = "week";
+inline constexpr const char* Tutorial = "tutorial";
+inline constexpr const char* Screens = "Screens";
+
+inline constexpr float kSensitivityDefault = 1.0f;
+
+/// Indexed keys: "Level"+n career level n unlocked, "PLevel"+n parking level
+/// n unlocked, "bus"+n bus owned, part kinds "color"/"tyre"/"steering"/
+/// "sticker"/"horn"+n owned, "day"+n (0 Monday .. 6 Sunday) claimed.
+std::string Level(int n);
+std::string PLevel(int n);
+std::string Bus(int n);
+std::string Part(const std::string& kind, int n);
+std::string Day(int n);
+
+enum class KeyType { Int, Float };
+
+struct KeyInfo {
+  std::string name;  ///< full key, or the prefix of an indexed key
+  bool indexed = false;
+  KeyType type = KeyType::Int;
+  float defaultValue = 0.f;
+};
+
+/// The whole table, one row per key or key prefix.
+const std::vector<KeyInfo>& table();
+/// The row a concrete key belongs to ("Level12" -> the "Level" row), if any.
+std::optional<KeyInfo> lookup(const std::string& key);
+
+}  // namespace cb::keys
