@@ -1,6 +1,8 @@
 #include "app/lib/Registration.h"
 
 #include "platform/core/Reflection.h"
+#include "platform/audio/Register.h"
+#include "platform/render/Register.h"
 #include "platform/ui/Register.h"
 #include "session/Register.h"
 
@@ -12,6 +14,8 @@ void registerAllTypes() {
   done = true;
   TypeRegistry& r = TypeRegistry::instance();
   // Engine widgets first, then the game's subsystems.
+  registerRenderTypes(r);
+  registerAudioTypes(r);
   registerUiTypes(r);
   registerSessionTypes(r);
 }

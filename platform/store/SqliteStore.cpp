@@ -128,9 +128,16 @@ void failWith(Attempt& a, int rc, const SqliteStoreOptions& options) {
            fmt::format("another program holds the file (still locked after {} ms)",
                        options.busyTimeout.count()));
       break;
-    default:
-      fail(a, Verdict::Unusable, sqlite3_errmsg(a.db.db));
+    default: {
+      // SQLite's words plus the system's, e.g. "unable to open database file
+      // (Permission denied)".
+      std::string reason = a.db.db ? sqlite3_errmsg(a.db.db) : sqlite3_errstr(rc);
+      if (int err = a.db.db ? sqlite3_system_errno(a.db.db) : 0; err != 0) {
+        reason += fmt::format(" ({})", std::strerror(err));
+      }
+      fail(a, Verdict::Unusable, std::move(reason));
       break;
+    }
   }
 }
 

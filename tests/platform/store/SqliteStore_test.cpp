@@ -3,6 +3,7 @@
 // disk that refuses a write mid-game. The rule throughout: progress is never
 // lost without a word.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -195,7 +196,7 @@ TEST_P(SqliteOpen, KeepsEveryByteAndOpensWhatItCan) {
         std::string suffix = name.substr(file.filename().string().size());
         auto moved = after.find(asideName + suffix);
         ASSERT_NE(moved, after.end()) << name << " was not kept";
-        EXPECT_EQ(moved->second, bytes) << name << " changed when kept aside";
+        EXPECT_TRUE(moved->second == bytes) << name << " changed when kept aside";
       }
       EXPECT_EQ(countContaining(warnings, {file.string(), report.movedAside.string(),
                                            "started with defaults"}),
@@ -209,7 +210,7 @@ TEST_P(SqliteOpen, KeepsEveryByteAndOpensWhatItCan) {
     case OpenStatus::FellBackToMemory:
       EXPECT_EQ(store, nullptr);
       EXPECT_TRUE(report.movedAside.empty());
-      EXPECT_EQ(snapshot(dir.path()), before) << "a file that can't be used was changed";
+      EXPECT_THAT(changes(before, snapshot(dir.path())), ::testing::IsEmpty());
       return;
   }
 
@@ -253,7 +254,7 @@ TEST(SqliteKeepAside, NeverOverwritesAnEarlierKeptFile) {
     OpenReport report;
     auto store = SqliteStore::open(file, &report, kQuick);
     ASSERT_EQ(report.status, OpenStatus::RecoveredFromCorrupt) << report.reason;
-    EXPECT_EQ(readBytes(report.movedAside), garbage(2000, round));
+    EXPECT_TRUE(readBytes(report.movedAside) == garbage(2000, round));
     kept.push_back(report.movedAside);
   }
   EXPECT_NE(kept[0], kept[1]);
@@ -298,7 +299,7 @@ TEST_P(SqliteLocked, FallsBackToMemoryAndTouchesNothing) {
 
   // Nothing was moved aside or changed; once the other program lets go, the
   // earlier progress is all there.
-  EXPECT_EQ(readBytes(file), savedBytes);
+  EXPECT_TRUE(readBytes(file) == savedBytes) << "the held file changed";
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     EXPECT_FALSE(contains(entry.path().filename().string(), "corrupt")) << entry.path();
   }
@@ -427,7 +428,7 @@ TEST_P(SqliteReadOnly, FallsBackAndTouchesNothing) {
   EXPECT_EQ(report.status, OpenStatus::FellBackToMemory) << report.reason;
   EXPECT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
   EXPECT_EQ(countContaining(log.at(spdlog::level::err), {file.string(), "won't be saved"}), 1);
-  EXPECT_EQ(snapshot(dir.path()), before);
+  EXPECT_THAT(changes(before, snapshot(dir.path())), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

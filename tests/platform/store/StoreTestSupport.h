@@ -72,15 +72,38 @@ inline std::string garbage(std::size_t n, unsigned seed = 7) {
   return out;
 }
 
+using Snapshot = std::map<std::string, std::string>;
+
 // Every regular file under `dir`, by name, with its bytes.
-inline std::map<std::string, std::string> snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> files;
+inline Snapshot snapshot(const fs::path& dir) {
+  Snapshot files;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     if (entry.is_regular_file()) {
       files[fs::relative(entry.path(), dir).string()] = readBytes(entry.path());
     }
   }
   return files;
+}
+
+// What differs between two snapshots ("changed x", "gone x", "new x"), leaving
+// out the -wal/-shm files SQLite makes beside a database it merely read.
+inline std::vector<std::string> changes(const Snapshot& before, const Snapshot& after) {
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : before) {
+    auto it = after.find(name);
+    if (it == after.end()) {
+      out.push_back("gone " + name);
+    } else if (it->second != bytes) {
+      out.push_back("changed " + name);
+    }
+  }
+  auto isSidecar = [](const std::string& name) {
+    return name.ends_with("-wal") || name.ends_with("-shm");
+  };
+  for (const auto& [name, bytes] : after) {
+    if (!before.contains(name) && !isSidecar(name)) out.push_back("new " + name);
+  }
+  return out;
 }
 
 // Collects what the game logs while it lives.

@@ -1,0 +1,89 @@
+#include <spdlog/spdlog.h>
+
+#include <fstream>
+#include <map>
+
+#include "platform/core/Describe.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/MaterialCodec.h"
+
+namespace cb {
+
+void Material::describe(TypeBuilder<Material>& d) {
+  d.field("color", &Material::color, "RGBA 0..1, multiplies the texture");
+  d.field("mainTexture", &Material::mainTexture, "texture name under assets/textures");
+  d.field("mainTextureOffset", &Material::mainTextureOffset, "UV offset");
+  d.field("mainTextureScale", &Material::mainTextureScale, "UV scale");
+  d.field("unlit", &Material::unlit, "ignores lighting");
+}
+
+MaterialRef Material::load(const std::string& name) {
+  static std::map<std::string, MaterialRef> cache;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  auto m = std::make_shared<Material>();
+  m->name = name;
+  Engine* e = Engine::tryGet();
+  const auto file = (e ? e->assetsDir() : std::filesystem::path("assets")) / "materials" / (name + ".json");
+  std::ifstream in(file);
+  LoadContext ctx;
+  ctx.file = file.string();
+  try {
+    if (!in) throw LoadError(file.string() + ": material file not found");
+    readFields(recordInfo<Material>(), m.get(), json::parse(in), ctx);
+  } catch (const std::exception& ex) {
+    spdlog::error("material '{}': {}", name, ex.what());
+  }
+  cache[name] = m;
+  return m;
+}
+
+Material& MeshRenderer::sharedMaterial() {
+  if (materials.empty()) materials.push_back(std::make_shared<Material>());
+  return *materials[0];
+}
+
+Material& MeshRenderer::material() {
+  if (materials.empty()) {
+    materials.push_back(std::make_shared<Material>());
+    ownsFirst_ = true;
+  }
+  if (!ownsFirst_) {
+    materials[0] = std::make_shared<Material>(*materials[0]);
+    ownsFirst_ = true;
+  }
+  return *materials[0];
+}
+
+void MeshRenderer::describe(TypeBuilder<MeshRenderer>& d) {
+  d.field("mesh", &MeshRenderer::mesh, "primitive name or model path");
+  d.field("materials", &MeshRenderer::materials, "material names or inline materials");
+  d.field("castShadows", &MeshRenderer::castShadows, "");
+}
+
+Camera* Camera::main() {
+  for (GameObject* g : GameObject::FindGameObjectsWithTag("MainCamera"))
+    if (auto* c = g->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
+  return nullptr;
+}
+
+void Camera::describe(TypeBuilder<Camera>& d) {
+  d.field("fieldOfView", &Camera::fieldOfView, "vertical degrees");
+  d.field("nearClipPlane", &Camera::nearClipPlane, "metres");
+  d.field("farClipPlane", &Camera::farClipPlane, "metres");
+  d.field("depth", &Camera::depth, "draw order, higher on top");
+  d.field("rect", &Camera::rect, "viewport x, y, w, h in 0..1 from bottom-left");
+  d.field("orthographic", &Camera::orthographic, "");
+  d.field("orthographicSize", &Camera::orthographicSize, "half view height, metres");
+  d.field("clearDepthOnly", &Camera::clearDepthOnly, "overlay camera");
+  d.field("backgroundColor", &Camera::backgroundColor, "sky colour");
+  d.field("cullingMask", &Camera::cullingMask, "layer bits drawn");
+}
+
+void Light::describe(TypeBuilder<Light>& d) {
+  d.field("color", &Light::color, "");
+  d.field("intensity", &Light::intensity, "");
+}
+
+}  // namespace cb
