@@ -22,6 +22,8 @@ class Transform;
 class Collider;
 struct Collision;
 struct TypeInfo;
+template <class T>
+class TypeBuilder;
 
 class Component : public Object {
  public:

@@ -71,6 +71,7 @@ void Engine::removeSystem(System* s) { std::erase(systems_, s); }
 void Engine::step(double real) {
   // 1.
   if (clock_.frameCount == 0) real = 0.0;
+  inFrame_ = true;
   clock_.unscaledDeltaTime = static_cast<float>(real);
   clock_.unscaledTime += real;
   const double scaled = std::min<double>(real, clock_.maximumDeltaTime) * clock_.timeScale;
@@ -103,6 +104,7 @@ void Engine::step(double real) {
   processDestroys();
   scenes_.processPending();
   for (System* s : std::vector<System*>(systems_)) s->endFrame();
+  inFrame_ = false;
   if (needsCompaction_) {
     std::erase(components_, nullptr);
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->engineSlot = i;

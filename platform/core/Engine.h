@@ -54,6 +54,8 @@ class Engine {
   void run(double seconds, double frameSeconds = 1.0 / 60.0);
 
   Clock& clock() { return clock_; }
+  /// True while step() runs a frame.
+  bool inFrame() const { return inFrame_; }
   Scheduler& routines() { return routines_; }
   Invoker& invoker() { return invoker_; }
   SceneManager& scenes() { return scenes_; }
@@ -111,6 +113,7 @@ class Engine {
   };
   std::vector<PendingDestroy> destroyQueue_;
   bool needsCompaction_ = false;
+  bool inFrame_ = false;
   Engine* previous_ = nullptr;
 };
 

@@ -137,7 +137,12 @@ class Builder {
               ctx);
     if (!j["prefab"].is_string()) ctx.fail("\"prefab\" must be a prefab path string");
     if (depth_ >= kMaxPrefabDepth) ctx.fail("prefabs nest too deeply (a prefab contains itself?)");
-    auto g = SceneLoader(loader_).loadPrefabAt(j["prefab"].get<std::string>(), depth_ + 1);
+    std::unique_ptr<GameObject> g;
+    try {
+      g = SceneLoader(loader_).loadPrefabAt(j["prefab"].get<std::string>(), depth_ + 1);
+    } catch (const LoadError& e) {
+      ctx.fail(fmt::format("prefab instance: {}", e.what()));
+    }
     if (j.contains("name")) Codec<std::string>::read(j["name"], g->name, ctx);
     const std::string path = parentPath.empty() ? g->name : parentPath + "/" + g->name;
     const std::string savedPath = ctx.objectPath;

@@ -77,9 +77,11 @@ void SceneManager::request(const std::string& name, bool async) {
     pending_->op->isDone = true;
     pending_->op->error = "replaced by a later load";
   }
-  // A load asked for during a frame happens at that frame's end; a
-  // background load completes at the end of the next frame.
-  pending_ = Pending{name, engine_.clock().frameCount + (async ? 1 : 0), op};
+  // A load asked for during a frame happens at that frame's end (asked for
+  // between frames: at the end of the next one); a background load completes
+  // one frame later than that.
+  const int64_t frame = engine_.clock().frameCount + (engine_.inFrame() ? 0 : 1);
+  pending_ = Pending{name, frame + (async ? 1 : 0), op};
 }
 
 void SceneManager::processPending() {

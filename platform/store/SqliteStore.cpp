@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -115,12 +116,16 @@ void fail(Attempt& a, Verdict verdict, std::string reason) {
   a.reason = std::move(reason);
 }
 
+std::string messageFor(const Attempt& a, int rc) {
+  return a.db.db ? sqlite3_errmsg(a.db.db) : sqlite3_errstr(rc);
+}
+
 // Sorts an SQLite failure into damaged file vs. can't-use-it-now.
 void failWith(Attempt& a, int rc, const SqliteStoreOptions& options) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-      fail(a, Verdict::Unreadable, sqlite3_errmsg(a.db.db));
+      fail(a, Verdict::Unreadable, messageFor(a, rc));
       break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -131,7 +136,7 @@ void failWith(Attempt& a, int rc, const SqliteStoreOptions& options) {
     default: {
       // SQLite's words plus the system's, e.g. "unable to open database file
       // (Permission denied)".
-      std::string reason = a.db.db ? sqlite3_errmsg(a.db.db) : sqlite3_errstr(rc);
+      std::string reason = messageFor(a, rc);
       if (int err = a.db.db ? sqlite3_system_errno(a.db.db) : 0; err != 0) {
         reason += fmt::format(" ({})", std::strerror(err));
       }
@@ -207,9 +212,30 @@ int loadValues(Attempt& a, const fs::path& file) {
       a.values[key] = std::numeric_limits<float>::quiet_NaN();
       return;
     }
-    spdlog::warn("saved settings: ignoring \"{}\" in {}: a {} setting holding {}", key,
-                 file.string(), kind, columnText(s, 2));
+    static constexpr const char* kTypeNames[] = {"?", "an integer", "a real", "text", "a blob",
+                                                 "no"};
+    spdlog::warn("saved settings: ignoring \"{}\" in {}: kind \"{}\" with {} value", key,
+                 file.string(), kind, kTypeNames[type >= 1 && type <= 5 ? type : 0]);
   });
+}
+
+// quick_check's findings as one log-friendly line, without the heading it
+// puts before the first one.
+std::string oneLine(const std::vector<std::string>& problems) {
+  std::string text;
+  for (const std::string& row : problems) {
+    std::size_t start = 0;
+    while (start <= row.size()) {
+      std::size_t end = std::min(row.find('\n', start), row.size());
+      std::string_view line(row.data() + start, end - start);
+      if (!line.empty() && !line.starts_with("*** in database")) {
+        if (!text.empty()) text += "; ";
+        text += line;
+      }
+      start = end + 1;
+    }
+  }
+  return text.empty() ? "no details" : text;
 }
 
 // True if the file has bytes but doesn't start like an SQLite database. Such
@@ -251,16 +277,15 @@ Attempt tryOpen(const fs::path& file, const SqliteStoreOptions& options) {
     return a;
   }
 
-  std::string check;
-  rc = run(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
-    if (check.empty()) check = columnText(s, 0);
-  });
+  std::vector<std::string> problems;
+  rc = run(db, "PRAGMA quick_check(5)",
+           [&](sqlite3_stmt* s) { problems.push_back(columnText(s, 0)); });
   if (rc != SQLITE_OK) {
     failWith(a, rc, options);
     return a;
   }
-  if (check != "ok") {
-    fail(a, Verdict::Unreadable, "it is damaged: " + check);
+  if (problems != std::vector<std::string>{"ok"}) {
+    fail(a, Verdict::Unreadable, "it is damaged: " + oneLine(problems));
     return a;
   }
 
@@ -287,21 +312,30 @@ Attempt tryOpen(const fs::path& file, const SqliteStoreOptions& options) {
     return a;
   }
 
-  // Take the write lock now, so a file another program is writing is caught
-  // here rather than on the first save. Stamping the format number is a real
-  // write: a folder or file that can't be written shows up here too.
-  std::string setup = fmt::format(
-      "BEGIN IMMEDIATE; {}; PRAGMA application_id = {}; PRAGMA user_version = {}; COMMIT;",
-      kCreateTable, kApplicationId, kFormat);
-  if (rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+  // Under the write lock, so a file another program is writing is caught
+  // here rather than on the first save, and nobody changes it between
+  // reading and stamping. Stamping the format number is a real write: a
+  // folder or file that can't be written shows up here too. Any failure
+  // leaves the transaction to be rolled back when the handle closes.
+  if (rc = run(db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
     failWith(a, rc, options);
-    return a;  // closing the handle rolls back
+    return a;
   }
-
+  if (rc = run(db, kCreateTable); rc != SQLITE_OK) {
+    failWith(a, rc, options);
+    return a;
+  }
   if (rc = loadValues(a, file); rc != SQLITE_OK) {
     failWith(a, rc, options);
     return a;
   }
+  std::string stamp = fmt::format("PRAGMA application_id = {}; PRAGMA user_version = {}; COMMIT;",
+                                  kApplicationId, kFormat);
+  if (rc = sqlite3_exec(db, stamp.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+    failWith(a, rc, options);
+    return a;
+  }
+
   rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &a.upsert.stmt, nullptr);
   if (rc != SQLITE_OK) {
     failWith(a, rc, options);

@@ -20,7 +20,8 @@ namespace cb {
 enum class OpenStatus {
   Ok,                    // the file was opened, or created empty
   RecoveredFromCorrupt,  // it was unreadable: kept aside (movedAside), a fresh one started
-  FellBackToMemory,      // it can't be used this run (reason); nothing was moved or changed
+  FellBackToMemory,      // it can't be used this run (reason); the file was left as it is,
+                         // unless it was unreadable and movedAside says where it went
 };
 
 struct OpenReport {

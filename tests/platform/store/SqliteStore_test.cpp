@@ -84,6 +84,16 @@ void damagePages(const fs::path& file) {
   writeBytes(file, bytes);
 }
 
+// A settings file whose table reads fine but whose header is damaged (it
+// counts free pages that aren't there): only a full check of the file sees it.
+void damageTheHeader(const fs::path& file) {
+  ASSERT_NO_FATAL_FAILURE(saveProgress(file));
+  std::string bytes = readBytes(file);
+  ASSERT_GE(bytes.size(), 100u);
+  bytes.replace(36, 4, std::string("\0\0\0\x09", 4));  // freelist page count
+  writeBytes(file, bytes);
+}
+
 // Another program's database caught mid-write: its newest rows are only in
 // the write-ahead log beside it (as after a crash).
 void foreignMidWrite(const fs::path& file) {
@@ -121,6 +131,8 @@ const std::vector<OpenCase> kOpenCases = {
      "not a database"},
     {"DamagedPagesAreKeptAside", "settings.db", damagePages, OpenStatus::RecoveredFromCorrupt,
      ""},
+    {"DamageOnlyAFullCheckSeesIsKeptAside", "settings.db", damageTheHeader,
+     OpenStatus::RecoveredFromCorrupt, "freelist"},
     {"ForeignDatabaseIsKeptAside", "settings.db",
      [](const fs::path& f) {
        makeDb(f, "CREATE TABLE scores(name TEXT, points INTEGER); "
@@ -263,6 +275,31 @@ TEST(SqliteKeepAside, NeverOverwritesAnEarlierKeptFile) {
     EXPECT_TRUE(std::regex_match(k.filename().string(),
                                  std::regex(R"(settings\.db\.corrupt-\d{8}-\d{6}-\d+)")))
         << k;
+  }
+}
+
+// Rows edited by hand into something the game can't read are skipped, with a
+// warning naming them; the rest of the progress loads.
+TEST(SqliteLoad, SkipsRowsItCannotReadAndKeepsTheRest) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.db";
+  ASSERT_NO_FATAL_FAILURE(saveProgress(file));
+  {
+    RawDb db(file);
+    db.exec("INSERT INTO settings VALUES ('Words', 'int', 'lots'), "
+            "('TooBig', 'int', 9999999999), ('Blob', 'float', x'00')");
+  }
+  LogCapture log;
+  OpenReport report;
+  auto store = SqliteStore::open(file, &report, kQuick);
+  ASSERT_NE(store, nullptr) << report.reason;
+  EXPECT_EQ(report.status, OpenStatus::Ok);
+  EXPECT_EQ(store->getInt("Coins"), 5);
+  EXPECT_EQ(store->getFloat("Sensitivity"), 0.75f);
+  const auto warnings = log.at(spdlog::level::warn);
+  for (const std::string key : {"Words", "TooBig", "Blob"}) {
+    EXPECT_FALSE(store->hasKey(key)) << key;
+    EXPECT_EQ(countContaining(warnings, {"\"" + key + "\"", file.string()}), 1) << key;
   }
 }
 

@@ -1,0 +1,83 @@
+// The headless program: scene-change lines, determinism, a damaged save file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/lib/HeadlessRunner.h"
+#include "platform/store/Prefs.h"
+
+namespace cb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Headless : public ::testing::Test {
+ protected:
+  Headless() {
+    dir = fs::temp_directory_path() /
+          ("citybus-headless-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    opt.headless = true;
+    opt.seconds = 3.0;
+    opt.dataDir = dir;
+  }
+  ~Headless() override { fs::remove_all(dir); }
+  std::string run() {
+    std::ostringstream out;
+    code = runHeadless(opt, out);
+    return out.str();
+  }
+  fs::path dir;
+  AppOptions opt;
+  int code = -1;
+};
+
+TEST_F(Headless, SplashSwitchesToMenuAtOneAndAHalfSeconds) {
+  const std::string out = run();
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(out.find("[0.00s] scene splash\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[1.50s] scene menu\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[3.00s] stopped"), std::string::npos) << out;
+}
+
+TEST_F(Headless, SameFlagsGiveTheSameOutput) {
+  const std::string a = run();
+  const std::string b = run();
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(Headless, GarbageSettingsFileIsKeptAsideAndTheGameStartsOnDefaults) {
+  fs::create_directories(dir);
+  const std::string garbage = "this is not a settings file\x01\x02";
+  std::ofstream(dir / "settings.db", std::ios::binary) << garbage;
+  const std::string out = run();
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(out.find("kept them as"), std::string::npos) << out;
+  EXPECT_NE(out.find("[1.50s] scene menu"), std::string::npos) << out;
+  int kept = 0;
+  for (auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("settings.db.corrupt-", 0) == 0) {
+      ++kept;
+      std::ifstream in(e.path(), std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      EXPECT_EQ(ss.str(), garbage);
+    }
+  }
+  EXPECT_EQ(kept, 1);
+  EXPECT_TRUE(fs::exists(dir / "settings.db"));
+}
+
+TEST_F(Headless, UnknownStartSceneFailsClearly) {
+  opt.scene = "Nowhere";
+  const std::string out = run();
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(out.find("Nowhere"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace cb::test

@@ -1,0 +1,172 @@
+// Hook order and activation rules of components.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "tests/platform/core/Probe.h"
+#include "tests/support/EngineFixture.h"
+
+namespace cb::test {
+namespace {
+
+class Lifecycle : public EngineTest {
+ protected:
+  Lifecycle() {
+    registerProbe();
+    journal().clear();
+  }
+  Probe* probe(GameObject* g, const std::string& label) {
+    auto* p = g->AddComponent<Probe>();
+    p->label = label;
+    return p;
+  }
+  using Lines = std::vector<std::string>;
+};
+
+TEST_F(Lifecycle, AwakeAndEnableAtOnceStartBeforeFirstUpdate) {
+  GameObject* g = GameObject::Create("g");
+  Probe* p = g->AddComponent<Probe>();
+  EXPECT_EQ(journal().lines, (Lines{"probe.Awake", "probe.OnEnable"}));
+  EXPECT_EQ(p->updates, 0);
+  frames(1);
+  EXPECT_EQ(journal().lines, (Lines{"probe.Awake", "probe.OnEnable", "probe.Start"}));
+  EXPECT_EQ(p->updates, 1);
+}
+
+TEST_F(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child", parent);
+  parent->SetActive(false);
+  Probe* p = probe(child, "c");
+  frames(3);
+  EXPECT_TRUE(journal().lines.empty());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_EQ(p->updates, 0);
+
+  parent->SetActive(true);
+  frames(1);
+  EXPECT_EQ(journal().lines, (Lines{"c.Awake", "c.OnEnable", "c.Start"}));
+}
+
+TEST_F(Lifecycle, EveryActivationChangeTogglesEnableButAwakeAndStartOnce) {
+  GameObject* g = GameObject::Create("g");
+  probe(g, "p");
+  frames(1);
+  journal().clear();
+  for (int i = 0; i < 2; ++i) {
+    g->SetActive(false);
+    g->SetActive(false);  // no change, no hook
+    g->SetActive(true);
+    frames(1);
+  }
+  EXPECT_EQ(journal().lines, (Lines{"p.OnDisable", "p.OnEnable", "p.OnDisable", "p.OnEnable"}));
+}
+
+TEST_F(Lifecycle, DisabledComponentIsAwokenButNotStartedOrUpdated) {
+  GameObject* g = GameObject::Create("g");
+  g->SetActive(false);
+  Probe* p = probe(g, "p");
+  p->setEnabled(false);
+  g->SetActive(true);
+  frames(2);
+  EXPECT_EQ(journal().lines, (Lines{"p.Awake"}));
+  EXPECT_EQ(p->updates, 0);
+  p->setEnabled(true);
+  frames(1);
+  EXPECT_EQ(journal().lines, (Lines{"p.Awake", "p.OnEnable", "p.Start"}));
+  EXPECT_EQ(p->updates, 1);
+}
+
+TEST_F(Lifecycle, DestroyHappensAtEndOfFrameAndCallsDisableThenDestroy) {
+  GameObject* g = GameObject::Create("g");
+  GameObject* kid = GameObject::Create("kid", g);
+  probe(g, "g");
+  probe(kid, "k");
+  frames(1);
+  journal().clear();
+  Ref<GameObject> rg(g), rk(kid);
+  Destroy(g);
+  EXPECT_TRUE(rg);  // still there until the frame ends
+  frames(1);
+  EXPECT_FALSE(rg);
+  EXPECT_FALSE(rk);
+  EXPECT_EQ(journal().lines, (Lines{"g.OnDisable", "k.OnDisable", "k.OnDestroy", "g.OnDestroy"}));
+}
+
+TEST_F(Lifecycle, DestroyWithDelayWaitsScaledTime) {
+  GameObject* g = GameObject::Create("g");
+  Ref<GameObject> r(g);
+  Destroy(g, 1.0f);
+  advance(0.9);
+  EXPECT_TRUE(r);
+  advance(0.2);
+  EXPECT_FALSE(r);
+}
+
+TEST_F(Lifecycle, FindSkipsInactiveObjectsAndFollowsPaths) {
+  GameObject* canvas = GameObject::Create("Canvas");
+  GameObject* panel = GameObject::Create("Panel", canvas);
+  GameObject* button = GameObject::Create("Play", panel);
+  button->tag = "ControlUI";
+  EXPECT_EQ(GameObject::Find("Play"), button);
+  EXPECT_EQ(GameObject::Find("Canvas/Panel/Play"), button);
+  EXPECT_EQ(GameObject::Find("/Canvas/Panel"), panel);
+  EXPECT_EQ(GameObject::FindWithTag("ControlUI"), button);
+  EXPECT_EQ(canvas->transform().GetChild(0), &panel->transform());
+  EXPECT_EQ(canvas->transform().GetChild(1), nullptr);
+  panel->SetActive(false);
+  EXPECT_EQ(GameObject::Find("Play"), nullptr);
+  EXPECT_EQ(GameObject::FindWithTag("ControlUI"), nullptr);
+  EXPECT_EQ(canvas->findChild("Panel/Play"), button);  // children are found inactive too
+}
+
+TEST_F(Lifecycle, ReparentingIntoInactiveParentDisables) {
+  GameObject* off = GameObject::Create("off");
+  off->SetActive(false);
+  GameObject* g = GameObject::Create("g");
+  g->transform().localPosition = {1, 2, 3};
+  off->transform().localPosition = {10, 0, 0};
+  probe(g, "p");
+  frames(1);
+  journal().clear();
+  g->transform().SetParent(&off->transform());
+  EXPECT_EQ(journal().lines, (Lines{"p.OnDisable"}));
+  EXPECT_NEAR(g->transform().position().x, 1.f, 1e-5f);  // world pose kept
+  EXPECT_NEAR(g->transform().localPosition.x, -9.f, 1e-5f);
+}
+
+TEST_F(Lifecycle, SendMessageReachesEveryReceiverAndReportsMissingOnes) {
+  LogCapture log;
+  GameObject* g = GameObject::Create("g");
+  Probe* a = probe(g, "a");
+  Probe* b = probe(g, "b");
+  EXPECT_EQ(g->SendMessage("Add", 2), 2);
+  EXPECT_EQ(a->count, 2);
+  EXPECT_EQ(b->count, 2);
+  EXPECT_EQ(g->SendMessage("Nope", {}, false), 0);
+  EXPECT_FALSE(log.contains("has no receiver"));
+  EXPECT_EQ(g->SendMessage("Nope", {}, true), 0);
+  EXPECT_TRUE(log.contains("SendMessage Nope has no receiver!"));
+  EXPECT_EQ(g->SendMessage("Add", std::string("x")), 0);  // wrong argument type
+  EXPECT_EQ(a->count, 2);
+}
+
+TEST_F(Lifecycle, FixedStepsFollowScaledTimeAndStopAtScaleZero) {
+  GameObject* g = GameObject::Create("g");
+  Probe* p = probe(g, "p");
+  frames(1);  // the first frame is at time 0
+  advance(1.0, 0.01);
+  EXPECT_EQ(p->fixedUpdates, 50);  // 0.02 s steps
+  Time::setTimeScale(0.f);
+  advance(1.0, 0.01);
+  EXPECT_EQ(p->fixedUpdates, 50);
+  EXPECT_NEAR(Time::time(), 1.0, 1e-6);
+  Time::setTimeScale(0.5f);
+  advance(1.0, 0.01);
+  EXPECT_EQ(p->fixedUpdates, 75);
+}
+
+}  // namespace
+}  // namespace cb::test
