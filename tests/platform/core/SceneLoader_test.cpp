@@ -1,6 +1,7 @@
 // Scene files: what loads, what is rejected and how the message points at it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -24,8 +25,9 @@ class Scenes : public EngineTest {
   Scenes() {
     registerProbe();
     journal().clear();
-    dir = fs::temp_directory_path() / ("citybus-scenes-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');  // parameterised names hold a slash
+    dir = fs::temp_directory_path() / ("citybus-scenes-" + std::to_string(::getpid()) + "-" + test);
     fs::create_directories(dir / "scenes");
     fs::create_directories(dir / "prefabs");
     write("scenes/build.json", R"({"scenes": ["first", "second"]})");

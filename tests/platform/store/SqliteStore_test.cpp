@@ -59,6 +59,7 @@ struct OpenCase {
   std::string reasonHas;  // part of the report's reason
   // More checks on the kept-aside file, where it matters what is in it.
   std::function<void(const fs::path& kept)> checkKept = nullptr;
+  bool hadProgress = false;  // prepare() left saveProgress()'s values to be read back
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
@@ -115,7 +116,7 @@ const std::vector<OpenCase> kOpenCases = {
      OpenStatus::Ok, ""},
     {"ZeroLengthFileIsANewFile", "settings.db", [](const fs::path& f) { writeBytes(f, ""); },
      OpenStatus::Ok, ""},
-    {"EarlierSaveOpens", "settings.db", saveProgress, OpenStatus::Ok, ""},
+    {"EarlierSaveOpens", "settings.db", saveProgress, OpenStatus::Ok, "", nullptr, true},
     {"GarbageIsKeptAside", "settings.db",
      [](const fs::path& f) { writeBytes(f, garbage(5000)); }, OpenStatus::RecoveredFromCorrupt,
      "not a database"},
@@ -193,6 +194,12 @@ TEST_P(SqliteOpen, KeepsEveryByteAndOpensWhatItCan) {
       ASSERT_NE(store, nullptr);
       EXPECT_TRUE(report.movedAside.empty());
       EXPECT_TRUE(warnings.empty());
+      if (c.hadProgress) {
+        EXPECT_EQ(store->getInt("Coins"), 5);
+        EXPECT_EQ(store->getFloat("Sensitivity"), 0.75f);
+      } else {
+        EXPECT_FALSE(store->hasKey("Coins"));
+      }
       break;
 
     case OpenStatus::RecoveredFromCorrupt: {
@@ -234,9 +241,6 @@ TEST_P(SqliteOpen, KeepsEveryByteAndOpensWhatItCan) {
   ASSERT_NE(store, nullptr) << again.reason;
   EXPECT_EQ(again.status, OpenStatus::Ok) << again.reason;
   EXPECT_EQ(store->getInt("Coins"), 77);
-  if (c.name == "EarlierSaveOpens") {
-    EXPECT_EQ(store->getFloat("Sensitivity"), 0.75f);
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WhatIsOnDisk, SqliteOpen, ::testing::ValuesIn(kOpenCases),
