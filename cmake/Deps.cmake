@@ -8,6 +8,13 @@ find_package(fmt REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 find_package(glm CONFIG REQUIRED)
+# Desktop front end: window, GL, Dear ImGui (with its SDL2 and OpenGL3 back
+# ends inside libimgui.a), stb image read/write.
+find_package(SDL2 CONFIG REQUIRED)
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 if(CITYBUS_TESTS)
   find_package(GTest CONFIG REQUIRED)
 endif()

@@ -18,7 +18,22 @@ namespace cb {
 namespace {
 Engine* g_engine = nullptr;
 constexpr double kEps = 1e-6;
+
+std::vector<std::pair<std::string, SystemFactory>>& standardSystems() {
+  static std::vector<std::pair<std::string, SystemFactory>> list;
+  return list;
+}
 }  // namespace
+
+void Engine::addStandardSystem(const std::string& name, SystemFactory make) {
+  auto& list = standardSystems();
+  for (auto& [n, f] : list)
+    if (n == name) {
+      f = std::move(make);
+      return;
+    }
+  list.emplace_back(name, std::move(make));
+}
 
 Engine::Engine(EngineConfig cfg) : scenes_(*this) {
   previous_ = g_engine;
@@ -29,6 +44,11 @@ Engine::Engine(EngineConfig cfg) : scenes_(*this) {
     assetsDir_ = env;
   else
     assetsDir_ = CITYBUS_ASSET_DIR;
+  for (auto& [name, make] : standardSystems())
+    if (auto sys = make(*this)) {
+      addSystem(sys.get());
+      ownedSystems_.push_back(std::move(sys));
+    }
 }
 
 Engine::~Engine() {
@@ -36,6 +56,8 @@ Engine::~Engine() {
   while (!roots_.empty()) destroyNow(roots_.back().get());
   routines_.clear();
   invoker_.clear();
+  systems_.clear();
+  ownedSystems_.clear();  // after the objects: systems see every objectDestroying
   g_engine = previous_;
 }
 
@@ -301,6 +323,7 @@ void Engine::applicationPause(bool paused) {
     if (g.activeInHierarchy())
       for (auto& c : g.components()) c->OnApplicationPause(paused);
   });
+  for (System* sys : std::vector<System*>(systems_)) sys->applicationPause(paused);
 }
 
 void Engine::applicationQuit() {

@@ -31,7 +31,13 @@ class System {
   virtual void sceneUnloading() {}         ///< before a scene's objects go
   virtual void sceneLoaded() {}            ///< after a new scene woke up
   virtual void objectDestroying(GameObject&) {}
+  virtual void applicationPause(bool /*paused*/) {}  ///< app to background (true) or back
 };
+
+/// Makes one system for a new engine. Folders register theirs once (in their
+/// register function) so every engine — game, headless runner, tests — gets
+/// the same UI, render and audio passes without wiring them by hand.
+using SystemFactory = std::function<std::unique_ptr<System>(class Engine&)>;
 
 struct EngineConfig {
   std::filesystem::path assetsDir;  ///< empty: $CITYBUS_ASSETS or the source tree's assets/
@@ -63,6 +69,16 @@ class Engine {
 
   void addSystem(System* s);
   void removeSystem(System* s);
+  /// Adds a system every engine made from now on creates and owns. A second
+  /// registration under the same name replaces the first.
+  static void addStandardSystem(const std::string& name, SystemFactory make);
+  /// The first system of type T (standard or added), or null.
+  template <class T>
+  T* system() const {
+    for (System* s : systems_)
+      if (auto* t = dynamic_cast<T*>(s)) return t;
+    return nullptr;
+  }
   const std::vector<System*>& systems() const { return systems_; }
 
   // Objects of the world.
@@ -104,6 +120,7 @@ class Engine {
   SceneManager scenes_;
   std::filesystem::path assetsDir_;
   std::vector<System*> systems_;
+  std::vector<std::unique_ptr<System>> ownedSystems_;  // standard systems
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // update order; null slots compacted each frame
   std::vector<Ref<Component>> startQueue_;

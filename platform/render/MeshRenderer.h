@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 
 namespace cb {
 
@@ -24,7 +25,13 @@ class MeshRenderer : public Component {
   /// The first material as shared with others (created white when none).
   Material& sharedMaterial();
 
-  // Statistics the renderer fills in.
+  /// The mesh drawn: the named primitive, or null for a name that is none
+  /// (logged once; nothing is drawn).
+  MeshRef sharedMesh() const;
+  /// World-space box around the mesh at the object's transform.
+  void bounds(Vec3& min, Vec3& max) const;
+
+  // Statistics the render pass fills in every frame.
   int vertexCount = 0;
   int indexCount = 0;
   bool visibleThisFrame = false;
@@ -33,6 +40,8 @@ class MeshRenderer : public Component {
 
  private:
   bool ownsFirst_ = false;
+  mutable std::string resolvedName_;
+  mutable MeshRef resolved_;
 };
 
 }  // namespace cb

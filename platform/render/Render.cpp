@@ -1,6 +1,7 @@
 #include <spdlog/spdlog.h>
 
 #include <fstream>
+#include <cmath>
 #include <map>
 
 #include "platform/core/Describe.h"
@@ -54,6 +55,29 @@ Material& MeshRenderer::material() {
     ownsFirst_ = true;
   }
   return *materials[0];
+}
+
+MeshRef MeshRenderer::sharedMesh() const {
+  if (resolvedName_ == mesh) return resolved_;
+  resolvedName_ = mesh;
+  resolved_ = Mesh::primitive(mesh);
+  if (!resolved_ && !mesh.empty())
+    spdlog::error("mesh renderer on {}: no mesh named '{}'", gameObject().path(), mesh);
+  return resolved_;
+}
+
+void MeshRenderer::bounds(Vec3& min, Vec3& max) const {
+  const MeshRef m = sharedMesh();
+  const Mat4 w = gameObject().transform().localToWorld();
+  const Vec3 lo = m ? m->boundsMin : Vec3(0), hi = m ? m->boundsMax : Vec3(0);
+  const Vec3 c = Vec3(w * Vec4((lo + hi) * 0.5f, 1));
+  const Vec3 e = (hi - lo) * 0.5f;
+  // Extent of the transformed box: |M| times the local half-size.
+  const Vec3 ext{std::abs(w[0][0]) * e.x + std::abs(w[1][0]) * e.y + std::abs(w[2][0]) * e.z,
+                 std::abs(w[0][1]) * e.x + std::abs(w[1][1]) * e.y + std::abs(w[2][1]) * e.z,
+                 std::abs(w[0][2]) * e.x + std::abs(w[1][2]) * e.y + std::abs(w[2][2]) * e.z};
+  min = c - ext;
+  max = c + ext;
 }
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& d) {

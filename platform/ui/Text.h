@@ -1,20 +1,25 @@
 #pragma once
-// A line or block of text on the screen.
+// A line or block of text on the screen, placed in its rectangle by
+// `alignment`.
 #include <string>
 
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/ui/Graphic.h"
 
 namespace cb {
 
 template <class T>
 class TypeBuilder;
 
-class Text : public Component {
+class Text : public Graphic {
  public:
   std::string text;           ///< what is shown
   int fontSize = 24;          ///< pixels at the 1280x720 reference size
-  Color color{1, 1, 1, 1};
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool bold = true;
+
+  Text() { raycastTarget = false; }  // labels do not swallow their button's touches
+
+  void draw(UiDrawList& out, const UiPaint& p) const override;
 
   static void describe(TypeBuilder<Text>& d);
 };

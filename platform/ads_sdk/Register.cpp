@@ -1,0 +1,10 @@
+#include "platform/ads_sdk/Register.h"
+
+#include "platform/ads_sdk/PartnerAds.h"
+#include "platform/core/Describe.h"
+
+namespace cb {
+
+void registerAdsSdkTypes(TypeRegistry& r) { r.add<ads::PartnerAds>("PartnerAds"); }
+
+}  // namespace cb

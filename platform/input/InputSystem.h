@@ -1,0 +1,14 @@
+#pragma once
+// Ends each frame's input: clears the down/up edges after every component
+// and the UI pass have seen them.
+#include "platform/core/Engine.h"
+
+namespace cb {
+
+class InputSystem : public System {
+ public:
+  int order() const override { return 1000; }  // after the other end-of-frame work
+  void endFrame() override;
+};
+
+}  // namespace cb

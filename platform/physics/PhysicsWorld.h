@@ -1,0 +1,66 @@
+#pragma once
+// The physics of the running scene: one Bullet dynamics world, stepped in the
+// engine's fixed steps right after FixedUpdate. Each step:
+//   1. rebuild bodies and vehicles whose colliders or wheels changed
+//   2. push moved transforms (kinematic bodies, teleports, triggers, scenery)
+//   3. apply wheel torques and steering, step Bullet by the fixed step
+//   4. write the bodies' poses back to their transforms, update the wheels
+//   5. diff this step's overlaps and contacts against the last step's and
+//      dispatch trigger enter / stay / exit and collision enter
+// Callbacks run after the step, so a receiver may move, disable or destroy
+// anything. Objects leave the world when their components are disabled or
+// destroyed; the world itself is emptied and rebuilt between scenes.
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+namespace cb {
+
+class Collider;
+class Rigidbody;
+class WheelCollider;
+class CharacterController;
+struct RaycastHit;
+
+class PhysicsWorld : public System {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  /// The running engine's world (every engine gets one); null without an engine.
+  static PhysicsWorld* current();
+
+  int order() const override { return -100; }
+  void fixedStep(float dt) override;
+  void sceneUnloading() override;
+  void sceneLoaded() override;
+
+  void add(Collider& c);
+  void remove(Collider& c);
+  void add(Rigidbody& b);
+  void remove(Rigidbody& b);
+  void add(WheelCollider& w);
+  void remove(WheelCollider& w);
+  void add(CharacterController& c);
+  void remove(CharacterController& c);
+  /// The body's mass, damping, gravity or constraints changed.
+  void bodyChanged(Rigidbody& b);
+
+  bool raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit);
+  bool sphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, int layerMask,
+                  RaycastHit* hit);
+  Vec3 gravity() const;
+  void setGravity(const Vec3& g);
+
+  /// Brings Bullet up to date with the scene without stepping (queries do it).
+  void sync();
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace cb

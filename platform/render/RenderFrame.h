@@ -1,0 +1,54 @@
+#pragma once
+// What one frame draws, built by the RenderSystem from the scene's cameras,
+// lights, mesh and line renderers. The GL back end draws it; headless nothing
+// draws it, but building it still culls, picks levels of detail and fills the
+// renderers' statistics.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Mesh.h"
+
+namespace cb {
+
+class MeshRenderer;
+
+struct DrawItem {
+  const Mesh* mesh = nullptr;
+  Mat4 model{1.f};
+  Color color{1, 1, 1, 1};
+  std::string texture;  ///< empty: untextured
+  Vec2 uvOffset{0, 0};
+  Vec2 uvScale{1, 1};
+  bool unlit = false;
+};
+
+struct CameraView {
+  Mat4 view{1.f};
+  Mat4 projection{1.f};
+  Vec3 eye{0, 0, 0};
+  Vec4 rect{0, 0, 1, 1};  ///< viewport, 0..1 from bottom-left
+  Color clearColor{0.53f, 0.72f, 0.92f, 1};
+  bool clearDepthOnly = false;
+  float fogEnd = 1000.f;  ///< metres where the sky colour takes over
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> transparent;  ///< far to near
+};
+
+struct RenderFrame {
+  std::vector<CameraView> views;  ///< in drawing order
+  Vec3 lightDirection{-0.3f, -1.f, 0.4f};  ///< direction the sunlight travels
+  Color lightColor{1, 0.97f, 0.9f, 1};
+  float lightIntensity = 1.f;
+  /// Meshes made for this frame only (line ribbons); DrawItems point into them.
+  std::vector<std::unique_ptr<Mesh>> frameMeshes;
+
+  size_t itemCount() const {
+    size_t n = 0;
+    for (auto& v : views) n += v.opaque.size() + v.transparent.size();
+    return n;
+  }
+};
+
+}  // namespace cb
