@@ -145,6 +145,7 @@ class GoogleAdMobController : public Component {
   bool IsAppOpenAdAvailable() const;
   /// Worker thread: logs, then shows the app-open ad on return to the foreground.
   void OnAppStateChanged(ads::AppState state);
+  static void appStateChanged(Ref<GoogleAdMobController> self, ads::AppState state);
 
   void OpenAdInspector();
 

@@ -1,11 +1,10 @@
 #pragma once
 // What the level scenes reach in other subsystems without depending on their
-// libraries: the ad controller and analytics, the route statics, the car
-// controller and the keyboard. Each port is a set of plain functions that the
+// libraries: the ad controller and analytics, and the route statics. Each port is a set of plain functions that the
 // owning subsystem installs when it registers (tests install fakes). Every
 // port is optional: an empty function means "that subsystem is not here", and
 // the callers below treat it as absent (no ad controller, no interstitial
-// ready, no car, no key pressed).
+// ready).
 #include <functional>
 #include <string>
 
@@ -38,31 +37,11 @@ struct RoutePort {
   std::function<void(bool)> setPickUp;    ///< BusStop.pickUp
 };
 
-/// Touch-control modes of the car controller.
-enum class TouchMode { SteeringWheel, Buttons, Tilt, Joystick };
-
-/// The car-controller package: its control mode and the active player vehicle.
-struct CarPort {
-  std::function<void(TouchMode)> setControlMode;
-  std::function<void(float)> setTiltSensitivity;
-  /// Freezes (true) or frees (false) every position and rotation of a bus's body.
-  std::function<void(class GameObject*, bool)> freezeBody;
-};
-
-/// Keys pressed this frame (Escape is also the phone's back key).
-struct KeysPort {
-  std::function<bool(char)> pressed;  ///< 'C', 'F', or 27 for Escape
-};
-
 struct LevelPorts {
   AdsPort ads;
   RoutePort route;
-  CarPort car;
-  KeysPort keys;
   /// The ports of this run; installed by each subsystem's register function.
   static LevelPorts& get();
 };
-
-inline constexpr char kEscapeKey = 27;
 
 }  // namespace cb

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads_sdk/AdsSettings.h"
+#include "platform/analytics_sdk/Analytics.h"
+
 namespace cb {
 
 struct AppOptions {
@@ -15,7 +18,10 @@ struct AppOptions {
   std::filesystem::path assetsDir;   ///< empty: the built-in assets folder
   uint64_t seed = 1;                 ///< seeds every random choice of the run
   double frameTime = 1.0 / 60.0;     ///< seconds per headless frame
+  std::filesystem::path screenshot;  ///< desktop: write the frame after --seconds here (PNG) and quit
   bool verbose = false;              ///< log everything to stderr, not just warnings
+  ads::AdsSettings ads;              ///< the local ad network: fill, latency, seed, ads off, test mode
+  analytics::AnalyticsSettings analytics;  ///< readiness status; events go to the data folder
 };
 
 }  // namespace cb

@@ -1,10 +1,23 @@
 #include "app/lib/Registration.h"
 
+#include "app/lib/LevelPortsAds.h"
+
 #include "platform/core/Reflection.h"
 #include "platform/audio/Register.h"
 #include "platform/render/Register.h"
 #include "platform/ui/Register.h"
+#include "platform/physics/Register.h"
+#include "platform/input/Register.h"
+#include "platform/car/Register.h"
+#include "vehicle/Register.h"
+#include "platform/minimap/Register.h"
+#include "platform/nav/Register.h"
+#include "platform/ads_sdk/Register.h"
+#include "ads/Register.h"
 #include "session/Register.h"
+#include "route/Register.h"
+#include "vehicle/rccCustomControlRegister.h"
+#include "menu/Register.h"
 
 namespace cb {
 
@@ -17,7 +30,19 @@ void registerAllTypes() {
   registerRenderTypes(r);
   registerAudioTypes(r);
   registerUiTypes(r);
+  registerPhysicsTypes(r);
+  registerInputTypes(r);
+  registerCarTypes(r);
+  registerMinimapTypes(r);
+  registerNavTypes(r);
+  registerAdsSdkTypes(r);
   registerSessionTypes(r);
+  registerRouteTypes(r);
+  registerCockpitTypes(r);
+  installLevelPorts();
+  registerVehicleTypes(r);
+  registerAdsTypes(r);
+  registerMenuTypes(r);
 }
 
 }  // namespace cb

@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "platform/ads_sdk/MobileAds.h"
+#include "platform/analytics_sdk/Analytics.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/store/DataDir.h"
@@ -13,6 +15,8 @@ namespace cb {
 
 Services::~Services() {
   if (Prefs::installed() == store.get()) Prefs::install(nullptr);
+  ads::MobileAds::shutdown();  // joins the ad network's worker thread
+  analytics::Analytics::shutdown();
 }
 
 std::unique_ptr<Services> startServices(const AppOptions& opt) {
@@ -27,6 +31,10 @@ std::unique_ptr<Services> startServices(const AppOptions& opt) {
   s->store = openSettingsOrFallback(s->dataDir / std::string(kSettingsFileName), &s->storeReport);
   Prefs::install(s->store.get());
   Random::seed(opt.seed);
+  ads::MobileAds::configure(opt.ads);
+  analytics::AnalyticsSettings an = opt.analytics;
+  if (an.eventsFile.empty()) an.eventsFile = s->dataDir / std::string(analytics::kAnalyticsFileName);
+  analytics::Analytics::configure(an);
   return s;
 }
 

@@ -463,6 +463,12 @@ void AdNetwork::tick(double now) {
     deliveredUntil_ = now_;
     return;
   }
+  if (queue_.empty() || queue_.begin()->first.first > now_) {
+    // Nothing due: the worker is idle (the last tick waited for it), so no
+    // hand-over is needed.
+    deliveredUntil_ = now_;
+    return;
+  }
   wake_.notify_one();
   if (!delivered_.wait_for(lock, kDeliveryWait, [&] { return stop_ || deliveredUntil_ >= target; }))
     spdlog::warn("ads: the ad network's worker is late delivering events");

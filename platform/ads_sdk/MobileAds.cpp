@@ -110,7 +110,7 @@ int AppStateNotifier::Subscribe(std::function<void(AppState)> fn) {
 }
 
 void AppStateNotifier::Unsubscribe(int token) {
-  if (auto n = MobileAds::shared()) n->unsubscribeAppState(token);
+  if (auto n = runtime().current()) n->unsubscribeAppState(token);  // never starts one
 }
 
 }  // namespace cb::ads

@@ -1,10 +1,14 @@
 #include "platform/ads_sdk/Register.h"
 
+#include "platform/ads_sdk/AdsOverlay.h"
 #include "platform/ads_sdk/PartnerAds.h"
 #include "platform/core/Describe.h"
 
 namespace cb {
 
-void registerAdsSdkTypes(TypeRegistry& r) { r.add<ads::PartnerAds>("PartnerAds"); }
+void registerAdsSdkTypes(TypeRegistry& r) {
+  r.add<ads::PartnerAds>("PartnerAds");
+  r.add<ads::AdsOverlay>("AdsOverlay");
+}
 
 }  // namespace cb

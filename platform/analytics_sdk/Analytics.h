@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cb::analytics {
@@ -38,6 +39,9 @@ struct Parameter {
   std::string name;
   int64_t value = 0;
 };
+
+/// The events file inside the game's data folder.
+inline constexpr std::string_view kAnalyticsFileName = "analytics.jsonl";
 
 struct AnalyticsSettings {
   std::filesystem::path eventsFile;  ///< empty: events are counted but not written

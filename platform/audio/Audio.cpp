@@ -64,15 +64,21 @@ void AudioSource::Awake() {
   if (playOnAwake) Play();
 }
 
+uint64_t AudioSource::nextPlayId() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
 void AudioSource::Play() {
   if (!clip) return;
+  playId_ = nextPlayId();
   playing_ = true;
   paused_ = false;
   position_ = 0;
 }
 
 void AudioSource::PlayOneShot(const AudioClipRef& c, float volumeScale) {
-  if (c) oneShots_.push_back({c, 0.f, volumeScale, false});
+  if (c) oneShots_.push_back({c, 0.f, volumeScale, false, nextPlayId()});
 }
 
 void AudioSource::Stop() {

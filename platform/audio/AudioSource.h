@@ -3,6 +3,9 @@
 // every source except those that ignore the listener's pause. Headless, a
 // clock-driven back end keeps `isPlaying` true exactly as long as the clip
 // would sound.
+#include <cstdint>
+#include <vector>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 
@@ -40,9 +43,15 @@ class AudioSource : public Component {
     float position = 0;  ///< seconds
     float volume = 1;
     bool loop = false;
+    uint64_t id = 0;     ///< unique per play, so a mixer can follow the voice
   };
   std::vector<Voice>& oneShots() { return oneShots_; }
   bool paused() const { return paused_; }
+  /// Whether the clip (not the one-shots) is sounding, and its play's id.
+  bool clipPlaying() const { return playing_ && !paused_; }
+  uint64_t playId() const { return playId_; }
+  /// A fresh id for a play or one-shot.
+  static uint64_t nextPlayId();
 
   static void describe(TypeBuilder<AudioSource>& d);
 
@@ -50,6 +59,7 @@ class AudioSource : public Component {
   bool playing_ = false;
   bool paused_ = false;
   float position_ = 0;
+  uint64_t playId_ = 0;
   std::vector<Voice> oneShots_;
 };
 

@@ -3,8 +3,7 @@
 // slides along walls and climbs steps up to `stepOffset`.
 #include <memory>
 
-#include "platform/core/Component.h"
-#include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
 
 namespace cb {
 
@@ -12,11 +11,12 @@ template <class T>
 class TypeBuilder;
 class PhysicsWorld;
 
-class CharacterController : public Component {
+/// A collider of its own kind: triggers see it like any other collider.
+class CharacterController : public Collider {
  public:
+  // `center` (from Collider) starts at (0, 0.9, 0): the capsule stands on the origin.
   float radius = 0.3f;          ///< units
   float height = 1.8f;          ///< end to end, units
-  Vec3 center{0, 0.9f, 0};      ///< capsule centre above the object's origin
   float stepOffset = 0.3f;      ///< highest step climbed, units
 
   CharacterController();
@@ -27,9 +27,7 @@ class CharacterController : public Component {
   bool SimpleMove(const Vec3& speed);
   bool isGrounded() const;
 
-  void OnEnable() override;
-  void OnDisable() override;
-
+  std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   static void describe(TypeBuilder<CharacterController>& d);
 
   struct State;

@@ -26,6 +26,7 @@ class Collider : public Component {
   bool isTrigger = false;  ///< reports overlaps, pushes nothing
   Vec3 center{0, 0, 0};    ///< shape centre in the object's own axes, unscaled units
 
+  Collider();
   ~Collider() override;
 
   /// The body this collider moves with (its own object's or a parent's), or null.
@@ -50,6 +51,7 @@ class Collider : public Component {
 /// A box of `size` (local units, scaled by the object's scale) around `center`.
 class BoxCollider : public Collider {
  public:
+  ~BoxCollider() override;
   Vec3 size{1, 1, 1};
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   static void describe(TypeBuilder<BoxCollider>& d);
@@ -57,6 +59,7 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
  public:
+  ~SphereCollider() override;
   float radius = 0.5f;  ///< scaled by the largest axis of the object's scale
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   static void describe(TypeBuilder<SphereCollider>& d);
@@ -65,6 +68,7 @@ class SphereCollider : public Collider {
 /// A capsule standing along the object's Y axis: `height` end to end.
 class CapsuleCollider : public Collider {
  public:
+  ~CapsuleCollider() override;
   float radius = 0.5f;
   float height = 2.f;
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;

@@ -15,6 +15,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
+class btCollisionShape;
+
 namespace cb {
 
 class Collider;
@@ -56,10 +58,16 @@ class PhysicsWorld : public System {
   /// Brings Bullet up to date with the scene without stepping (queries do it).
   void sync();
 
+  /// Hands a body's child shape to its collider, which keeps it alive.
+  static void adoptShape(Collider& c, std::unique_ptr<btCollisionShape> s);
+
+  static void setWheelIndex(WheelCollider& w, int i);
+
   struct Impl;
   Impl& impl() { return *impl_; }
 
  private:
+  void dispatchContacts();
   std::unique_ptr<Impl> impl_;
 };
 

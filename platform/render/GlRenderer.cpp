@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/render/Texture2D.h"
@@ -54,7 +55,6 @@ void main() {
   vec3 rgb = base.rgb;
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     float sun = max(dot(n, -normalize(uLightDir)), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vec3 ambient = mix(vec3(0.28, 0.27, 0.25), vec3(0.45, 0.5, 0.58), sky);
@@ -139,9 +139,16 @@ unsigned GlRenderer::texture(const std::string& name) {
   if (auto it = textures_.find(name); it != textures_.end()) return it->second;
   unsigned id = white_;
   if (TextureRef t = Texture2D::load(name)) {
+    // GL's first row is v = 0; ours is the picture's top. Upload bottom first
+    // so v = 0 is the bottom of the picture, as mesh and UI coordinates expect.
+    std::vector<uint8_t> flipped(t->rgba.size());
+    const size_t row = static_cast<size_t>(t->width) * 4;
+    for (int y = 0; y < t->height; ++y)
+      std::copy_n(t->rgba.begin() + static_cast<long>(y * row), row,
+                  flipped.begin() + static_cast<long>((t->height - 1 - y) * row));
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

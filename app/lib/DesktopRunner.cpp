@@ -1,0 +1,257 @@
+#include "app/lib/DesktopRunner.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <fmt/format.h>
+#include <imgui.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "app/lib/DesktopInput.h"
+#include "app/lib/DesktopPainter.h"
+#include "app/lib/Registration.h"
+#include "app/lib/Services.h"
+#include "platform/audio/SdlAudio.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/ui/UiSystem.h"
+#include "session/Scenes.h"
+
+namespace cb {
+namespace {
+
+// The SDL window and its GL context, closed in the right order.
+struct Window {
+  SDL_Window* win = nullptr;
+  SDL_GLContext gl = nullptr;
+  bool imgui = false;
+  ~Window() {
+    if (imgui) {
+      ImGui_ImplOpenGL3_Shutdown();
+      ImGui_ImplSDL2_Shutdown();
+      ImGui::DestroyContext();
+    }
+    if (gl) SDL_GL_DeleteContext(gl);
+    if (win) SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  }
+};
+
+std::string openWindow(Window& w, bool vsync) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+    return fmt::format("video cannot start ({})", SDL_GetError());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  w.win = SDL_CreateWindow("City Bus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w.win) return fmt::format("the window cannot be made ({})", SDL_GetError());
+  w.gl = SDL_GL_CreateContext(w.win);
+  if (!w.gl) return fmt::format("no OpenGL 3.3 context ({})", SDL_GetError());
+  SDL_GL_MakeCurrent(w.win, w.gl);
+  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the player's folder
+  ImGui::GetIO().LogFilename = nullptr;
+  if (!ImGui_ImplSDL2_InitForOpenGL(w.win, w.gl) || !ImGui_ImplOpenGL3_Init("#version 330")) {
+    ImGui::DestroyContext();
+    return "the UI painter cannot start";
+  }
+  w.imgui = true;
+  return {};
+}
+
+// One frame into the bound framebuffer of `k` times the window's drawable
+// size: the scene, then the widgets, then the immediate-mode pass. `ppp` is
+// drawable pixels per window point (ImGui works in points).
+void drawFrame(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, int fbw, int fbh, float ppp, int k) {
+  auto* rs = engine.system<RenderSystem>();
+  const int tw = fbw * k, th = fbh * k;
+  glViewport(0, 0, tw, th);
+  if (!rs || rs->frame().views.empty()) {
+    // No camera in the scene: the menu's flat backdrop.
+    glClearColor(0.16f, 0.2f, 0.27f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  if (rs) gl.draw(rs->frame(), tw, th);
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(fbw) / ppp, static_cast<float>(fbh) / ppp);
+  io.DisplayFramebufferScale = ImVec2(ppp * k, ppp * k);
+  io.DeltaTime = std::max(io.DeltaTime, 1e-4f);
+  ImGui::NewFrame();
+  ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+  if (auto* ui = engine.system<UiSystem>()) {
+    auto tex = [&](const std::string& n) { return gl.texture(n); };
+    UiDrawList points;
+    for (const UiDrawList* l : {&ui->widgets(), &ui->immediate()}) {
+      points.cmds = l->cmds;
+      for (auto& c : points.cmds) {
+        for (auto& p : c.corner) p /= ppp;
+        c.fontSize /= ppp;
+        c.clip = {c.clip.x / ppp, c.clip.y / ppp, c.clip.width / ppp, c.clip.height / ppp};
+      }
+      paintUi(dl, points, static_cast<float>(fbh) / ppp, fonts, tex);
+    }
+  }
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool capture(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, const ScreenCapture::Request& r,
+             int fbw, int fbh, float ppp) {
+  std::vector<unsigned char> px;
+  int w = fbw, h = fbh;
+  if (r.superSize <= 1) {
+    glReadBuffer(GL_BACK);
+    px = GlRenderer::readPixels(w, h);
+  } else {
+    w = fbw * r.superSize;
+    h = fbh * r.superSize;
+    GlRenderer::Target t = GlRenderer::makeTarget(w, h);
+    if (!t.fbo) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    drawFrame(gl, engine, fonts, fbw, fbh, ppp, r.superSize);
+    px = GlRenderer::readPixels(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GlRenderer::freeTarget(t);
+  }
+  return writePng(r.path, w, h, px);
+}
+
+}  // namespace
+
+std::string missingDisplay() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && std::string(driver) == "offscreen") return {};
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  if ((x && *x) || (wl && *wl)) return {};
+  return "no display found (DISPLAY and WAYLAND_DISPLAY are unset)";
+}
+
+std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::string& whyNot) {
+  whyNot = missingDisplay();
+  if (!whyNot.empty()) return std::nullopt;
+  Window w;
+  const bool shooting = !opt.screenshot.empty();
+  whyNot = openWindow(w, !shooting);
+  if (!whyNot.empty()) return std::nullopt;
+
+  registerAllTypes();
+  auto services = startServices(opt);
+  GlRenderer gl;
+  if (!gl.init()) {
+    whyNot = "the renderer's shaders do not compile on this GL";
+    return std::nullopt;
+  }
+  const UiFonts fonts = loadUiFonts();
+  DesktopInput input;
+  SdlAudio audio;
+  Engine engine(EngineConfig{opt.assetsDir});
+  if (audio.open()) engine.addSystem(&audio);
+  if (auto* rs = engine.system<RenderSystem>()) rs->hasDisplay = true;
+  engine.scenes().onSceneLoaded.push_back([&](const std::string& name) {
+    out << fmt::format("[{:.2f}s] scene {}\n", engine.clock().unscaledTime, name);
+    out.flush();
+  });
+  const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
+  if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
+    out << "cannot start: " << err << "\n";
+    engine.removeSystem(&audio);
+    return 2;
+  }
+
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  bool quit = false, fullscreen = false, minimised = false;
+  int exitCode = 0;
+  bool shotTaken = false;
+  // A screenshot run steps a fixed 1/60 s so the picture shows the same moment
+  // on any machine; a played run follows the wall clock.
+  for (long frame = 0; !quit; ++frame) {
+    int fbw = 0, fbh = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(w.win, &fbw, &fbh);
+    SDL_GetWindowSize(w.win, &ww, &wh);
+    const float ppp = ww > 0 ? static_cast<float>(fbw) / ww : 1.f;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      ImGui_ImplSDL2_ProcessEvent(&e);
+      input.handle(e, fbh, ppp);
+      if (e.type == SDL_QUIT) quit = true;
+      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+        fullscreen = !fullscreen;
+        SDL_SetWindowFullscreen(w.win, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      }
+      if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+            minimised = true;
+            engine.applicationFocus(false);
+            engine.applicationPause(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            if (minimised) {
+              minimised = false;
+              engine.applicationPause(false);
+              engine.applicationFocus(true);
+            }
+            break;
+          default:
+            break;
+        }
+      }
+    }
+    if (quit) break;
+    Screen::width = std::max(1, fbw);
+    Screen::height = std::max(1, fbh);
+    const auto now = clock::now();
+    double dt = shooting ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
+    last = now;
+    dt = std::min(dt, 0.1);
+    input.update(static_cast<float>(dt));
+    const bool lastFrame = opt.seconds && engine.clock().unscaledTime + dt + 1e-9 >= *opt.seconds;
+    if (lastFrame && shooting) ScreenCapture::CaptureScreenshot(opt.screenshot.string());
+    engine.step(frame == 0 ? 0.0 : dt);
+    if (Application::quitRequested()) quit = true;
+    const bool saverOn = SDL_IsScreenSaverEnabled() == SDL_TRUE;
+    if (Application::keepScreenOn && saverOn) SDL_DisableScreenSaver();
+    if (!Application::keepScreenOn && !saverOn) SDL_EnableScreenSaver();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawFrame(gl, engine, fonts, fbw, fbh, ppp, 1);
+    for (const auto& r : ScreenCapture::take()) {
+      const bool ok = capture(gl, engine, fonts, r, fbw, fbh, ppp);
+      if (!ok) spdlog::error("screen capture: {} cannot be written", r.path);
+      if (shooting && r.path == opt.screenshot.string()) {
+        shotTaken = ok;
+        out << (ok ? fmt::format("screenshot {} ({}x{})\n", r.path, fbw, fbh)
+                   : fmt::format("screenshot {} failed\n", r.path));
+      }
+    }
+    SDL_GL_SwapWindow(w.win);
+    if (lastFrame) break;
+  }
+  if (shooting && !shotTaken) exitCode = 3;
+  out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
+                     engine.clock().frameCount, engine.scenes().activeName());
+  engine.applicationQuit();
+  engine.removeSystem(&audio);
+  return exitCode;
+}
+
+}  // namespace cb

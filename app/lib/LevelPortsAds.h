@@ -1,0 +1,5 @@
+#pragma once
+namespace cb {
+/// Points the level scenes' ad and analytics port at GoogleAdMobController.
+void installLevelPorts();
+}  // namespace cb

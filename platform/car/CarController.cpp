@@ -1,0 +1,187 @@
+#include "platform/car/CarController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/car/CarSettings.h"
+#include "platform/car/CarTouchButton.h"
+#include "platform/core/Describe.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace cb {
+namespace {
+
+Ref<CarController> g_active;
+
+/// Below this speed (km/h) the automatic gearbox may swap forward and reverse.
+constexpr float kStandstill = 3.f;
+/// Share of first gear's pull left in top gear.
+constexpr float kTopGearPull = 0.55f;
+
+}  // namespace
+
+CarController* CarSettings::activePlayerVehicle() { return g_active.get(); }
+
+Rigidbody* CarController::rigid() const { return gameObject().GetComponent<Rigidbody>(); }
+
+void CarController::OnEnable() {
+  if (playerVehicle) g_active = this;
+}
+
+void CarController::OnDisable() {
+  if (g_active.get() == this) g_active.reset();
+}
+
+void CarController::StartEngine() { engineRunning = true; }
+
+void CarController::KillEngine() { engineRunning = false; }
+
+void CarController::ChangeGear(int gear) {
+  gear = std::clamp(gear, -1, std::max(0, totalGears - 1));
+  if (changingGear && gear == gearTarget_) return;
+  if (!changingGear && gear == currentGear) return;
+  if (gearRoutine_) StopCoroutine(gearRoutine_);
+  gearTarget_ = gear;
+  gearRoutine_ = StartCoroutine(ChangeGearRoutine(gear));
+}
+
+Routine CarController::ChangeGearRoutine(int gear) {
+  changingGear = true;
+  co_await Wait(gearShiftingDelay);
+  currentGear = gear;
+  direction = gear < 0 ? -1 : 1;
+  changingGear = false;
+  gearRoutine_ = {};
+}
+
+void CarController::SetExternalInputs(float steer, float throttle, float brake, float handbrake) {
+  extSteer_ = std::clamp(steer, -1.f, 1.f);
+  extThrottle_ = std::clamp(throttle, 0.f, 1.f);
+  extBrake_ = std::clamp(brake, 0.f, 1.f);
+  extHandbrake_ = std::clamp(handbrake, 0.f, 1.f);
+}
+
+float CarController::signedSpeed() const {
+  Rigidbody* rb = rigid();
+  if (!rb) return 0.f;
+  return glm::dot(rb->velocity(), transform().forward()) * 3.6f;
+}
+
+void CarController::readInputs(float dt) {
+  if (!canControl) {
+    throttleInput = brakeInput = handbrakeInput = 0.f;
+    steerInput = moveTowards(steerInput, 0.f, steerSpeed * dt);
+    return;
+  }
+  if (CarSettings::mode == ControlMode::Joystick) {
+    steerInput = extSteer_;
+    throttleInput = extThrottle_;
+    brakeInput = extBrake_;
+    handbrakeInput = extHandbrake_;
+    return;
+  }
+  // Pedals are buttons in every touch mode; the keyboard works beside them.
+  const float vertical = Input::GetAxis("Vertical");
+  throttleInput = std::max(CarTouchButton::value(CarButtonKind::Throttle), std::max(0.f, vertical));
+  brakeInput = std::max(CarTouchButton::value(CarButtonKind::Brake), std::max(0.f, -vertical));
+  handbrakeInput = std::max(CarTouchButton::value(CarButtonKind::Handbrake),
+                            Input::GetKey(KeyCode::Space) ? 1.f : 0.f);
+  const float keys = Input::GetAxisRaw("Horizontal");
+  switch (CarSettings::mode) {
+    case ControlMode::SteeringWheel: {
+      const float wheel = CarSettings::steeringWheelAxis ? CarSettings::steeringWheelAxis() : 0.f;
+      steerInput = keys != 0 ? moveTowards(steerInput, keys, steerSpeed * dt) : std::clamp(wheel, -1.f, 1.f);
+      break;
+    }
+    case ControlMode::TouchButtons: {
+      float target = CarTouchButton::value(CarButtonKind::Right) - CarTouchButton::value(CarButtonKind::Left);
+      if (keys != 0) target = keys;
+      steerInput = moveTowards(steerInput, target, steerSpeed * dt);
+      break;
+    }
+    case ControlMode::Tilt: {
+      const float tilt = std::clamp(Input::acceleration().x * CarSettings::tiltSensitivity, -1.f, 1.f);
+      steerInput = keys != 0 ? moveTowards(steerInput, keys, steerSpeed * dt) : tilt;
+      break;
+    }
+    case ControlMode::Joystick: break;
+  }
+}
+
+void CarController::FixedUpdate() {
+  const float dt = Time::deltaTime();
+  readInputs(dt);
+  const float along = signedSpeed();
+  speed = std::fabs(along);
+  if (autoStartEngine && !engineRunning && (throttleInput > 0.05f || (direction < 0 && brakeInput > 0.05f)))
+    StartEngine();
+
+  const int gears = std::max(1, totalGears);
+  if (!semiAutomaticGear && !changingGear) {
+    if (direction > 0 && brakeInput > 0.5f && throttleInput < 0.05f && along < kStandstill) ChangeGear(-1);
+    else if (direction < 0 && throttleInput > 0.5f && brakeInput < 0.05f && along > -kStandstill) ChangeGear(0);
+  }
+  // Forward gears shift by speed, in both gearbox modes.
+  if (!changingGear && currentGear >= 0) {
+    auto top = [&](int g) { return maxspeed * float(g + 1) / float(gears); };
+    if (currentGear < gears - 1 && speed > 0.95f * top(currentGear)) ChangeGear(currentGear + 1);
+    else if (currentGear > 0 && speed < 0.6f * top(currentGear - 1)) ChangeGear(currentGear - 1);
+  }
+
+  // In automatic reverse the pedals swap roles.
+  const bool swap = !semiAutomaticGear && direction < 0;
+  const float drivePedal = swap ? brakeInput : throttleInput;
+  const float brakePedal = swap ? throttleInput : brakeInput;
+  float motor = 0.f;
+  if (engineRunning && !NGear && !changingGear) {
+    const float pull = gears > 1 ? 1.f - (1.f - kTopGearPull) * float(std::max(0, currentGear)) / float(gears - 1) : 1.f;
+    const bool limited = direction > 0 ? speed >= maxspeed : speed >= maxReverseSpeed;
+    if (!limited) motor = engineTorque * drivePedal * pull * float(direction);
+  }
+  const float steerLimit =
+      maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) *
+                          std::clamp(speed / std::max(1.f, highSpeedSteerAngleAtSpeed), 0.f, 1.f);
+  for (auto& r : frontWheels)
+    if (WheelCollider* w = r.get()) {
+      w->steerAngle = steerInput * steerLimit;
+      w->motorTorque = 0.f;
+      w->brakeTorque = brakePedal * brakeTorque;
+    }
+  for (auto& r : rearWheels)
+    if (WheelCollider* w = r.get()) {
+      w->motorTorque = motor;
+      w->brakeTorque = std::max(brakePedal * brakeTorque, handbrakeInput * handbrakeTorque);
+    }
+}
+
+void CarController::describe(TypeBuilder<CarController>& d) {
+  d.field("frontWheels", &CarController::frontWheels, "steered wheel colliders");
+  d.field("rearWheels", &CarController::rearWheels, "driven wheel colliders, with the hand brake");
+  d.field("maxspeed", &CarController::maxspeed, "km/h");
+  d.field("maxReverseSpeed", &CarController::maxReverseSpeed, "km/h");
+  d.field("engineTorque", &CarController::engineTorque, "N·m per driven wheel, first gear");
+  d.field("brakeTorque", &CarController::brakeTorque, "N·m per wheel");
+  d.field("handbrakeTorque", &CarController::handbrakeTorque, "N·m per rear wheel");
+  d.field("maxSteerAngle", &CarController::maxSteerAngle, "degrees");
+  d.field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle, "degrees");
+  d.field("highSpeedSteerAngleAtSpeed", &CarController::highSpeedSteerAngleAtSpeed, "km/h");
+  d.field("steerSpeed", &CarController::steerSpeed, "1/s");
+  d.field("totalGears", &CarController::totalGears, "forward gears");
+  d.field("gearShiftingDelay", &CarController::gearShiftingDelay, "seconds");
+  d.field("autoStartEngine", &CarController::autoStartEngine, "");
+  d.field("engineRunning", &CarController::engineRunning, "");
+  d.field("semiAutomaticGear", &CarController::semiAutomaticGear, "");
+  d.field("canControl", &CarController::canControl, "");
+  d.field("playerVehicle", &CarController::playerVehicle, "");
+  d.method("StartEngine", &CarController::StartEngine);
+  d.method("KillEngine", &CarController::KillEngine);
+  d.method("SetMaxSpeed", &CarController::SetMaxSpeed);
+  d.method("ChangeGear", &CarController::ChangeGear);
+  d.method("SetSemiAutomatic", &CarController::SetSemiAutomatic);
+}
+
+}  // namespace cb

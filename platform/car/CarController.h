@@ -1,0 +1,80 @@
+#pragma once
+// The wheeled-vehicle controller of the car package: reads the player's
+// inputs by control mode, runs the engine and a semi-automatic gearbox, and
+// drives the WheelColliders of its body every physics step.
+//
+// Gearbox: forward gears shift up and down by speed. Automatic (default):
+// holding the brake at a standstill engages reverse, where the brake pedal
+// drives backwards and the throttle brakes; the throttle at a standstill goes
+// back to first. Semi-automatic: reverse is chosen only by ChangeGear(-1).
+// Speeds are in kilometres per hour, the package's own unit.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace cb {
+
+template <class T>
+class TypeBuilder;
+class Rigidbody;
+class WheelCollider;
+
+class CarController : public Component {
+ public:
+  // Tuning (scene file).
+  std::vector<Ref<WheelCollider>> frontWheels;  ///< steered
+  std::vector<Ref<WheelCollider>> rearWheels;   ///< driven, carry the hand brake
+  float maxspeed = 60.f;                 ///< km/h; the engine stops pulling above it
+  float maxReverseSpeed = 20.f;          ///< km/h
+  float engineTorque = 3000.f;           ///< N·m per driven wheel, full throttle in first gear
+  float brakeTorque = 5000.f;            ///< N·m per wheel at full brake
+  float handbrakeTorque = 20000.f;       ///< N·m per rear wheel at full hand brake
+  float maxSteerAngle = 35.f;            ///< degrees at a standstill
+  float highSpeedSteerAngle = 12.f;      ///< degrees at highSpeedSteerAngleAtSpeed and above
+  float highSpeedSteerAngleAtSpeed = 60.f;  ///< km/h
+  float steerSpeed = 2.f;                ///< how fast button steering reaches full lock, 1/s
+  int totalGears = 5;                    ///< forward gears
+  float gearShiftingDelay = 0.25f;       ///< seconds without drive while shifting
+  bool autoStartEngine = true;           ///< the throttle starts a stopped engine
+  bool engineRunning = false;            ///< also: start with the engine on
+  bool semiAutomaticGear = false;
+  bool canControl = true;                ///< false: all inputs read 0
+  bool playerVehicle = true;             ///< becomes the active player vehicle when enabled
+
+  // State.
+  bool NGear = false;        ///< neutral: the engine does not drive the wheels
+  int currentGear = 0;       ///< -1 reverse, 0 first, 1 second, ...
+  int direction = 1;         ///< 1 forward gears, -1 reverse
+  bool changingGear = false;
+  float speed = 0.f;         ///< km/h, unsigned
+  float throttleInput = 0.f, brakeInput = 0.f, steerInput = 0.f, handbrakeInput = 0.f;
+
+  void StartEngine();
+  void KillEngine();
+  void SetMaxSpeed(float kmh) { maxspeed = kmh; }
+  /// Changes to `gear` (-1 reverse, 0 first, ...) after gearShiftingDelay.
+  void ChangeGear(int gear);
+  void SetSemiAutomatic(bool on) { semiAutomaticGear = on; }
+  /// Inputs for the joystick mode (steer -1..1, the rest 0..1), kept until changed.
+  void SetExternalInputs(float steer, float throttle, float brake, float handbrake);
+  Rigidbody* rigid() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+
+  static void describe(TypeBuilder<CarController>& d);
+
+ private:
+  Routine ChangeGearRoutine(int gear);
+  void readInputs(float dt);
+  float signedSpeed() const;  // km/h along the body's forward axis
+
+  float extSteer_ = 0, extThrottle_ = 0, extBrake_ = 0, extHandbrake_ = 0;
+  RoutineHandle gearRoutine_{};
+  int gearTarget_ = 0;
+};
+
+}  // namespace cb

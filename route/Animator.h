@@ -1,0 +1,37 @@
+#pragma once
+// A small animation controller for the street characters: named boolean
+// parameters, and a procedural walk cycle that swings the limbs named
+// "LegL", "LegR", "ArmL", "ArmR" (direct children) while "walk" is true.
+// Standing, the limbs ease back to their rest pose.
+#include <map>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace cb {
+
+template <class T>
+class TypeBuilder;
+
+class Animator : public Component {
+ public:
+  float strideDegrees = 30.f;  ///< largest leg swing either way, degrees
+  float stepsPerSecond = 1.8f; ///< full walk cycles per second
+
+  void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+  bool GetBool(const std::string& name) const;
+  /// Current swing of the left leg, degrees (positive forward).
+  float legSwing() const { return swing_; }
+
+  void Update() override;
+
+  static void describe(TypeBuilder<Animator>& d);
+
+ private:
+  std::map<std::string, bool> bools_;
+  float phase_ = 0.f;  // radians
+  float swing_ = 0.f;  // degrees
+};
+
+}  // namespace cb

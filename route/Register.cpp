@@ -1,0 +1,49 @@
+#include "route/Register.h"
+
+#include "platform/core/Describe.h"
+#include "route/Animator.h"
+#include "route/BusStop.h"
+#include "route/NavmeshPathDraw.h"
+#include "route/Passenger.h"
+#include "route/PassengerClothes.h"
+#include "route/Signals.h"
+#include "route/SimpleStops.h"
+#include "route/TrafficLight.h"
+#include "route/Traffic.h"
+#include "session/LevelPorts.h"
+
+namespace cb {
+
+void registerRouteTypes(TypeRegistry& r) {
+  r.add<Animator>("Animator");
+  r.add<BusStop>("BusStop");
+  r.add<Passenger>("Passenger");
+  r.add<PassengerDrop>("PassengerDrop");
+  r.add<PassengerWardrobe>("PassengerWardrobe");
+  r.add<DoorColor>("DoorColor");
+  r.add<RedColScript>("RedColScript");
+  r.add<GreenColScript>("GreenColScript");
+  r.add<BusFrontCol>("BusFrontCol");
+  r.add<TrafficLight>("TrafficLight");
+  r.add<janta_car>("janta_car");
+  r.add<ai_car>("ai_car");
+  r.add<aam_janta>("aam_janta");
+  r.add<moveObstacle>("moveObstacle");
+  r.add<LookAtPlayer>("LookAtPlayer");
+  r.add<NavmeshPathDraw>("NavmeshPathDraw");
+  r.add<bus_stop>("bus_stop");
+  r.add<swari>("swari");
+  r.add<destination_script>("destination_script");
+  r.add<DeliveryBoard>("DeliveryBoard");
+  r.add<busstop_anim>("busstop_anim");
+  r.add<destination_anim>("destination_anim");
+  r.add<dest_point>("dest_point");
+  r.add<finishpoint>("finishpoint");
+  r.add<go_sound>("go_sound");
+
+  RoutePort& port = LevelPorts::get().route;
+  port.resetViolations = [] { RedColScript::voilationCount = 0; };
+  port.setPickUp = [](bool v) { BusStop::pickUp = v; };
+}
+
+}  // namespace cb

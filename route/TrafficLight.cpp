@@ -1,0 +1,85 @@
+#include "route/TrafficLight.h"
+
+#include <cmath>
+
+#include "platform/core/Describe.h"
+#include "platform/core/Time.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace cb {
+namespace {
+void lamp(const Ref<MeshRenderer>& mr, const Color& c, bool lit, float dim) {
+  if (!mr) return;
+  Material& m = mr->material();
+  m.unlit = true;
+  const float k = lit ? 1.f : dim;
+  m.color = {c.r * k, c.g * k, c.b * k, 1.f};
+}
+}  // namespace
+
+TrafficLight::Phase TrafficLight::phaseAt(float t) const {
+  const float len = cycle();
+  if (len <= 0.f) return Phase::Green;
+  float x = std::fmod(t, len);
+  if (x < 0) x += len;
+  if (x < greenTime) return Phase::Green;
+  if (x < greenTime + amberTime) return Phase::Amber;
+  return Phase::Red;
+}
+
+float TrafficLight::timeToChange() const {
+  const float len = cycle();
+  if (len <= 0.f) return 0.f;
+  float x = std::fmod(t_, len);
+  if (x < greenTime) return greenTime - x;
+  if (x < greenTime + amberTime) return greenTime + amberTime - x;
+  return len - x;
+}
+
+void TrafficLight::Awake() {
+  t_ = offset;
+  phase_ = phaseAt(t_);
+  apply(true);
+}
+
+void TrafficLight::Update() {
+  t_ += Time::deltaTime();
+  if (cycle() > 0.f && t_ > cycle() * 1000.f) t_ = std::fmod(t_, cycle());  // keep float precision
+  const Phase p = phaseAt(t_);
+  if (p != phase_) {
+    phase_ = p;
+    apply(false);
+  }
+}
+
+void TrafficLight::apply(bool force) {
+  const bool red = phase_ == Phase::Red;
+  lamp(redLamp, redColor, red, dim);
+  lamp(amberLamp, amberColor, phase_ == Phase::Amber, dim);
+  lamp(greenLamp, greenColor, phase_ == Phase::Green, dim);
+  // Amber keeps the green zones: a bus already at the line may go on.
+  if (!force && applied_ && phase_ == Phase::Amber) return;
+  for (const Ref<GameObject>& z : greenZones)
+    if (z) z->SetActive(!red);
+  for (const Ref<GameObject>& z : redZones)
+    if (z) z->SetActive(red);
+  applied_ = true;
+}
+
+void TrafficLight::describe(TypeBuilder<TrafficLight>& d) {
+  d.field("redLamp", &TrafficLight::redLamp);
+  d.field("amberLamp", &TrafficLight::amberLamp);
+  d.field("greenLamp", &TrafficLight::greenLamp);
+  d.field("redZones", &TrafficLight::redZones, "objects active while red");
+  d.field("greenZones", &TrafficLight::greenZones, "objects active on green and amber");
+  d.field("greenTime", &TrafficLight::greenTime, "seconds");
+  d.field("amberTime", &TrafficLight::amberTime, "seconds");
+  d.field("redTime", &TrafficLight::redTime, "seconds");
+  d.field("offset", &TrafficLight::offset, "seconds into the cycle at the start");
+  d.field("redColor", &TrafficLight::redColor);
+  d.field("amberColor", &TrafficLight::amberColor);
+  d.field("greenColor", &TrafficLight::greenColor);
+  d.field("dim", &TrafficLight::dim, "unlit lamp brightness, fraction");
+}
+
+}  // namespace cb

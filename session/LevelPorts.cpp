@@ -1,0 +1,10 @@
+#include "session/LevelPorts.h"
+
+namespace cb {
+
+LevelPorts& LevelPorts::get() {
+  static LevelPorts ports;
+  return ports;
+}
+
+}  // namespace cb

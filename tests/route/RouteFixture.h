@@ -1,0 +1,24 @@
+#pragma once
+// Shared set-up of the route tests: clean route statics and a small career
+// level around the real bus prefab on a flat road.
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "tests/support/EngineFixture.h"
+
+namespace cb::test {
+
+class RouteTest : public EngineTest {
+ protected:
+  RouteTest();
+  ~RouteTest() override;
+  GameObject* obj(const std::string& path) const;
+};
+
+/// A straight road along +z with a pick-up stop at z = 40 and a drop-off stop
+/// at z = 100 (level object "Level0"), the real bus 0 at the origin, and a
+/// level controller with short start-up waits. `extraObjects` are added to
+/// the top level (a leading comma is needed).
+std::string careerLevelScene(const std::string& extraObjects = "", int reward = 100);
+
+}  // namespace cb::test

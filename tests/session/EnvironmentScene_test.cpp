@@ -1,0 +1,107 @@
+// The shipped career scene: it loads, holds 15 well-formed levels, and lays
+// the first one out with the bus standing on the road at its start.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/minimap/MiniMap.h"
+#include "platform/store/Prefs.h"
+#include "session/GameController.h"
+#include "session/GameManager.h"
+#include "tests/support/EngineFixture.h"
+
+namespace cb::test {
+namespace {
+
+class EnvironmentScene : public EngineTest {
+ protected:
+  EnvironmentScene() {
+    GameManager::Instance().resetForTests();
+    GameManager::Instance().isClassicMode = true;
+    Input::reset();
+  }
+  ~EnvironmentScene() override {
+    Input::reset();
+    GameManager::Instance().resetForTests();
+  }
+  GameController* load() {
+    const std::string err = engine->scenes().loadNow("Environment");
+    EXPECT_EQ(err, "");
+    GameObject* g = GameObject::Find("GameController");
+    return g ? g->GetComponent<GameController>() : nullptr;
+  }
+};
+
+TEST_F(EnvironmentScene, FifteenLevelsWithAPickUpAndAHiddenDropOff) {
+  GameController* gc = load();
+  ASSERT_NE(gc, nullptr);
+  ASSERT_EQ(gc->levels.size(), 15u);
+  int timed = 0, lastReward = 0;
+  std::set<std::pair<int, int>> starts;
+  for (size_t i = 0; i < gc->levels.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Levels& lv = gc->levels[i];
+    ASSERT_TRUE(lv.LevelObj);
+    ASSERT_TRUE(lv.busPosition_);
+    EXPECT_FALSE(lv.LevelObj->activeSelf());
+    ASSERT_GE(lv.LevelObj->childCount(), 2u);
+    EXPECT_TRUE(lv.LevelObj->child(0)->activeSelf()) << "the pick-up stop";
+    EXPECT_FALSE(lv.LevelObj->child(1)->activeSelf()) << "the drop-off stop waits";
+    EXPECT_GT(lv.reward_, lastReward) << "rewards rise with the level";
+    lastReward = lv.reward_;
+    EXPECT_EQ(lv.isInstruction, !lv.instructionText_.empty());
+    if (lv.isTime) {
+      ++timed;
+      EXPECT_GT(lv.maxTime_, 60.f);
+    }
+    const Vec3 p = lv.busPosition_->transform().position();
+    starts.insert({static_cast<int>(p.x), static_cast<int>(p.z)});
+    // The stops are far enough from the start to need driving.
+    for (size_t s = 0; s < 2; ++s) {
+      const Vec3 q = lv.LevelObj->child(s)->transform().position();
+      EXPECT_GT(glm::length(Vec3(q.x - p.x, 0, q.z - p.z)), 20.f) << "stop " << s;
+    }
+  }
+  EXPECT_GT(timed, 0);
+  EXPECT_LT(timed, 15) << "some levels are untimed";
+  EXPECT_EQ(gc->buses_.size(), 3u);
+  EXPECT_EQ(gc->cameraObjs.VRcamPos.size(), 3u);
+}
+
+TEST_F(EnvironmentScene, FirstLevelIsLaidOutAndEndsWithTheCKey) {
+  GameController* gc = load();
+  ASSERT_NE(gc, nullptr);
+  advance(6.0, 1.0 / 60.0);
+  ASSERT_TRUE(gc->gamepopup.Instructions_);
+  EXPECT_TRUE(gc->gamepopup.Instructions_->activeSelf()) << "level 1 shows how to play";
+  EXPECT_EQ(Time::timeScale(), 0.f);
+  EXPECT_FALSE(gc->gamepopup.loading_->activeSelf());
+  EXPECT_TRUE(gc->cameraObjs.rccCamera->activeSelf());
+  GameObject* bus = gc->buses_[0].get();
+  const Vec3 start = gc->levels[0].busPosition_->transform().position();
+  const Vec3 at = bus->transform().position();
+  EXPECT_NEAR(at.x, start.x, 0.5);
+  EXPECT_NEAR(at.z, start.z, 0.5);
+  EXPECT_EQ(gc->gameObjs.miniMap_->parent()->GetComponent<MiniMap>()->target.get(), bus);
+
+  gc->InstructionCloseBtn();
+  advance(2.0, 1.0 / 60.0);
+  EXPECT_TRUE(gc->gameObjs.screenControls->activeSelf());
+  EXPECT_GT(bus->transform().position().y, -0.5f) << "the bus stands on the road (origin at road level)";
+  EXPECT_LT(bus->transform().position().y, 3.f);
+
+  Input::setKey(KeyCode::C, true);
+  frames(1);
+  Input::setKey(KeyCode::C, false);
+  EXPECT_TRUE(gc->gamepopup.levelComplete->activeSelf() || gc->finished());
+  EXPECT_EQ(Prefs::GetInt("Coins"), 100);
+  EXPECT_EQ(Prefs::GetInt("Level1"), 1);
+  advance(1.0, 1.0 / 60.0);
+  EXPECT_TRUE(gc->gamepopup.levelComplete->activeSelf());
+}
+
+}  // namespace
+}  // namespace cb::test

@@ -1,0 +1,473 @@
+#!/usr/bin/env python3
+"""Writes the career scene assets/scenes/Environment.json from the compact city
+description tools/citygen/city.json: the road grid with its junctions, kerbs,
+pavements, buildings and parks, a bus-stop pair per level, the three buses,
+cameras, the minimap, the level controller with its 15 levels, the cockpit and
+the HUD panels. Also writes the short level sounds it names when they are
+missing. Run: tools/citygen/citygen.py [--check]"""
+import argparse, json, math, os, random, struct, sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+ASSETS = os.path.join(ROOT, "assets")
+GC = "GameController"
+CC = "rccCustomControl"
+
+
+def r3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, active=True, tag=None, layer=None):
+    o = {"name": name}
+    if tag: o["tag"] = tag
+    if layer is not None: o["layer"] = layer
+    if not active: o["active"] = False
+    if pos is not None: o["position"] = r3(pos)
+    if rot is not None: o["rotation"] = r3(rot)
+    if scale is not None: o["scale"] = r3(scale)
+    if comps: o["components"] = comps
+    if children: o["children"] = children
+    return o
+
+
+def comp(t, **fields):
+    return {"type": t, "fields": fields}
+
+
+def box(name, center, size, color, collider=False, mesh="box", unlit=False, rot=None, active=True):
+    comps = [comp("MeshRenderer", mesh=mesh, materials=[{"color": color, "unlit": unlit}])]
+    if collider:
+        comps.append(comp("BoxCollider", size=[1, 1, 1]))
+    return obj(name, pos=center, rot=rot, scale=size, comps=comps, active=active)
+
+
+# City --------------------------------------------------------------------------
+class City:
+    def __init__(self, d):
+        self.d = d
+        self.cols, self.rows = d["cols"], d["rows"]
+        self.block, self.road, self.pav = d["block"], d["road"], d["pavement"]
+        self.pitch = self.block + self.road
+        self.rng = random.Random(d["seed"])
+
+    def node(self, i, j):
+        return (i * self.pitch, j * self.pitch)
+
+    def segment(self, spec):
+        """'+h i j' -> start point, end point, yaw in degrees (the driving direction)."""
+        sign, axis = spec.split()[0][0], spec.split()[0][1]
+        i, j = (int(x) for x in spec.split()[1:])
+        if axis == "h":
+            if not (0 <= i < self.cols and 0 <= j <= self.rows): raise ValueError(spec)
+            a, b, yaw = self.node(i, j), self.node(i + 1, j), 90.0
+        else:
+            if not (0 <= i <= self.cols and 0 <= j < self.rows): raise ValueError(spec)
+            a, b, yaw = self.node(i, j), self.node(i, j + 1), 0.0
+        if sign == "-":
+            a, b, yaw = b, a, yaw + 180.0
+        return a, b, yaw
+
+    def lane_point(self, spec, t):
+        """Point on the right-hand lane, fraction t along the segment, and the yaw."""
+        a, b, yaw = self.segment(spec)
+        y = math.radians(yaw)
+        right = (math.cos(y), -math.sin(y))
+        x = a[0] + (b[0] - a[0]) * t + right[0] * self.road / 4
+        z = a[1] + (b[1] - a[1]) * t + right[1] * self.road / 4
+        return (x, z), yaw
+
+    def ground(self):
+        w, h = self.cols * self.pitch, self.rows * self.pitch
+        out = [box("Ground", (w / 2, -0.5, h / 2), (w + 400, 1, h + 400), "#5d8a4a", collider=True)]
+        full_w, full_h = w + self.road, h + self.road
+        for j in range(self.rows + 1):
+            z = j * self.pitch
+            out.append(box(f"RoadEW_{j}", (w / 2, 0.01, z), (full_w, 0.02, self.road), "#3a3b3f"))
+        for i in range(self.cols + 1):
+            x = i * self.pitch
+            out.append(box(f"RoadNS_{i}", (x, 0.012, h / 2), (self.road, 0.02, full_h), "#3a3b3f"))
+        # Lane dashes along every segment, kept clear of the junctions.
+        dashes = []
+        half = self.road / 2 + 2
+        for j in range(self.rows + 1):
+            for i in range(self.cols):
+                x0 = i * self.pitch + half
+                n = int((self.pitch - 2 * half) // 8)
+                for k in range(n):
+                    dashes.append(box(f"Dash_h{i}_{j}_{k}", (x0 + 4 + 8 * k, 0.025, j * self.pitch), (3, 0.01, 0.25), "#f2f2f2", unlit=True))
+        for i in range(self.cols + 1):
+            for j in range(self.rows):
+                z0 = j * self.pitch + half
+                n = int((self.pitch - 2 * half) // 8)
+                for k in range(n):
+                    dashes.append(box(f"Dash_v{i}_{j}_{k}", (i * self.pitch, 0.025, z0 + 4 + 8 * k), (0.25, 0.01, 3), "#f2f2f2", unlit=True))
+        # Zebra crossings at each junction's four mouths.
+        for i in range(self.cols + 1):
+            for j in range(self.rows + 1):
+                x, z = self.node(i, j)
+                for dx, dz in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                    cx, cz = x + dx * (self.road / 2 + 1.2), z + dz * (self.road / 2 + 1.2)
+                    if not (0 <= cx <= w and 0 <= cz <= h): continue
+                    size = (1.6, 0.01, self.road * 0.8) if dx else (self.road * 0.8, 0.01, 1.6)
+                    dashes.append(box(f"Crossing_{i}_{j}_{dx}{dz}", (cx, 0.026, cz), size, "#d8d8d8", unlit=True))
+        out.append(obj("LaneMarks", children=dashes))
+        return out
+
+    def blocks(self):
+        palette = ["#b8a68f", "#9aa5b1", "#c7b299", "#8e9aaf", "#d4c5a9", "#a3896c", "#7f8c8d", "#c9ada7"]
+        out = []
+        for i in range(self.cols):
+            for j in range(self.rows):
+                cx, cz = (i + 0.5) * self.pitch, (j + 0.5) * self.pitch
+                kids = [box("Pavement", (0, 0.075, 0), (self.block, 0.15, self.block), "#b5b5b0", collider=True)]
+                # Kerbs: a low rim along the road edges.
+                e = self.block / 2
+                for n, (px, pz, sx, sz) in enumerate(((0, e, self.block, 0.3), (0, -e, self.block, 0.3), (e, 0, 0.3, self.block), (-e, 0, 0.3, self.block))):
+                    kids.append(box(f"Kerb_{n}", (px, 0.12, pz), (sx, 0.24, sz), "#dcdcd6", collider=True))
+                inner = self.block - 2 * self.pav
+                park = self.rng.random() < 0.18
+                if park:
+                    kids.append(box("Lawn", (0, 0.16, 0), (inner, 0.02, inner), "#4f8f3a"))
+                    for t in range(6):
+                        tx, tz = self.rng.uniform(-inner / 2 + 4, inner / 2 - 4), self.rng.uniform(-inner / 2 + 4, inner / 2 - 4)
+                        kids.append(obj(f"Tree_{t}", pos=(tx, 0, tz), children=[
+                            box("Trunk", (0, 2, 0), (0.6, 4, 0.6), "#6b4f34", mesh="cylinder", collider=True),
+                            box("Crown", (0, 5.5, 0), (4.5, 4.5, 4.5), "#2f6b2a", mesh="sphere")]))
+                else:
+                    lot = inner / 2
+                    for a in (-1, 1):
+                        for b in (-1, 1):
+                            if self.rng.random() < 0.12: continue
+                            hgt = self.rng.choice([8, 12, 16, 22, 30, 42])
+                            sx, sz = lot - self.rng.uniform(2, 6), lot - self.rng.uniform(2, 6)
+                            col = self.rng.choice(palette)
+                            kids.append(box(f"Building_{a}{b}", (a * lot / 2, hgt / 2 + 0.15, b * lot / 2), (sx, hgt, sz), col, collider=True))
+                            kids.append(box(f"Roof_{a}{b}", (a * lot / 2, hgt + 0.3, b * lot / 2), (sx * 0.9, 0.3, sz * 0.9), "#555a60"))
+                out.append(obj(f"Block_{i}_{j}", pos=(cx, 0, cz), children=kids))
+        return [obj("Blocks", children=out)]
+
+    def stop(self, name, spec, active, color):
+        (x, z), yaw = self.lane_point(spec, 0.5)
+        off = self.road / 4 + 1.6  # from the lane centre to the shelter on the pavement
+        shelter = obj("Shelter", pos=(off + 0.8, 0.15, 0), children=[
+            box("Roof", (0, 2.9, 0), (2.4, 0.15, 6), "#2d6cdf"),
+            box("Back", (1.1, 1.5, 0), (0.12, 2.6, 6), "#9fc3e6"),
+            box("PostFront", (-1.0, 1.45, -2.8), (0.15, 2.9, 0.15), "#444444"),
+            box("PostBack", (-1.0, 1.45, 2.8), (0.15, 2.9, 0.15), "#444444"),
+            box("Bench", (0.6, 0.5, 0), (0.6, 0.12, 4), "#8a5a2b"),
+            box("Sign", (-1.1, 3.6, 3.4), (0.1, 0.8, 0.8), color, unlit=True),
+        ])
+        zone = obj("Zone", pos=(0, 1.5, 0), comps=[comp("BoxCollider", isTrigger=True, size=[5, 3, 16])])
+        mark = box("ZoneMark", (0, 0.03, 0), (self.road / 2 - 1, 0.01, 16), color, unlit=True)
+        return obj(name, pos=(x, 0, z), rot=(0, yaw, 0), active=active,
+                   comps=[comp("MiniMapMarker", color=color, size=10)], children=[zone, mark, shelter])
+
+    def levels(self):
+        objs, defs = [], []
+        for k, lv in enumerate(self.d["levels"]):
+            (sx, sz), syaw = self.lane_point(lv["start"], 0.15)
+            objs.append(obj(f"Start_{k}", pos=(sx, 0, sz), rot=(0, syaw, 0)))
+            objs.append(obj(f"Level_{k}", active=False, children=[
+                self.stop("PickUp", lv["pick"], True, "#2f8cff"),
+                self.stop("DropOff", lv["drop"], False, "#34c759")]))
+            timed = "time" in lv
+            defs.append({"Objectives_": 2, "isTime": timed, "maxTime_": float(lv.get("time", 0)),
+                         "isInstruction": "instruction" in lv, "instructionText_": lv.get("instruction", ""),
+                         "busPosition_": f"Levels/Start_{k}", "isSignal": bool(lv.get("signals", False)),
+                         "reward_": lv["reward"], "LevelObj": f"Levels/Level_{k}"})
+        return [obj("Levels", children=objs)], defs
+
+
+# HUD -------------------------------------------------------------------------------
+def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return comp("RectTransform", anchorMin=list(amin), anchorMax=list(amax), pivot=list(pivot),
+                anchoredPosition=list(pos), sizeDelta=list(size))
+
+
+def at(ax, ay, x, y, w, h):
+    """An element of w x h reference pixels, anchored at (ax, ay) of its parent, offset (x, y)."""
+    return rect((ax, ay), (ax, ay), (x, y), (w, h))
+
+
+FULL = rect((0, 0), (1, 1))
+
+
+def ui(name, r, comps=(), children=(), active=True):
+    return obj(name, comps=[r] + list(comps), children=list(children) or None, active=active)
+
+
+def image(color, raycast=False):
+    return comp("Image", color=color, raycastTarget=raycast)
+
+
+def label(name, r, text, size=28, color="#ffffff", align=4, bold=False):
+    return ui(name, r, [comp("Text", text=text, fontSize=size, color=color, alignment=align, bold=bold)])
+
+
+def bind(target, component, method, arg=None, dynamic=False):
+    b = {"target": target, "component": component, "method": method}
+    if arg is not None: b["arg"] = arg
+    if dynamic: b["dynamic"] = True
+    return b
+
+
+def button(name, r, text, click=(), down=(), up=(), color="#2b6cb0", children=(), extra=(), size=24, active=True):
+    fields = {}
+    if click: fields["onClick"] = list(click)
+    if down: fields["onPointerDown"] = list(down)
+    if up: fields["onPointerUp"] = list(up)
+    kids = list(children)
+    if text: kids.append(label("Label", FULL, text, size=size, bold=True))
+    return ui(name, r, [image(color, True), {"type": "Button", "fields": fields}] + list(extra), kids, active)
+
+
+def gc_btn(method, arg=None):
+    return bind(GC, GC, method, arg)
+
+
+def panel(name, title, children, color="#000000c0", active=False):
+    box_ = ui("Box", at(0.5, 0.5, 0, 0, 620, 420), [image("#1e2a3aee")],
+              [label("Title", at(0.5, 1, 0, -50, 600, 60), title, 40, "#ffd34d", bold=True)] + children)
+    return ui(name, FULL, [image(color, True)], [box_], active)
+
+
+def hud():
+    ctl = "HUD/Controls"
+    cockpit = "HUD/RCC Customized Control"
+    def cc(method, arg=None): return bind(cockpit, CC, method, arg)
+    def pedal(name, pos, text, kind, down, up, active=True):
+        extra = [comp("CarTouchButton", kind=kind)] if kind is not None else []
+        d = ([bind(f"{ctl}/{name}", "CarTouchButton", "PointerDown")] if kind is not None else []) + down
+        u = ([bind(f"{ctl}/{name}", "CarTouchButton", "PointerUp")] if kind is not None else []) + up
+        return button(name, at(*pos, 130, 170), "", down=d, up=u, color="#00000000", extra=extra, active=active, children=[
+            ui("Pressed", FULL, [image("#7fe07f")], [label("L", FULL, text, 26, "#102010", bold=True)], active=False),
+            ui("Unpressed", FULL, [image("#3c8f3c")], [label("L", FULL, text, 26, bold=True)])])
+    gear_marks = []
+    for k, g in enumerate("DNR"):
+        gear_marks.append(ui(f"Gear{g}", at(1, 0, -250, 350 - 50 * k, 44, 44), [], [
+            ui("Selected", FULL, [image("#00ff0a")], [label("L", FULL, g, 26, "#000000", bold=True)], active=(k == 0)),
+            ui("UnSelected", FULL, [image("#33415c")], [label("L", FULL, g, 26, bold=True)], active=(k != 0))]))
+    controls = ui("Controls", FULL, [], [
+        pedal("Race", (1, 0, -90, 110), "GO", 0, [cc("RaceClickEngineStart"), cc("RacePresed")], [cc("RaceUnPresed")]),
+        pedal("DummyRace", (1, 0, -90, 110), "N", None, [cc("dumRacePresed")], [cc("dumRaceUnPresed")], active=False),
+        pedal("Brake", (1, 0, -230, 110), "BRAKE", 1, [cc("brakePressed"), cc("backBtnDown")], [cc("brakeUnPressed"), cc("backBtnUp")]),
+        button("Left", at(0, 0, 90, 100, 120, 120), "<", down=[bind(f"{ctl}/Left", "CarTouchButton", "PointerDown")],
+               up=[bind(f"{ctl}/Left", "CarTouchButton", "PointerUp")], extra=[comp("CarTouchButton", kind=2)], size=48),
+        button("Right", at(0, 0, 230, 100, 120, 120), ">", down=[bind(f"{ctl}/Right", "CarTouchButton", "PointerDown")],
+               up=[bind(f"{ctl}/Right", "CarTouchButton", "PointerUp")], extra=[comp("CarTouchButton", kind=3)], size=48),
+        button("HandBrake", at(0, 0, 370, 80, 110, 80), "P", down=[bind(f"{ctl}/HandBrake", "CarTouchButton", "PointerDown"), cc("handBrakeDown")],
+               up=[bind(f"{ctl}/HandBrake", "CarTouchButton", "PointerUp"), cc("handBrakeUp")], extra=[comp("CarTouchButton", kind=4)], color="#aa3333", size=36),
+        ui("GearScroll", at(1, 0, -300, 300, 40, 150), [image("#22262e", True), comp("Scrollbar", direction=3, size=0.34, numberOfSteps=3,
+           handleRect=f"{ctl}/GearScroll/Handle", onValueChanged=[bind(cockpit, CC, "GearSwitch", dynamic=True)])],
+           [ui("Handle", at(0.5, 1, 0, -27, 40, 54), [image("#e0e0e0")])]),
+        *gear_marks,
+        button("ForwardGearBtn", at(1, 0, -370, 330, 60, 50), "D", click=[cc("gearDown")], color="#333355"),
+        button("ReverseGearBtn", at(1, 0, -370, 270, 60, 50), "R", click=[cc("gearup")], color="#333355"),
+        ui("ForwardGear", at(1, 0, -412, 330, 14, 14), [image("#00ff0a")]),
+        ui("ReverceGear", at(1, 0, -412, 270, 14, 14), [image("#ff3b30")], active=False),
+        button("EngineButton", at(1, 0, -370, 90, 100, 100), "", click=[cc("engineStartStop"), cc("GamePlayBtnSound", 0)], color="#333a44",
+               children=[ui("EngineOnOff", FULL, [], [
+                   dict(label("Starting", FULL, "STARTING", 18, "#ffd34d", bold=True), active=False),
+                   label("Waiting", FULL, "ENGINE", 20, "#ff6b6b", bold=True)])]),
+        label("DnrHint", at(0.5, 0, 0, 250, 700, 40), "Start the engine, then drive to the blue stop", 24, "#ffe680"),
+        button("IndicatorLeft", at(0.5, 0, -250, 40, 70, 50), "", click=[cc("IndicatorOnOff", 1), cc("GamePlayBtnSound", 1)], color="#00000000",
+               children=[ui("Off", FULL, [image("#444444")], [label("L", FULL, "<<", 24)]), ui("On", FULL, [image("#ffb300")], [label("L", FULL, "<<", 24, "#000000")], active=False)]),
+        button("IndicatorRight", at(0.5, 0, 170, 40, 70, 50), "", click=[cc("IndicatorOnOff", 2), cc("GamePlayBtnSound", 1)], color="#00000000",
+               children=[ui("Off", FULL, [image("#444444")], [label("L", FULL, ">>", 24)]), ui("On", FULL, [image("#ffb300")], [label("L", FULL, ">>", 24, "#000000")], active=False)]),
+        button("Headlights", at(0.5, 0, -165, 40, 80, 50), "LIGHT", click=[cc("headlights"), cc("GamePlayBtnSound", 2)], color="#ffffff", size=18,
+               children=[]),
+        button("Horn", at(0.5, 0, -80, 40, 80, 50), "HORN", down=[gc_btn("PlayHornSoundBtnPress")], up=[gc_btn("PlayHornSoundBtnUp")], color="#6a4c93", size=18),
+        button("Mirror", at(0.5, 0, 5, 40, 80, 50), "MIRROR", click=[cc("sideMirrors"), cc("GamePlayBtnSound", 4)], color="#ffffff", size=16),
+        button("DashToggle", at(0.5, 0, 90, 40, 80, 50), "DASH", click=[cc("ControlOnOff"), cc("GamePlayBtnSound", 3)], color="#ffffff", size=18),
+        button("Camera", at(0, 1, 170, -50, 90, 60), "CAM", click=[gc_btn("CameraSwitch"), gc_btn("BtnSound")], color="#2b6cb0"),
+        ui("Dashboard", at(0.5, 0, -40, 110, 460, 50), [image("#000000a0")], [label("L", FULL, "CITY BUS  ·  drive on the right", 20, "#9fd3ff")]),
+        ui("TouchPad", at(0.5, 0.5, 0, 0, 10, 10), [], active=False),
+    ])
+    cockpit_obj = obj("RCC Customized Control", comps=[
+        comp("AudioSource"),
+        comp(CC,
+             gearSel_=[{"selectedObj_": f"{ctl}/Gear{g}/Selected", "UnSelectedObj_": f"{ctl}/Gear{g}/UnSelected"} for g in "DNR"],
+             sideMirror_=[f"Bus_{b}/SideMirrors" for b in range(3)],
+             button_={"engineOnOff_": f"{ctl}/EngineButton", "controlsOnOff": f"{ctl}/DashToggle", "sideMirrorOnOff": f"{ctl}/Mirror"},
+             touchPad=f"{ctl}/TouchPad", race=f"{ctl}/Race", brake=f"{ctl}/Brake", dummyRace=f"{ctl}/DummyRace",
+             EngineOnOff=f"{ctl}/EngineButton/EngineOnOff", headLightOnOff=f"{ctl}/Headlights", dnrOnOff=f"{ctl}/DnrHint",
+             dashBoard_=f"{ctl}/Dashboard", gpSounds=cockpit, gpClips=[f"cockpit_{n}" for n in range(5)],
+             RacePressed={"Pressed": f"{ctl}/Race/Pressed", "Unpressed": f"{ctl}/Race/Unpressed"},
+             BrakePresed={"Pressed": f"{ctl}/Brake/Pressed", "Unpressed": f"{ctl}/Brake/Unpressed"},
+             dummyRacePressed={"Pressed": f"{ctl}/DummyRace/Pressed", "Unpressed": f"{ctl}/DummyRace/Unpressed"},
+             forwardGear_=f"{ctl}/ForwardGear", ReverceGear_=f"{ctl}/ReverceGear", scroll_=f"{ctl}/GearScroll",
+             indicattorLeft=f"{ctl}/IndicatorLeft", indicattorRight=f"{ctl}/IndicatorRight")])
+
+    def result_texts():
+        return [label("Level", at(0.5, 1, 0, -105, 500, 40), "", 30, "#ffffff"),
+                label("Reward", at(0.5, 0.5, 0, 40, 500, 44), "", 30, "#7fe07f"),
+                label("Coins", at(0.5, 0.5, 0, -10, 500, 44), "", 30, "#ffd34d")]
+    pause_toggles = []
+    for k, (name, op, text) in enumerate((("Steering", "steeringOn", "WHEEL"), ("Tap", "tapOn", "BUTTONS"), ("Tilt", "tiltOn", "TILT"))):
+        pause_toggles.append(button(name, at(0.5, 0.5, -190 + 190 * k, 40, 170, 60), text, click=[gc_btn(op), gc_btn("BtnSound")], color="#33415c",
+                                    children=[ui("Check", at(1, 1, -12, -12, 20, 20), [image("#00ff0a")], active=False)]))
+    panels = [
+        panel("Instructions", "HOW TO PLAY", [
+            label("Text", at(0.5, 0.5, 0, 20, 560, 200), "", 28),
+            button("Ok", at(0.5, 0, 0, 60, 200, 70), "OK", click=[gc_btn("InstructionCloseBtn"), gc_btn("BtnSound")], color="#2f855a")]),
+        panel("Paused", "PAUSED", pause_toggles + [
+            ui("Sensitivity", at(0.5, 0.5, 0, -40, 400, 30), [image("#22262e", True), comp("Slider", minValue=0.3, maxValue=3.0, value=1.0,
+               handleRect="HUD/Paused/Box/Sensitivity/Handle", onValueChanged=[bind(GC, GC, "SetSensitivity", dynamic=True)])],
+               [ui("Handle", at(0, 0.5, 0, 0, 30, 40), [image("#e0e0e0")])], active=False),
+            button("Resume", at(0.5, 0, -200, 60, 180, 70), "RESUME", click=[gc_btn("GameResume"), gc_btn("BtnSound")], color="#2f855a"),
+            button("Restart", at(0.5, 0, 0, 60, 180, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")]),
+            button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
+        panel("LevelComplete", "LEVEL COMPLETE", result_texts() + [
+            button("Next", at(0.5, 0, -200, 60, 180, 70), "NEXT", click=[gc_btn("NextLevel"), gc_btn("BtnSound")], color="#2f855a"),
+            button("Restart", at(0.5, 0, 0, 60, 180, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")]),
+            button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
+        panel("LevelFailed", "LEVEL FAILED", [label("Level", at(0.5, 1, 0, -105, 500, 40), "", 30),
+            label("Coins", at(0.5, 0.5, 0, 0, 500, 44), "", 30, "#ffd34d"),
+            button("Restart", at(0.5, 0, -110, 60, 200, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")], color="#2f855a"),
+            button("Menu", at(0.5, 0, 110, 60, 200, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
+        panel("GameComplete", "ALL ROUTES DRIVEN!", [label("Text", at(0.5, 0.5, 0, 30, 560, 120), "You finished every career level.", 28),
+            label("Coins", at(0.5, 0.5, 0, -30, 500, 44), "", 30, "#ffd34d"),
+            button("Menu", at(0.5, 0, 0, 60, 220, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#2f855a")]),
+        ui("Deduction", at(0.5, 1, 0, -160, 360, 60), [image("#9b2c2cdd")], [label("L", FULL, "RED LIGHT  -10 COINS", 26, bold=True)], active=False),
+        ui("Loading", FULL, [image("#0b1320ff", True)], [label("L", at(0.5, 0.5, 0, 0, 600, 80), "LOADING...", 48, "#ffd34d", bold=True)], active=False),
+    ]
+    top = [
+        button("Pause", at(0, 1, 60, -50, 80, 60), "II", click=[gc_btn("GamePaused"), gc_btn("BtnSound")], color="#2b6cb0", size=30),
+        ui("TimerPanel", at(0.5, 1, 0, -45, 220, 70), [], [
+            ui("TimerFrame", FULL, [image("#000000a0")], [label("TimeText", FULL, "00:00", 40, "#ffffff", bold=True)], active=False)]),
+        label("MapLabel", at(1, 1, -145, -270, 260, 30), "MAP", 20, "#ffffffaa"),
+        label("MapLabelVR", at(1, 1, -145, -270, 260, 30), "MAP (viewer)", 20, "#ffffffaa", ),
+        button("TapArea", at(0.5, 1, 260, -40, 120, 60), "", click=[gc_btn("OnButtonTap")], color="#00000000"),
+        label("Fps", at(0, 1, 300, -50, 160, 40), "FPS", 24, "#7fe07f"),
+    ]
+    top[3]["active"] = False
+    top[5]["active"] = False
+    hud_obj = obj("HUD", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=1.0), FULL],
+                  children=top + [controls, cockpit_obj] + panels)
+    return hud_obj
+
+
+def game_controller(levels):
+    P = "HUD"
+    return obj(GC, comps=[
+        comp("AudioSource", clip="level_click"),
+        comp(GC,
+             toggleButtons={"tilt": f"{P}/Paused/Box/Tilt", "tap": f"{P}/Paused/Box/Tap", "steering": f"{P}/Paused/Box/Steering",
+                            "sensitivity": f"{P}/Paused/Box/Sensitivity"},
+             levels=levels,
+             gamepopup={"Instructions_": f"{P}/Instructions", "levelComplete": f"{P}/LevelComplete", "levelFailed": f"{P}/LevelFailed",
+                        "gamePaused": f"{P}/Paused", "deductionPopUp": f"{P}/Deduction", "loading_": f"{P}/Loading",
+                        "gameComplete_": f"{P}/GameComplete"},
+             gameObjs={"miniMap_": "MiniMap/MiniMapCanvas", "vrmodeMiniMap_": f"{P}/MapLabelVR", "miniMapSimple_": f"{P}/MapLabel",
+                       "timeObj": f"{P}/TimerPanel/TimerFrame", "screenControls": f"{P}/Controls"},
+             cameraObjs={"VRcamera": "VRCamera", "VRcamPos": [f"Bus_{b}/VRMount" for b in range(3)], "rccCamera": "RCCCamera"},
+             textObj={"totalCoinTxt": [f"{P}/LevelComplete/Box/Coins", f"{P}/LevelFailed/Box/Coins", f"{P}/GameComplete/Box/Coins"],
+                      "rewardTxt": [f"{P}/LevelComplete/Box/Reward"],
+                      "levelTxt": [f"{P}/LevelComplete/Box/Level", f"{P}/LevelFailed/Box/Level"],
+                      "timeTxt": f"{P}/TimerPanel/TimerFrame/TimeText", "instruction_": f"{P}/Instructions/Box/Text"},
+             sounds={"btnSound": "GameController/Click", "bgSound": "GameController/Music", "timeEndSound": "GameController/TimeEnd",
+                     "otherSound": "GameController/Jingle", "otherSoundClip": ["level_complete", "level_failed", "level_penalty"]},
+             buses_=[f"Bus_{b}" for b in range(3)],
+             FpsObj=f"{P}/Fps")],
+        children=[obj("Click", comps=[comp("AudioSource", clip="level_click")]),
+                  obj("Music", comps=[comp("AudioSource", clip="level_music", loop=True, volume=0.4)]),
+                  obj("TimeEnd", comps=[comp("AudioSource", clip="level_timeend")]),
+                  obj("Jingle", comps=[comp("AudioSource")])])
+
+
+def world(city):
+    w, h = city.cols * city.pitch, city.rows * city.pitch
+    buses = []
+    for b in range(3):
+        # The chase camera rig is the level's view; the bus's own cameras wait
+        # for the camera button.
+        buses.append({"prefab": f"buses/bus{b}", "name": f"Bus_{b}", "position": [0, 1.0, 0], "active": b == 0,
+                      "set": [{"path": "Cameras/Cam0", "active": False}],
+                      "children": [obj("VRMount", pos=(0, 2.6, 3.6)),
+                                   obj("SideMirrors", active=False, children=[
+                                       box("MirrorL", (-1.6, 2.4, 4.6), (0.15, 0.6, 0.35), "#222222"),
+                                       box("MirrorR", (1.6, 2.4, 4.6), (0.15, 0.6, 0.35), "#222222")])]})
+    cams = [
+        obj("Sun", rot=(50, -30, 0), comps=[comp("Light", intensity=1.0)]),
+        obj("RCCCamera", tag="MainCamera", active=False, pos=(0, 6, -14), comps=[
+            comp("Camera", fieldOfView=60, farClipPlane=900, cullingMask=-257, backgroundColor=[0.53, 0.72, 0.92, 1]),
+            comp("CarCamera", distance=14, height=5.5, lookHeight=2.0)]),
+        obj("VRCamera", tag="MainCamera", comps=[comp("Camera", fieldOfView=70, farClipPlane=900, cullingMask=-257)]),
+        obj("MiniMap", pos=(w / 2, 150, h / 2), rot=(90, 0, 0), comps=[
+            comp("Camera", orthographic=True, orthographicSize=70, rect=[0.78, 0.6, 0.2, 0.36], depth=5,
+                 farClipPlane=400, backgroundColor=[0.15, 0.18, 0.2, 1]),
+            comp("MiniMap", height=150, viewSize=70, rotateWithTarget=True)],
+            children=[obj("MiniMapCanvas", comps=[comp("MiniMapCanvas")])]),
+    ]
+    return buses, cams
+
+
+# Sounds -------------------------------------------------------------------------------
+def tone(path, notes, rate=22050, volume=0.35):
+    """A short square-ish jingle: (frequency Hz, seconds) pairs; 0 Hz is a rest."""
+    samples = []
+    for f, d in notes:
+        n = int(rate * d)
+        for i in range(n):
+            env = min(1.0, i / 200.0, (n - i) / 400.0)
+            v = math.sin(2 * math.pi * f * i / rate) if f else 0.0
+            samples.append(int(32767 * volume * env * (0.7 * v + 0.3 * (1 if v > 0 else -1) * abs(v))))
+    data = struct.pack("<%dh" % len(samples), *samples)
+    with open(path, "wb") as fh:
+        fh.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE")
+        fh.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16))
+        fh.write(b"data" + struct.pack("<I", len(data)) + data)
+
+
+SOUNDS = {
+    "level_click": [(1200, 0.05)],
+    "level_music": [(262, 0.4), (330, 0.4), (392, 0.4), (330, 0.4), (294, 0.4), (349, 0.4), (440, 0.4), (349, 0.4)],
+    "level_timeend": [(880, 0.15), (0, 0.1), (880, 0.15), (0, 0.1), (880, 0.3)],
+    "level_complete": [(523, 0.15), (659, 0.15), (784, 0.15), (1047, 0.4)],
+    "level_failed": [(392, 0.25), (330, 0.25), (262, 0.5)],
+    "level_penalty": [(220, 0.3)],
+    "cockpit_0": [(150, 0.6), (180, 0.4)],
+    "cockpit_1": [(900, 0.04), (0, 0.2), (900, 0.04)],
+    "cockpit_2": [(700, 0.06)],
+    "cockpit_3": [(500, 0.08), (600, 0.08)],
+    "cockpit_4": [(800, 0.05)],
+}
+
+
+def build(desc):
+    city = City(desc)
+    if len(desc["levels"]) != 15:
+        raise SystemExit("the career has 15 levels")
+    lv_objs, lv_defs = city.levels()
+    buses, cams = world(city)
+    objects = [game_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs + [hud()]
+    return {"objects": objects}
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--city", default=os.path.join(HERE, "city.json"))
+    ap.add_argument("--out", default=os.path.join(ASSETS, "scenes", "Environment.json"))
+    ap.add_argument("--check", action="store_true", help="fail when the scene on disk differs")
+    a = ap.parse_args()
+    with open(a.city) as fh:
+        scene = build(json.load(fh))
+    text = json.dumps(scene, indent=1) + "\n"
+    if a.check:
+        with open(a.out) as fh:
+            if fh.read() != text:
+                sys.exit(f"{a.out} is out of date: run tools/citygen/citygen.py")
+        return
+    with open(a.out, "w") as fh:
+        fh.write(text)
+    os.makedirs(os.path.join(ASSETS, "sounds"), exist_ok=True)
+    for name, notes in SOUNDS.items():
+        p = os.path.join(ASSETS, "sounds", name + ".wav")
+        if not os.path.exists(p):
+            tone(p, notes)
+    print(f"wrote {a.out}: {len(scene['objects'])} top-level objects, {len(json.load(open(a.city))['levels'])} levels")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,24 @@
+#include "vehicle/Register.h"
+
+#include "platform/car/CarSettings.h"
+#include "platform/core/Describe.h"
+#include "session/omni.h"
+#include "vehicle/AddBrakeTorque.h"
+#include "vehicle/Bus.h"
+#include "vehicle/OmniVehicleInput.h"
+#include "vehicle/WheelParts.h"
+#include "vehicle/onscreen_steer.h"
+
+namespace cb {
+
+void registerVehicleTypes(TypeRegistry& r) {
+  r.add<Bus>("Bus");
+  r.add<steering>("steering");
+  r.add<WheelRotation>("WheelRotation");
+  r.add<AddBrakeTorque>("AddBrakeTorque");
+  r.add<onscreen_steer>("onscreen_steer");
+  r.add<OmniVehicleInput>("OmniVehicleInput");
+  CarSettings::steeringWheelAxis = [] { return omni::haxis; };
+}
+
+}  // namespace cb

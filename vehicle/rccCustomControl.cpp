@@ -1,0 +1,351 @@
+#include "vehicle/rccCustomControl.h"
+
+#include <cmath>
+
+#include "platform/audio/AudioClipCodec.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/car/CarController.h"
+#include "platform/car/CarSettings.h"
+#include "platform/core/Describe.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Scrollbar.h"
+#include "session/GameManager.h"
+
+// The wheel brake component keeps the two shared brake flags; until it is
+// part of the build they live here.
+#if __has_include("vehicle/AddBrakeTorque.h")
+#include "vehicle/AddBrakeTorque.h"
+#define CB_BRAKE_FLAG(name) ::cb::AddBrakeTorque::name
+#else
+namespace cb::brake_flags {
+inline bool isHandBrake = false;
+inline bool isBreakPreessMe = false;
+}  // namespace cb::brake_flags
+#define CB_BRAKE_FLAG(name) ::cb::brake_flags::name
+#endif
+
+namespace cb {
+namespace {
+void setActive(const Ref<GameObject>& g, bool on) {
+  if (g) g->SetActive(on);
+}
+void setChild(const Ref<GameObject>& g, size_t i, bool on) {
+  if (g && g->childCount() > i) g->child(i)->SetActive(on);
+}
+void tint(GameObject* g, const Color& c) {
+  if (!g) return;
+  if (auto* img = g->GetComponent<Image>()) img->color = c;
+}
+/// An indicator is off while its off look (child 0) is shown.
+bool indicatorOff(const Ref<GameObject>& g) {
+  return g && g->childCount() > 0 && g->child(0)->activeInHierarchy();
+}
+void indicator(const Ref<GameObject>& g, bool on) {
+  setChild(g, 0, !on);
+  setChild(g, 1, on);
+}
+}  // namespace
+
+bool rccCustomControl::handBrakeFlag() { return CB_BRAKE_FLAG(isHandBrake); }
+bool rccCustomControl::pedalHeldFlag() { return CB_BRAKE_FLAG(isBreakPreessMe); }
+
+void ButtonsSelection::ObjectSelected() {
+  setActive(selectedObj_, true);
+  setActive(UnSelectedObj_, false);
+}
+void ButtonsSelection::ObjectUnSelected() {
+  setActive(selectedObj_, false);
+  setActive(UnSelectedObj_, true);
+}
+void RaceAnDBrakePressed::press(bool down) {
+  setActive(Pressed, down);
+  setActive(Unpressed, !down);
+}
+
+// Level start --------------------------------------------------------------------
+void rccCustomControl::Start() {
+  SetControls();
+  StartCoroutine(UISet());
+}
+
+void rccCustomControl::SetControls() {
+  const GameManager& gm = GameManager::Instance();
+  if (gm.isVRmode) {
+    CarSettings::SetMobileController(ControlMode::Joystick);
+    return;
+  }
+  switch (gm.Controls) {
+    case 0: CarSettings::SetMobileController(ControlMode::SteeringWheel); break;
+    case 1: CarSettings::SetMobileController(ControlMode::TouchButtons); break;
+    case 2:
+      CarSettings::SetMobileController(ControlMode::Tilt);
+      CarSettings::tiltSensitivity = gm.gyroSensitivity_;
+      break;
+    default: break;
+  }
+}
+
+Routine rccCustomControl::UISet() {
+  co_await WaitRealtime(1.f);
+  setActive(brake, false);
+  CB_BRAKE_FLAG(isHandBrake) = false;
+  co_await WaitRealtime(2.f);
+  co_await Wait(2.f);
+}
+
+void rccCustomControl::Update() {
+  if (GameManager::Instance().isClassicMode && touchPad && touchPad->activeSelf() != isHood)
+    touchPad->SetActive(isHood);
+}
+
+// Gears ------------------------------------------------------------------------------
+void rccCustomControl::GearSwitch(float value) {
+  const GameManager& gm = GameManager::Instance();
+  CarController* car = CarSettings::activePlayerVehicle();
+  if (gm.isParkingMode && car) car->SetSemiAutomatic(true);
+  const int g = static_cast<int>(std::ceil(2.f * value));
+  auto marks = [&](int selected) {
+    for (int i = 0; i < static_cast<int>(gearSel_.size()) && i < 3; ++i)
+      i == selected ? gearSel_[i].ObjectSelected() : gearSel_[i].ObjectUnSelected();
+  };
+  switch (g) {
+    case 2:
+      marks(2);
+      if (!gm.isParkingMode) {
+        setActive(dummyRace, false);
+        setActive(race, false);
+        setActive(brake, true);
+      } else if (car) {
+        car->ChangeGear(-1);
+        car->NGear = false;
+      }
+      break;
+    case 1:
+      marks(1);
+      setActive(dummyRace, true);
+      setActive(race, false);
+      setActive(brake, false);
+      break;
+    case 0:
+      marks(0);
+      if (!gm.isParkingMode) {
+        setActive(race, true);
+        setActive(brake, false);
+        setActive(dummyRace, false);
+      } else if (car) {
+        car->ChangeGear(0);
+        car->NGear = false;
+      }
+      break;
+    default: break;  // a value outside 0..1
+  }
+}
+
+void rccCustomControl::gearup() {
+  setActive(forwardGear_, false);
+  setActive(ReverceGear_, true);
+  if (scroll_) scroll_->setValue(1.f);
+}
+
+void rccCustomControl::gearDown() {
+  setActive(forwardGear_, true);
+  setActive(ReverceGear_, false);
+  if (scroll_) scroll_->setValue(0.f);
+}
+
+// Engine -------------------------------------------------------------------------------
+void rccCustomControl::engineStartStop() {
+  Invoke("EngineStartStopTime", 1.f);
+  if (CarController* car = CarSettings::activePlayerVehicle()) car->StartEngine();
+  if (GameObject* e = EngineOnOff.get()) {
+    e->transform().localScale = {1, 1, 1};
+    setChild(EngineOnOff, 1, false);
+    setChild(EngineOnOff, 0, true);
+    if (Component* anim = e->GetComponentByType("Animator")) anim->setEnabled(false);
+  }
+  if (button_.engineOnOff_) button_.engineOnOff_->interactable = false;
+}
+
+void rccCustomControl::EngineStartStopTime() {
+  setChild(EngineOnOff, 0, false);
+  GameManager::Instance().isTime = true;  // the level timer runs from now
+  setActive(dnrOnOff, false);
+  isRaceEngineStart = false;
+  if (button_.engineOnOff_) button_.engineOnOff_->interactable = true;
+}
+
+void rccCustomControl::RaceClickEngineStart() {
+  if (!isRaceEngineStart) return;
+  engineStartStop();
+  isRaceEngineStart = false;
+}
+
+// Pedal looks ----------------------------------------------------------------------------
+void rccCustomControl::RacePresed() { RacePressed.press(true); }
+void rccCustomControl::RaceUnPresed() { RacePressed.press(false); }
+void rccCustomControl::brakePressed() { BrakePresed.press(true); }
+void rccCustomControl::brakeUnPressed() { BrakePresed.press(false); }
+void rccCustomControl::Race1Presed() { Race1Pressed.press(true); }
+void rccCustomControl::Race1UnPresed() { Race1Pressed.press(false); }
+void rccCustomControl::dumRacePresed() { dummyRacePressed.press(true); }
+void rccCustomControl::dumRaceUnPresed() { dummyRacePressed.press(false); }
+
+// Hand brake and holding ---------------------------------------------------------------------
+void rccCustomControl::handBrakeDown() {
+  CB_BRAKE_FLAG(isHandBrake) = true;
+  if (GameManager::Instance().isParkingMode) Invoke("InstantBrakeDown", 0.5f);
+}
+
+void rccCustomControl::handBrakeUp() {
+  CB_BRAKE_FLAG(isHandBrake) = false;
+  if (GameManager::Instance().isParkingMode) Invoke("InstantBrakeUp", 0.5f);
+}
+
+void rccCustomControl::InstantBrakeDown() {
+  if (CarController* car = CarSettings::activePlayerVehicle())
+    if (Rigidbody* body = car->rigid()) body->setConstraints(RigidbodyConstraints::FreezeAll);
+}
+
+void rccCustomControl::InstantBrakeUp() {
+  if (CarController* car = CarSettings::activePlayerVehicle())
+    if (Rigidbody* body = car->rigid()) body->setConstraints(RigidbodyConstraints::None);
+}
+
+void rccCustomControl::backBtnDown() { CB_BRAKE_FLAG(isBreakPreessMe) = true; }
+void rccCustomControl::backBtnUp() { CB_BRAKE_FLAG(isBreakPreessMe) = false; }
+
+// Indicators, lights, mirrors, dashboard -----------------------------------------------------
+void rccCustomControl::IndicatorOnOff(int side) {
+  if (side != 1 && side != 2) return;
+  const Ref<GameObject>& pressed = side == 1 ? indicattorLeft : indicattorRight;
+  const Ref<GameObject>& other = side == 1 ? indicattorRight : indicattorLeft;
+  if (indicatorOff(pressed)) {
+    indicator(pressed, true);
+    indicator(other, false);
+  } else {
+    indicator(indicattorLeft, false);
+    indicator(indicattorRight, false);
+  }
+}
+
+void rccCustomControl::headlights() {
+  static constexpr Color looks[] = {kDarkGreen, kBrightGreen, kWhite};
+  tint(headLightOnOff.get(), looks[count]);
+  count = (count + 1) % 3;
+}
+
+bool rccCustomControl::toggleMirror() {
+  const int n = GameManager::Instance().bus.number;
+  GameObject* mirror =
+      n >= 0 && n < static_cast<int>(sideMirror_.size()) ? sideMirror_[n].get() : nullptr;
+  const bool on = !(mirror && mirror->activeSelf());
+  if (mirror) mirror->SetActive(on);
+  if (button_.sideMirrorOnOff)
+    button_.sideMirrorOnOff->color = on ? kBrightGreen : kWhite;
+  return on;
+}
+
+void rccCustomControl::sideMirrors() { toggleMirror(); }
+
+void rccCustomControl::sideMirrorOnOff() { setActive(sideMirror, toggleMirror()); }
+
+void rccCustomControl::ControlOnOff() {
+  const bool shown = dashBoard_ && dashBoard_->activeSelf();
+  setActive(dashBoard_, !shown);
+  if (button_.controlsOnOff) button_.controlsOnOff->color = shown ? kBrightGreen : kWhite;
+}
+
+void rccCustomControl::isHoodTouch() { isHood = true; }
+
+void rccCustomControl::SetBusMaxSpeed(int x) {
+  static constexpr float speeds[] = {30.f, 45.f, 60.f};  // the car controller's unit
+  if (x < 1 || x > 3) return;
+  if (CarController* car = CarSettings::activePlayerVehicle()) car->SetMaxSpeed(speeds[x - 1]);
+}
+
+void rccCustomControl::GamePlayBtnSound(int n) {
+  if (!GameManager::Instance().isSound || !gpSounds) return;
+  if (n < 0 || n > 4 || n >= static_cast<int>(gpClips.size())) return;
+  // Sound 3 is a long one that must not stutter when pressed repeatedly.
+  if (n == 3 && gpSounds->isPlaying()) return;
+  gpSounds->clip = gpClips[n];
+  gpSounds->Play();
+}
+
+// Description ----------------------------------------------------------------------------------
+void ButtonsSelection::describe(TypeBuilder<ButtonsSelection>& d) {
+  d.field("selectedObj_", &ButtonsSelection::selectedObj_);
+  d.field("UnSelectedObj_", &ButtonsSelection::UnSelectedObj_);
+}
+
+void Buttons::describe(TypeBuilder<Buttons>& d) {
+  d.field("engineOnOff_", &Buttons::engineOnOff_, "engine button");
+  d.field("controlsOnOff", &Buttons::controlsOnOff, "dashboard toggle image");
+  d.field("sideMirrorOnOff", &Buttons::sideMirrorOnOff, "mirror button image");
+  d.field("hazardLightOnOff", &Buttons::hazardLightOnOff, "hazard button image");
+}
+
+void RaceAnDBrakePressed::describe(TypeBuilder<RaceAnDBrakePressed>& d) {
+  d.field("Pressed", &RaceAnDBrakePressed::Pressed);
+  d.field("Unpressed", &RaceAnDBrakePressed::Unpressed);
+}
+
+void rccCustomControl::describe(TypeBuilder<rccCustomControl>& d) {
+  d.field("gearSel_", &rccCustomControl::gearSel_, "0 drive, 1 neutral, 2 reverse");
+  d.field("sideMirror_", &rccCustomControl::sideMirror_, "mirrors by bus number");
+  d.field("button_", &rccCustomControl::button_);
+  d.field("touchPad", &rccCustomControl::touchPad);
+  d.field("sideMirror", &rccCustomControl::sideMirror);
+  d.field("race", &rccCustomControl::race, "throttle pedal");
+  d.field("brake", &rccCustomControl::brake, "brake pedal");
+  d.field("dummyRace", &rccCustomControl::dummyRace, "neutral pedal");
+  d.field("EngineOnOff", &rccCustomControl::EngineOnOff, "child 0 starting, child 1 waiting");
+  d.field("headLightOnOff", &rccCustomControl::headLightOnOff);
+  d.field("dnrOnOff", &rccCustomControl::dnrOnOff);
+  d.field("dashBoard_", &rccCustomControl::dashBoard_);
+  d.field("gpSounds", &rccCustomControl::gpSounds);
+  d.field("gpClips", &rccCustomControl::gpClips, "button sounds 0..4");
+  d.field("RacePressed", &rccCustomControl::RacePressed);
+  d.field("BrakePresed", &rccCustomControl::BrakePresed);
+  d.field("Race1Pressed", &rccCustomControl::Race1Pressed);
+  d.field("dummyRacePressed", &rccCustomControl::dummyRacePressed);
+  d.field("forwardGear_", &rccCustomControl::forwardGear_);
+  d.field("ReverceGear_", &rccCustomControl::ReverceGear_);
+  d.field("scroll_", &rccCustomControl::scroll_, "gear selector 0 drive, 0.5 neutral, 1 reverse");
+  d.field("indicattorLeft", &rccCustomControl::indicattorLeft);
+  d.field("indicattorRight", &rccCustomControl::indicattorRight);
+
+  d.method("SetControls", &rccCustomControl::SetControls);
+  d.method("SetBusMaxSpeed", &rccCustomControl::SetBusMaxSpeed);
+  d.method("GearSwitch", &rccCustomControl::GearSwitch);
+  d.method("gearup", &rccCustomControl::gearup);
+  d.method("gearDown", &rccCustomControl::gearDown);
+  d.method("engineStartStop", &rccCustomControl::engineStartStop);
+  d.method("EngineStartStopTime", &rccCustomControl::EngineStartStopTime);
+  d.method("RaceClickEngineStart", &rccCustomControl::RaceClickEngineStart);
+  d.method("RacePresed", &rccCustomControl::RacePresed);
+  d.method("RaceUnPresed", &rccCustomControl::RaceUnPresed);
+  d.method("brakePressed", &rccCustomControl::brakePressed);
+  d.method("brakeUnPressed", &rccCustomControl::brakeUnPressed);
+  d.method("Race1Presed", &rccCustomControl::Race1Presed);
+  d.method("Race1UnPresed", &rccCustomControl::Race1UnPresed);
+  d.method("dumRacePresed", &rccCustomControl::dumRacePresed);
+  d.method("dumRaceUnPresed", &rccCustomControl::dumRaceUnPresed);
+  d.method("handBrakeDown", &rccCustomControl::handBrakeDown);
+  d.method("handBrakeUp", &rccCustomControl::handBrakeUp);
+  d.method("InstantBrakeDown", &rccCustomControl::InstantBrakeDown);
+  d.method("InstantBrakeUp", &rccCustomControl::InstantBrakeUp);
+  d.method("backBtnDown", &rccCustomControl::backBtnDown);
+  d.method("backBtnUp", &rccCustomControl::backBtnUp);
+  d.method("IndicatorOnOff", &rccCustomControl::IndicatorOnOff);
+  d.method("headlights", &rccCustomControl::headlights);
+  d.method("sideMirrors", &rccCustomControl::sideMirrors);
+  d.method("sideMirrorOnOff", &rccCustomControl::sideMirrorOnOff);
+  d.method("ControlOnOff", &rccCustomControl::ControlOnOff);
+  d.method("isHoodTouch", &rccCustomControl::isHoodTouch);
+  d.method("GamePlayBtnSound", &rccCustomControl::GamePlayBtnSound);
+}
+
+}  // namespace cb
