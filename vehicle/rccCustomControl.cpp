@@ -12,19 +12,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Scrollbar.h"
 #include "session/GameManager.h"
-
-// The wheel brake component keeps the two shared brake flags; until it is
-// part of the build they live here.
-#if __has_include("vehicle/AddBrakeTorque.h")
 #include "vehicle/AddBrakeTorque.h"
-#define CB_BRAKE_FLAG(name) ::cb::AddBrakeTorque::name
-#else
-namespace cb::brake_flags {
-inline bool isHandBrake = false;
-inline bool isBreakPreessMe = false;
-}  // namespace cb::brake_flags
-#define CB_BRAKE_FLAG(name) ::cb::brake_flags::name
-#endif
+
 
 namespace cb {
 namespace {
@@ -48,8 +37,8 @@ void indicator(const Ref<GameObject>& g, bool on) {
 }
 }  // namespace
 
-bool rccCustomControl::handBrakeFlag() { return CB_BRAKE_FLAG(isHandBrake); }
-bool rccCustomControl::pedalHeldFlag() { return CB_BRAKE_FLAG(isBreakPreessMe); }
+bool rccCustomControl::handBrakeFlag() { return AddBrakeTorque::isHandBrake; }
+bool rccCustomControl::pedalHeldFlag() { return AddBrakeTorque::isBreakPreessMe; }
 
 void ButtonsSelection::ObjectSelected() {
   setActive(selectedObj_, true);
@@ -90,7 +79,7 @@ void rccCustomControl::SetControls() {
 Routine rccCustomControl::UISet() {
   co_await WaitRealtime(1.f);
   setActive(brake, false);
-  CB_BRAKE_FLAG(isHandBrake) = false;
+  AddBrakeTorque::isHandBrake = false;
   co_await WaitRealtime(2.f);
   co_await Wait(2.f);
 }
@@ -194,12 +183,12 @@ void rccCustomControl::dumRaceUnPresed() { dummyRacePressed.press(false); }
 
 // Hand brake and holding ---------------------------------------------------------------------
 void rccCustomControl::handBrakeDown() {
-  CB_BRAKE_FLAG(isHandBrake) = true;
+  AddBrakeTorque::isHandBrake = true;
   if (GameManager::Instance().isParkingMode) Invoke("InstantBrakeDown", 0.5f);
 }
 
 void rccCustomControl::handBrakeUp() {
-  CB_BRAKE_FLAG(isHandBrake) = false;
+  AddBrakeTorque::isHandBrake = false;
   if (GameManager::Instance().isParkingMode) Invoke("InstantBrakeUp", 0.5f);
 }
 
@@ -213,8 +202,8 @@ void rccCustomControl::InstantBrakeUp() {
     if (Rigidbody* body = car->rigid()) body->setConstraints(RigidbodyConstraints::None);
 }
 
-void rccCustomControl::backBtnDown() { CB_BRAKE_FLAG(isBreakPreessMe) = true; }
-void rccCustomControl::backBtnUp() { CB_BRAKE_FLAG(isBreakPreessMe) = false; }
+void rccCustomControl::backBtnDown() { AddBrakeTorque::isBreakPreessMe = true; }
+void rccCustomControl::backBtnUp() { AddBrakeTorque::isBreakPreessMe = false; }
 
 // Indicators, lights, mirrors, dashboard -----------------------------------------------------
 void rccCustomControl::IndicatorOnOff(int side) {

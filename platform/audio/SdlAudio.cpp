@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -25,6 +26,14 @@ SdlAudio::~SdlAudio() {
 bool SdlAudio::open() {
   auto tryOpen = [&]() -> bool {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // A driver that lists no output devices fails to open one, noisily (ALSA
+    // prints its errors to the terminal): go straight to the silent driver.
+    const char* drv = SDL_GetCurrentAudioDriver();
+    if (drv && std::string(drv) != "dummy" && SDL_GetNumAudioDevices(0) <= 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      SDL_SetError("no output devices");
+      return false;
+    }
     SDL_AudioSpec want{}, have{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;

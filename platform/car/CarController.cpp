@@ -20,7 +20,7 @@ Ref<CarController> g_active;
 /// Below this speed (km/h) the automatic gearbox may swap forward and reverse.
 constexpr float kStandstill = 3.f;
 /// Share of first gear's pull left in top gear.
-constexpr float kTopGearPull = 0.55f;
+constexpr float kTopGearPull = 0.75f;
 
 }  // namespace
 

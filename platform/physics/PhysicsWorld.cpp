@@ -443,12 +443,14 @@ void rebuildVehicle(Rigidbody& b, btDiscreteDynamicsWorld& world) {
   if (st.wheels.empty()) return;
   st.raycaster = std::make_unique<WheelRaycaster>(world, st.body.get());
   st.vehicle = std::make_unique<btRaycastVehicle>(st.tuning, st.body.get(), st.raycaster.get());
+  // Right, up, forward = x, y, z. Bullet drives along up x axle, so the axle
+  // points left for +z to be forward (and positive steering to turn right).
   st.vehicle->setCoordinateSystem(0, 1, 2);
   const btTransform inv = st.body->getWorldTransform().inverse();
   for (size_t i = 0; i < st.wheels.size(); ++i) {
     WheelCollider& w = *st.wheels[i];
     const btVector3 mount = inv * bt(w.transform().position());
-    btWheelInfo& wi = st.vehicle->addWheel(mount, btVector3(0, -1, 0), btVector3(1, 0, 0), w.suspensionDistance,
+    btWheelInfo& wi = st.vehicle->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), w.suspensionDistance,
                                            w.radius, st.tuning, false);
     wi.m_suspensionStiffness = w.suspensionStiffness;
     wi.m_wheelsDampingCompression = w.suspensionDamping;
@@ -607,9 +609,10 @@ void PhysicsWorld::fixedStep(float dt) {
     for (auto& wr : st.wheels) {
       WheelCollider* w = wr.get();
       if (!w || w->index_ < 0) continue;
+      // Read the contact before updating the transform, which clears it.
+      w->grounded_ = !b.kinematic_ && st.vehicle->getWheelInfo(w->index_).m_raycastInfo.m_isInContact;
       st.vehicle->updateWheelTransform(w->index_, false);
       const btWheelInfo& wi = st.vehicle->getWheelInfo(w->index_);
-      w->grounded_ = !b.kinematic_ && wi.m_raycastInfo.m_isInContact;
       w->centre_ = glmv(wi.m_worldTransform.getOrigin());
       const float circumference = 2.f * 3.14159265f * std::max(w->radius, 0.01f);
       if (b.kinematic_)

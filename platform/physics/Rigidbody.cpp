@@ -1,6 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/Describe.h"
+#include "platform/core/Time.h"
 #include "platform/physics/BulletTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -24,10 +25,21 @@ namespace {
 btRigidBody* live(const Rigidbody::State& st) { return st.body && st.inWorld ? st.body.get() : nullptr; }
 }  // namespace
 
+namespace {
+/// A raycast vehicle pushes its body up on its springs after Bullet has
+/// integrated the step, so between steps a resting vehicle holds the upward
+/// velocity that the next step's gravity takes away again. Report the
+/// velocity the body actually moves with.
+Vec3 settled(const Rigidbody::State& st, const btRigidBody& b, Vec3 v) {
+  if (st.vehicleInWorld) v += glmv(b.getGravity()) * Time::fixedDeltaTime();
+  return v;
+}
+}  // namespace
+
 Vec3 Rigidbody::velocity() const {
   if (kinematic_) return Vec3(0);
   btRigidBody* b = live(*st_);
-  return b ? glmv(b->getLinearVelocity()) : Vec3(0);
+  return b ? settled(*st_, *b, glmv(b->getLinearVelocity())) : Vec3(0);
 }
 
 void Rigidbody::setVelocity(const Vec3& v) {
@@ -53,7 +65,7 @@ void Rigidbody::setAngularVelocity(const Vec3& w) {
 Vec3 Rigidbody::GetPointVelocity(const Vec3& p) const {
   btRigidBody* b = live(*st_);
   if (!b || kinematic_) return Vec3(0);
-  return glmv(b->getVelocityInLocalPoint(bt(p) - b->getCenterOfMassPosition()));
+  return settled(*st_, *b, glmv(b->getVelocityInLocalPoint(bt(p) - b->getCenterOfMassPosition())));
 }
 
 void Rigidbody::setKinematic(bool k) {

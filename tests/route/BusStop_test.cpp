@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/car/CarSettings.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -30,6 +31,8 @@ class CareerStopTest : public RouteTest {
     gc = obj("GameController")->GetComponent<GameController>();
     advance(0.5);
     GameManager::Instance().isTime = true;  // the cockpit's engine start
+    // The level's control set-up chose the touch mode; drive through omni.
+    CarSettings::mode = ControlMode::Joystick;
   }
   float speed() const { return glm::length(rb->velocity()); }
   float z() const { return bus->transform().position().z; }
@@ -102,7 +105,7 @@ TEST_F(CareerStopTest, DrivingThroughBothStopsCompletesTheLevel) {
   advance(5.0);  // the drop-off arms
   driveTo(96.f);
   ASSERT_TRUE(omni::can_drive) << "bus at z " << z();
-  GameObject* leaver = GameObject::Find("Level0/DropOff/Stopped/Leaver0");
+  GameObject* leaver = obj("Level0/DropOff/Stopped/Leaver0");
   ASSERT_NE(leaver, nullptr);
   advance(17.9);  // 5 + 3 + 2 + 8 (bus 0), just short
   EXPECT_EQ(gc->Objectives_, 1);
@@ -123,9 +126,7 @@ class StopZoneTest : public RouteTest {
     stop = GameObject::Create("Stop");
     stop->transform().setPosition({0, 1, 0});
     stopComp = stop->AddComponent<BusStop>();
-    auto* zone = stop->AddComponent<BoxCollider>();
-    zone->isTrigger = true;
-    zone->size = {6, 2, 10};
+    addBox(stop, {6, 2, 10}, true);
     GameObject::Create("Waiting", stop);
     GameObject::Create("Stopped", stop)->SetActive(false);
     body = GameObject::Create("Body");
@@ -134,7 +135,7 @@ class StopZoneTest : public RouteTest {
     rb = body->AddComponent<Rigidbody>();
     rb->useGravity = false;
     rb->mass = 1000;
-    body->AddComponent<BoxCollider>()->size = {2, 1, 4};
+    addBox(body, {2, 1, 4}, false);
     frames(1);
     advance(5.1);  // armed
     ASSERT_TRUE(stopComp->armed());

@@ -4,6 +4,7 @@
 #include "platform/car/CarSettings.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "route/BusStop.h"
 #include "route/Passenger.h"
 #include "route/Signals.h"
@@ -33,7 +34,24 @@ RouteTest::~RouteTest() {
   omni::reset();
 }
 
-GameObject* RouteTest::obj(const std::string& path) const { return GameObject::Find(path); }
+BoxCollider* addBox(GameObject* g, const Vec3& size, bool trigger, const Vec3& center) {
+  auto* b = g->AddComponent<BoxCollider>();
+  b->setEnabled(false);
+  b->size = size;
+  b->isTrigger = trigger;
+  b->center = center;
+  b->setEnabled(true);
+  return b;
+}
+
+GameObject* RouteTest::obj(const std::string& path) const {
+  // Inactive objects too (GameObject::Find sees active ones only).
+  const auto slash = path.find('/');
+  const std::string top = path.substr(0, slash);
+  for (const auto& root : engine->roots())
+    if (root->name == top) return slash == std::string::npos ? root.get() : root->findChild(path.substr(slash + 1));
+  return nullptr;
+}
 
 namespace {
 std::string passengerObject(const std::string& name, const std::string& type, float x, float z) {

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "tests/support/EngineFixture.h"
 
+namespace cb { class BoxCollider; }
 namespace cb::test {
 
 class RouteTest : public EngineTest {
@@ -14,6 +15,9 @@ class RouteTest : public EngineTest {
   ~RouteTest() override;
   GameObject* obj(const std::string& path) const;
 };
+
+/// A box collider of `size`; the shape is made again with the size set.
+BoxCollider* addBox(GameObject* g, const Vec3& size, bool trigger, const Vec3& center = {0, 0, 0});
 
 /// A straight road along +z with a pick-up stop at z = 40 and a drop-off stop
 /// at z = 100 (level object "Level0"), the real bus 0 at the origin, and a

@@ -75,9 +75,8 @@ TEST_F(EnvironmentScene, FirstLevelIsLaidOutAndEndsWithTheCKey) {
   GameController* gc = load();
   ASSERT_NE(gc, nullptr);
   advance(6.0, 1.0 / 60.0);
-  ASSERT_TRUE(gc->gamepopup.Instructions_);
-  EXPECT_TRUE(gc->gamepopup.Instructions_->activeSelf()) << "level 1 shows how to play";
-  EXPECT_EQ(Time::timeScale(), 0.f);
+  EXPECT_FALSE(gc->gamepopup.Instructions_->activeSelf()) << "the first level starts at once";
+  EXPECT_EQ(Time::timeScale(), 1.f);
   EXPECT_FALSE(gc->gamepopup.loading_->activeSelf());
   EXPECT_TRUE(gc->cameraObjs.rccCamera->activeSelf());
   GameObject* bus = gc->buses_[0].get();
@@ -86,9 +85,6 @@ TEST_F(EnvironmentScene, FirstLevelIsLaidOutAndEndsWithTheCKey) {
   EXPECT_NEAR(at.x, start.x, 0.5);
   EXPECT_NEAR(at.z, start.z, 0.5);
   EXPECT_EQ(gc->gameObjs.miniMap_->parent()->GetComponent<MiniMap>()->target.get(), bus);
-
-  gc->InstructionCloseBtn();
-  advance(2.0, 1.0 / 60.0);
   EXPECT_TRUE(gc->gameObjs.screenControls->activeSelf());
   EXPECT_GT(bus->transform().position().y, -0.5f) << "the bus stands on the road (origin at road level)";
   EXPECT_LT(bus->transform().position().y, 3.f);

@@ -83,12 +83,12 @@ int LevelTest::count(const std::string& event) const {
   return static_cast<int>(std::count(events.begin(), events.end(), event));
 }
 
-void LevelTest::build(const std::vector<LevelSpec>& specs) {
+void LevelTest::build(const std::vector<LevelPlan>& plans) {
   root = make("GameController", nullptr, false);
   gc = root->AddComponent<GameController>();
 
   GameObject* levelsRoot = make("Levels", nullptr);
-  for (size_t i = 0; i < specs.size(); ++i) {
+  for (size_t i = 0; i < plans.size(); ++i) {
     GameObject* obj = make("Level" + std::to_string(i), levelsRoot, false);
     make("PickUp", obj);
     make("DropOff", obj, false);
@@ -96,11 +96,11 @@ void LevelTest::build(const std::vector<LevelSpec>& specs) {
     start->transform().setPosition({10.f * i, 5.f, 20.f});
     start->transform().setEulerAngles({0, 90, 0});
     Levels lv;
-    lv.isTime = specs[i].timed;
-    lv.maxTime_ = specs[i].maxTime;
-    lv.isInstruction = specs[i].instruction;
+    lv.isTime = plans[i].timed;
+    lv.maxTime_ = plans[i].maxTime;
+    lv.isInstruction = plans[i].instruction;
     lv.instructionText_ = "Drive to stop " + std::to_string(i);
-    lv.reward_ = specs[i].reward;
+    lv.reward_ = plans[i].reward;
     lv.busPosition_ = start;
     lv.LevelObj = obj;
     gc->levels.push_back(lv);

@@ -24,14 +24,14 @@ class LevelTest : public EngineTest {
   LevelTest();
   ~LevelTest() override;
 
-  struct LevelSpec {
+  struct LevelPlan {
     bool timed = false;
     float maxTime = 0.f;
     bool instruction = false;
     int reward = 100;
   };
   /// Builds the scene (the controller starts on the next frame).
-  void build(const std::vector<LevelSpec>& levels);
+  void build(const std::vector<LevelPlan>& levels);
   /// Runs until the level is laid out and SetLevel has run (5 s of game time and a frame).
   void runToPlay();
   /// Installs the fake ad controller; `interReady` is what IsInterAvailable answers.

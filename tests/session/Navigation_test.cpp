@@ -18,7 +18,7 @@ class NavigationTest : public LevelTest {
  protected:
   void play(int level = 0, int count = 3) {
     GameManager::Instance().CLevel = level;
-    build(std::vector<LevelSpec>(count));
+    build(std::vector<LevelPlan>(count));
     frames(1);
     runToPlay();
     advance(0.4);

@@ -107,6 +107,7 @@ class BusRulesTest : public EngineTest {
     if (dir_.empty()) {
       dir_ = fs::temp_directory_path() / ("citybus_bus_rules_" + std::to_string(::getpid()));
       fs::create_directories(dir_ / "scenes");
+      std::ofstream(dir_ / "scenes" / "build.json") << R"(["Environment", "menu"])";
       for (const char* d : {"prefabs", "sounds", "materials", "textures"})
         if (fs::exists(real / d)) fs::create_directory_symlink(real / d, dir_ / d);
     }
@@ -144,6 +145,7 @@ TEST_F(BusRulesTest, SetBusPropertiesAppliesEveryPartForBusesZeroToTwoOnly) {
     b->SetColor(0);
     b->SetSteering(0);
     b->SetHorn(0);
+    b->SetSticker(0);
     parts.number = number;
     b->SetBusProperties();
     const bool applies = number <= 2;

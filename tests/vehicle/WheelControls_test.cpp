@@ -111,8 +111,9 @@ TEST_F(ControlsTest, WheelMeshCopiesOnlyTheSpinOfItsReference) {
 TEST_F(ControlsTest, AdapterClampsSharedAxesAndKeepsThemWhileTheBusIsHeld) {
   CarSettings::mode = ControlMode::Joystick;
   GameObject* g = GameObject::Create("Bus");
+  g->AddComponent<OmniVehicleInput>();  // before the controller, as on the buses
   auto* car = g->AddComponent<CarController>();
-  g->AddComponent<OmniVehicleInput>();
+  frames(1);  // the first frame runs no physics step
   omni::haxis = 2.f;
   omni::vaxis = -0.5f;
   omni::hbrake = 3.f;

@@ -54,23 +54,23 @@ class City:
     def node(self, i, j):
         return (i * self.pitch, j * self.pitch)
 
-    def segment(self, spec):
+    def segment(self, seg):
         """'+h i j' -> start point, end point, yaw in degrees (the driving direction)."""
-        sign, axis = spec.split()[0][0], spec.split()[0][1]
-        i, j = (int(x) for x in spec.split()[1:])
+        sign, axis = seg.split()[0][0], seg.split()[0][1]
+        i, j = (int(x) for x in seg.split()[1:])
         if axis == "h":
-            if not (0 <= i < self.cols and 0 <= j <= self.rows): raise ValueError(spec)
+            if not (0 <= i < self.cols and 0 <= j <= self.rows): raise ValueError(seg)
             a, b, yaw = self.node(i, j), self.node(i + 1, j), 90.0
         else:
-            if not (0 <= i <= self.cols and 0 <= j < self.rows): raise ValueError(spec)
+            if not (0 <= i <= self.cols and 0 <= j < self.rows): raise ValueError(seg)
             a, b, yaw = self.node(i, j), self.node(i, j + 1), 0.0
         if sign == "-":
             a, b, yaw = b, a, yaw + 180.0
         return a, b, yaw
 
-    def lane_point(self, spec, t):
+    def lane_point(self, seg, t):
         """Point on the right-hand lane, fraction t along the segment, and the yaw."""
-        a, b, yaw = self.segment(spec)
+        a, b, yaw = self.segment(seg)
         y = math.radians(yaw)
         right = (math.cos(y), -math.sin(y))
         x = a[0] + (b[0] - a[0]) * t + right[0] * self.road / 4
@@ -147,8 +147,8 @@ class City:
                 out.append(obj(f"Block_{i}_{j}", pos=(cx, 0, cz), children=kids))
         return [obj("Blocks", children=out)]
 
-    def stop(self, name, spec, active, color):
-        (x, z), yaw = self.lane_point(spec, 0.5)
+    def stop(self, name, seg, active, color):
+        (x, z), yaw = self.lane_point(seg, 0.5)
         off = self.road / 4 + 1.6  # from the lane centre to the shelter on the pavement
         shelter = obj("Shelter", pos=(off + 0.8, 0.15, 0), children=[
             box("Roof", (0, 2.9, 0), (2.4, 0.15, 6), "#2d6cdf"),
@@ -281,7 +281,7 @@ def hud():
         button("Mirror", at(0.5, 0, 5, 40, 80, 50), "MIRROR", click=[cc("sideMirrors"), cc("GamePlayBtnSound", 4)], color="#ffffff", size=16),
         button("DashToggle", at(0.5, 0, 90, 40, 80, 50), "DASH", click=[cc("ControlOnOff"), cc("GamePlayBtnSound", 3)], color="#ffffff", size=18),
         button("Camera", at(0, 1, 170, -50, 90, 60), "CAM", click=[gc_btn("CameraSwitch"), gc_btn("BtnSound")], color="#2b6cb0"),
-        ui("Dashboard", at(0.5, 0, -40, 110, 460, 50), [image("#000000a0")], [label("L", FULL, "CITY BUS  ·  drive on the right", 20, "#9fd3ff")]),
+        ui("Dashboard", at(0.5, 0, 40, 110, 400, 50), [image("#000000a0")], [label("L", FULL, "CITY BUS  ·  drive on the right", 20, "#9fd3ff")]),
         ui("TouchPad", at(0.5, 0.5, 0, 0, 10, 10), [], active=False),
     ])
     cockpit_obj = obj("RCC Customized Control", comps=[

@@ -14,11 +14,11 @@ import os
 # Handling: heavier, faster buses pull harder but need longer to stop.
 # speed/control/power ratings: 0.55/0.45/0.40, 0.65/0.55/0.50, 0.75/0.65/0.60.
 BUSES = [
-    dict(length=9.6, height=2.8, width=2.45, mass=8000, maxspeed=55, torque=2600, steer=30, steer_speed=1.6,
+    dict(length=9.6, height=2.8, width=2.45, mass=8000, maxspeed=55, torque=3400, steer=30, steer_speed=1.6,
          gears=4, colors=["#f2c230", "#d8342c", "#2f7fd8", "#3aa655", "#f4f4f4"], door_color=False),
-    dict(length=10.6, height=3.0, width=2.5, mass=10000, maxspeed=65, torque=3800, steer=34, steer_speed=2.0,
+    dict(length=10.6, height=3.0, width=2.5, mass=10000, maxspeed=65, torque=4600, steer=34, steer_speed=2.0,
          gears=5, colors=["#e8e8e8", "#1f5fbf", "#c8202a", "#f08a1c", "#2b2b2b"], door_color=True),
-    dict(length=12.0, height=3.2, width=2.55, mass=12000, maxspeed=75, torque=5200, steer=38, steer_speed=2.4,
+    dict(length=12.0, height=3.2, width=2.55, mass=12000, maxspeed=75, torque=6000, steer=38, steer_speed=2.4,
          gears=6, colors=["#3aa655", "#f2c230", "#8a2be2", "#e8e8e8", "#1f5fbf"], door_color=False),
 ]
 STICKERS = ["#ffffff", "#ffd400", "#00a0e0", "#ff3c78", "#40d040"]

@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "session/omni.h"
 #include "tests/support/EngineFixture.h"
 #include "vehicle/AddBrakeTorque.h"
@@ -76,11 +77,14 @@ class BusDrivingTest : public EngineTest {
   Rigidbody* rb = nullptr;
 };
 
-TEST_F(BusDrivingTest, SettlesOnItsWheelsUpright) {
+TEST_F(BusDrivingTest, SettlesOnItsWheelsUprightAndStaysPut) {
   load();
+  advance(2.0);
   EXPECT_LT(speed(), 0.05f);
   EXPECT_GT(car->transform().up().y, 0.999f);
-  EXPECT_NEAR(pos().y, 0.1f, 0.15f);  // tyres on the ground, springs a little compressed
+  EXPECT_NEAR(pos().x, 0.f, 0.05f);
+  EXPECT_NEAR(pos().z, 0.f, 0.05f);
+  for (WheelCollider* w : car->gameObject().GetComponentsInChildren<WheelCollider>()) EXPECT_TRUE(w->isGrounded());
 }
 
 struct Manoeuvre {
@@ -184,6 +188,9 @@ TEST_F(BusDrivingTest, SemiAutomaticGearChangeTakesTheShiftDelayThenReverses) {
   // Neutral: the engine no longer drives.
   press("Throttle", false);
   advance(3.0);
+  press("Brake", true);
+  for (int i = 0; i < 500 && speed() > 0.05f; ++i) frames(1);
+  press("Brake", false);
   car->NGear = true;
   const float z1 = pos().z;
   press("Throttle", true);
@@ -220,6 +227,7 @@ TEST_F(BusDrivingTest, HeavierFasterBusesPullHarderAndStopLonger) {
     const float zb = pos().z;
     for (int i = 0; i < 1000 && speed() > 0.3f; ++i) frames(1);
     stopping[n] = pos().z - zb;
+    fprintf(stderr, "DBG bus %d reach %f kmh %f gear %d dir %d stop %f v %f\n", n, reach[n], car->speed, car->currentGear, car->direction, stopping[n], speed());
     press("Brake", false);
     top[n] = car->maxspeed;
   }

@@ -1,0 +1,212 @@
+// Red and green zones and the front sensor on the small career level.
+#include "route/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "route/TrafficLight.h"
+#include "session/GameController.h"
+#include "session/omni.h"
+#include "tests/route/RouteFixture.h"
+
+namespace cb::test {
+namespace {
+
+class SignalTest : public RouteTest {
+ protected:
+  void SetUp() override {
+    loadSceneText(careerLevelScene());
+    gc = obj("GameController")->GetComponent<GameController>();
+    advance(0.5);  // laid out: reward 100, signal rules on
+    ASSERT_EQ(gc->reward_, 100);
+    // A sliding stand-in for the bus, well away from the real one.
+    car = GameObject::Create("Runner");
+    car->tag = "Player";
+    car->transform().setPosition({20, 1, -20});
+    rb = car->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    addBox(car, {2, 1, 4}, false);
+  }
+  /// A red zone at z and its green zone 8 units before it, both at x = 20.
+  RedColScript* signal(const std::string& name, float z) {
+    GameObject* red = GameObject::Create(name + "Red");
+    red->transform().setPosition({20, 1, z});
+    addBox(red, {6, 2, 1}, true);
+    GameObject* green = GameObject::Create(name + "Green");
+    green->transform().setPosition({20, 1, z - 8});
+    addBox(green, {6, 2, 1}, true);
+    auto* r = red->AddComponent<RedColScript>();
+    r->greenCol = green;
+    green->AddComponent<GreenColScript>()->redCol = red;
+    return r;
+  }
+  /// Slides the runner from z0 to z1 at 10 units/s.
+  void pass(float z0, float z1) {
+    car->transform().setPosition({20, 1, z0});
+    for (int i = 0; i < 1000 && car->transform().position().z < z1 && !rb->isKinematic(); ++i) {
+      rb->setVelocity({0, 0, 10});
+      frames(1);
+    }
+    rb->setVelocity({0, 0, 0});
+    frames(1);
+  }
+  GameController* gc = nullptr;
+  GameObject* car = nullptr;
+  Rigidbody* rb = nullptr;
+};
+
+TEST_F(SignalTest, WithoutSignalRulesARedZoneNeverCharges) {
+  RedColScript* red = signal("A", 0);
+  gc->isSignal = false;
+  pass(-4, 4);  // straight onto the red zone, not through the green one
+  EXPECT_EQ(gc->reward_, 100);
+  EXPECT_EQ(RedColScript::voilationCount, 0);
+  EXPECT_TRUE(zoneVolume(&red->gameObject())->enabled());
+}
+
+TEST_F(SignalTest, ThreeViolationsAtThreeSignalsFailHalfASecondLater) {
+  signal("A", 0);
+  signal("B", 30);
+  signal("C", 60);
+  pass(-4, 4);
+  EXPECT_EQ(gc->reward_, 90);
+  pass(26, 34);
+  EXPECT_EQ(gc->reward_, 80);
+  EXPECT_EQ(RedColScript::voilationCount, 2);
+  pass(56, 64);
+  EXPECT_EQ(gc->reward_, 70) << "the third violation charges too";
+  EXPECT_EQ(RedColScript::voilationCount, 0);
+  EXPECT_TRUE(rb->isKinematic()) << "the bus stops dead";
+  EXPECT_TRUE(omni::can_drive);
+  EXPECT_FALSE(gc->finished());
+  advance(0.3);
+  EXPECT_FALSE(gc->finished());
+  advance(0.3);
+  EXPECT_TRUE(gc->finished());
+  EXPECT_EQ(gc->levelNo, 1);
+}
+
+TEST_F(SignalTest, TheSameRedZoneRestsForTenSeconds) {
+  RedColScript* red = signal("A", 0);
+  pass(-4, 4);
+  EXPECT_EQ(gc->reward_, 90);
+  advance(8.0);
+  pass(-4, 4);
+  EXPECT_EQ(gc->reward_, 90) << "within 10 s of the violation";
+  advance(1.5);
+  EXPECT_TRUE(zoneVolume(&red->gameObject())->enabled());
+  pass(-4, 4);
+  EXPECT_EQ(gc->reward_, 80) << "armed again after 10 s";
+}
+
+TEST_F(SignalTest, GreenFirstLetsTheBusCrossForTenSeconds) {
+  signal("A", 0);
+  pass(-12, 4);  // green zone, then the red one
+  EXPECT_EQ(gc->reward_, 100);
+  advance(5.0);
+  pass(-4, 4);
+  EXPECT_EQ(gc->reward_, 100) << "still resting";
+  advance(6.0);
+  pass(-4, 4);
+  EXPECT_EQ(gc->reward_, 90);
+}
+
+TEST_F(SignalTest, LightCycleSwitchesTheZonesWithTheLamps) {
+  RedColScript* red = signal("A", 0);
+  GameObject* head = GameObject::Create("Head");
+  auto* light = head->AddComponent<TrafficLight>();
+  light->greenTime = 4;
+  light->amberTime = 1;
+  light->redTime = 5;
+  light->redZones = {&red->gameObject()};
+  light->greenZones = {red->greenCol};
+  light->Awake();  // re-apply with the zones set
+  frames(1);
+  EXPECT_EQ(light->phase(), TrafficLight::Phase::Green);
+  EXPECT_FALSE(red->gameObject().activeSelf());
+  pass(-4, 4);  // crossing on green
+  EXPECT_EQ(gc->reward_, 100);
+  advance(5.5);
+  EXPECT_EQ(light->phase(), TrafficLight::Phase::Red);
+  EXPECT_TRUE(red->gameObject().activeSelf());
+  EXPECT_FALSE(red->greenCol->activeSelf());
+  advance(10.0);  // past the green zone's rest, back on red
+  ASSERT_EQ(light->phase(), TrafficLight::Phase::Red);
+  pass(-4, 4);  // crossing on red
+  EXPECT_EQ(gc->reward_, 90);
+}
+
+// Front sensor -----------------------------------------------------------------------
+struct SensorCase {
+  const char* label;
+  bool timed;
+  int reward;
+  int expected;
+};
+
+class FrontSensorTest : public SignalTest, public ::testing::WithParamInterface<SensorCase> {
+ protected:
+  void SetUp() override {
+    SignalTest::SetUp();
+    sensor = GameObject::Create("Sensor", car);
+    sensor->transform().localPosition = {0, 0, 2.5f};
+    addBox(sensor, {2, 1, 1}, true);
+    front = sensor->AddComponent<BusFrontCol>();
+    traffic = GameObject::Create("TrafficCar");
+    traffic->tag = "TrafficCar";
+    traffic->transform().setPosition({20, 1, 10});
+    GameObject* body = GameObject::Create("Car_Body", traffic);
+    addBox(body, {2, 1, 4}, true);  // a car seen by triggers only: no crash
+  }
+  GameObject* sensor = nullptr;
+  BusFrontCol* front = nullptr;
+  GameObject* traffic = nullptr;
+};
+
+TEST_P(FrontSensorTest, ChargesOnlyTimedLevelsWithTenCoinsLeft) {
+  const SensorCase& c = GetParam();
+  gc->isTime = c.timed;
+  gc->reward_ = c.reward;
+  pass(0, 16);
+  EXPECT_EQ(gc->reward_, c.expected);
+}
+INSTANTIATE_TEST_SUITE_P(Rules, FrontSensorTest,
+                         ::testing::Values(SensorCase{"timed", true, 100, 90}, SensorCase{"exactlyTen", true, 10, 0},
+                                           SensorCase{"belowTen", true, 5, 5},
+                                           SensorCase{"untimed", false, 100, 100}),
+                         [](const auto& i) { return std::string(i.param.label); });
+
+TEST_F(FrontSensorTest, RestsThreeSecondsAfterACharge) {
+  gc->isTime = true;
+  pass(0, 16);
+  ASSERT_EQ(gc->reward_, 90);
+  EXPECT_FALSE(zoneVolume(sensor)->enabled());
+  advance(1.5);
+  EXPECT_FALSE(zoneVolume(sensor)->enabled());
+  pass(0, 16);
+  EXPECT_EQ(gc->reward_, 90);
+  advance(1.5);
+  EXPECT_TRUE(zoneVolume(sensor)->enabled());
+  pass(0, 16);
+  EXPECT_EQ(gc->reward_, 80);
+  EXPECT_EQ(front->count, 2);
+}
+
+TEST_F(FrontSensorTest, ACrashAlwaysChargesEvenBelowZero) {
+  gc->reward_ = 5;
+  gc->isTime = false;
+  // A solid traffic car with a body, hit by the sensor's solid bumper.
+  GameObject* solid = GameObject::Create("Truck");
+  solid->tag = "TrafficCar";
+  solid->transform().setPosition({20, 1, 30});
+  solid->AddComponent<Rigidbody>()->setKinematic(true);
+  addBox(solid, {3, 1, 3}, false);
+  addBox(sensor, {2, 1, 1}, false);
+  pass(10, 28);
+  EXPECT_EQ(gc->reward_, -5);
+  EXPECT_EQ(front->count, 0);
+}
+
+}  // namespace
+}  // namespace cb::test
