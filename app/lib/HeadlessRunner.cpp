@@ -4,6 +4,7 @@
 
 #include "app/lib/Registration.h"
 #include "app/lib/Services.h"
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "session/Scenes.h"
 
@@ -31,7 +32,10 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
   }
   // Without --seconds a headless run stops after a minute of game.
   const double limit = opt.seconds.value_or(60.0);
-  while (engine.clock().unscaledTime + 1e-9 < limit) engine.step(opt.frameTime);
+  Application::resetQuit();
+  while (engine.clock().unscaledTime + 1e-9 < limit && !Application::quitRequested())
+    engine.step(opt.frameTime);
+  if (Application::quitRequested()) out << fmt::format("[{:.2f}s] quit\n", engine.clock().unscaledTime);
   out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
                      engine.clock().frameCount, engine.scenes().activeName());
   engine.applicationQuit();

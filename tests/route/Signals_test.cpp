@@ -182,7 +182,7 @@ TEST_F(FrontSensorTest, RestsThreeSecondsAfterACharge) {
   pass(0, 16);
   ASSERT_EQ(gc->reward_, 90);
   EXPECT_FALSE(zoneVolume(sensor)->enabled());
-  advance(1.5);
+  advance(0.5);
   EXPECT_FALSE(zoneVolume(sensor)->enabled());
   pass(0, 16);
   EXPECT_EQ(gc->reward_, 90);

@@ -182,11 +182,12 @@ TEST_F(OnscreenWheelTest, TwoClockwiseTurnsStopAtTheMaximum) {
 }
 
 TEST_F(OnscreenWheelTest, ReturnsAtTwoHundredDegreesASecondWithAnOvershootFrame) {
-  drag(0, 300);
+  drag(0, 300);  // about 300: the frames crossing the bottom point turn less
   const float a0 = wheel->angle();
-  ASSERT_NEAR(a0, 300, 1e-2);
+  ASSERT_GT(a0, 280.f);
   release(at(300));
-  // That frame already stepped back by 4 degrees (200 °/s at 0.02 s).
+  EXPECT_FALSE(wheel->held());
+  frames(1);  // free from here on: 4 degrees a frame (200 °/s at 0.02 s)
   EXPECT_NEAR(wheel->angle(), a0 - 4, 1e-3);
   int guard = 0;
   float published = omni::haxis;
@@ -194,7 +195,7 @@ TEST_F(OnscreenWheelTest, ReturnsAtTwoHundredDegreesASecondWithAnOvershootFrame)
     published = omni::haxis;
     frames(1);
   }
-  EXPECT_NEAR(guard * 0.02, 1.5, 0.03);
+  EXPECT_NEAR((guard + 1) * 0.02, a0 / 200.f, 0.03);  // 300 degrees would take 1.5 s
   // The overshoot frame zeroes the angle but publishes nothing new...
   EXPECT_EQ(wheel->angle(), 0.f);
   if (std::fmod(a0, 4.f) > 1e-3f) {

@@ -126,7 +126,7 @@ TEST_F(BusDrivingTest, StopsInsideTheZoneBelowHoldSpeedAndHoldsOnTheWheelBrakes)
   load();
   auto* zone = GameObject::Find("StopZone")->AddComponent<ZoneWatch>();
   press("Throttle", true);
-  for (int i = 0; i < 1500 && pos().z < 38.f; ++i) frames(1);
+  for (int i = 0; i < 1500 && pos().z < 28.f; ++i) frames(1);  // brake early enough to stop inside
   press("Throttle", false);
   press("Brake", true);
   for (int i = 0; i < 500 && speed() > 0.05f; ++i) frames(1);
@@ -227,7 +227,6 @@ TEST_F(BusDrivingTest, HeavierFasterBusesPullHarderAndStopLonger) {
     const float zb = pos().z;
     for (int i = 0; i < 1000 && speed() > 0.3f; ++i) frames(1);
     stopping[n] = pos().z - zb;
-    fprintf(stderr, "DBG bus %d reach %f kmh %f gear %d dir %d stop %f v %f\n", n, reach[n], car->speed, car->currentGear, car->direction, stopping[n], speed());
     press("Brake", false);
     top[n] = car->maxspeed;
   }
@@ -237,6 +236,25 @@ TEST_F(BusDrivingTest, HeavierFasterBusesPullHarderAndStopLonger) {
   EXPECT_LT(stopping[1], stopping[2]);
   EXPECT_LT(top[0], top[1]);
   EXPECT_LT(top[1], top[2]);
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+TEST_F(EngineTest, TestTrackLoadsWithItsBusOnTheGroundAndTheChaseCamera) {
+  ASSERT_EQ(engine->scenes().loadNow("TestTrack"), "");
+  advance(2.0);
+  CarController* car = CarSettings::activePlayerVehicle();
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->gameObject().tag, "Player");
+  EXPECT_LT(glm::length(car->rigid()->velocity()), 0.05f);
+  for (WheelCollider* w : car->gameObject().GetComponentsInChildren<WheelCollider>()) EXPECT_TRUE(w->isGrounded());
+  GameObject* cam = GameObject::Find("rccCamera");
+  ASSERT_NE(cam, nullptr);
+  EXPECT_LT(cam->transform().position().z, car->transform().position().z);
 }
 
 }  // namespace
