@@ -1,0 +1,124 @@
+#pragma once
+// The autopilot: plays career levels as a player would, through the real
+// inputs only. It presses the level's buttons with the pointer at their
+// laid-out screen positions (the instruction's OK, the engine button, the
+// drive gear, the result panel's NEXT or RESTART), and drives the bus with
+// the "Horizontal" and "Vertical" axes and the hand-brake key, the way a game
+// pad or the arrow keys do. What it reads of the game is what a player sees:
+// which panels are up and their texts, the guidance to the open stop, the
+// signal lamps, the traffic around the bus and the bus's own motion.
+//
+// It is a System: at the end of every frame (after the input edges were
+// cleared) it looks at the scene and sets the inputs the next frame reads.
+// Each finished level prints one line; the last prints a summary.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/lib/AutopilotDriving.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+
+namespace cb {
+
+class CarController;
+
+struct AutopilotConfig {
+  int firstLevel = 0;  ///< career level index the run starts with
+  int lastLevel = 2;   ///< last career level index to complete
+  /// Red lights to drive through on purpose: at the next signal on its way
+  /// the driver waits for red, then crosses (the penalty path). 0 obeys all.
+  int redLightsToRun = 0;
+  int attemptsPerLevel = 2;      ///< a failed level is restarted this often, less one
+  double attemptLimit = 900.0;   ///< simulated seconds one attempt may take before giving up
+  bool quitWhenDone = true;      ///< asks the front end to end the run when done
+  autopilot::DriverTuning tuning;
+};
+
+struct LevelResult {
+  int level = 0;            ///< career level index
+  bool completed = false;
+  double seconds = 0.0;     ///< simulated seconds from the level's scene load to its result panel
+  int penalties = 0;        ///< deductions the level showed
+  int rewardPaid = 0;       ///< coins the level added to the balance
+  int coins = 0;            ///< the balance after the level
+  std::string note;         ///< why an attempt did not complete
+};
+
+class Autopilot : public System {
+ public:
+  enum class Phase { WaitLevel, Instruction, Engine, Gear, Drive, Held, Result, Leaving, Done };
+
+  Autopilot(AutopilotConfig cfg, std::ostream* out);
+  ~Autopilot() override;
+
+  int order() const override { return 2000; }  // after the input system cleared this frame's edges
+  void endFrame() override;
+  void sceneLoaded() override;
+
+  bool done() const { return phase_ == Phase::Done; }
+  /// Every requested level was completed.
+  bool succeeded() const;
+  const std::vector<LevelResult>& results() const { return results_; }
+  Phase phase() const { return phase_; }
+  const char* phaseName() const;
+  /// The one-line report of a level, as printed.
+  static std::string formatResult(const LevelResult& r);
+  /// The closing line of a run.
+  std::string summary() const;
+  /// Red lights actually crossed on purpose so far.
+  int redLightsRun() const { return redRun_; }
+
+ private:
+  void observeLevel();
+  void finish(const std::string& why);
+  void recordResult(bool completed, const std::string& note);
+  bool press(const std::string& path);
+  void releaseDriving();
+  void drive(CarController& car);
+  void plan(const Vec2& bus, const Vec2& fwd, GameObject& stop);
+  std::optional<float> signalStop(float along, float speed);
+  std::optional<float> trafficStop(float along);
+  void setControls(const autopilot::Controls& c);
+
+  AutopilotConfig cfg_;
+  std::ostream* out_;
+  Phase phase_ = Phase::WaitLevel;
+  int level_ = 0;    ///< level being played
+  int attempt_ = 1;
+  std::vector<LevelResult> results_;
+
+  // The current attempt.
+  double sceneStart_ = 0.0;    ///< unscaled clock at the level scene's load
+  double resultAt_ = -1.0;     ///< unscaled clock when the result panel was seen
+  bool deductionShown_ = false;
+  int penalties_ = 0;
+  int coinsBefore_ = 0;
+  bool gearPressed_ = false;
+
+  // Pointer presses: down one frame, up the next.
+  bool pointerDown_ = false;
+  Vec2 pointerAt_{0, 0};
+  double lastPress_ = -10.0;   ///< unscaled clock of the last press
+
+  // Driving.
+  autopilot::Route route_;
+  ObjectId routeFor_{};      ///< the stop the route leads to
+  double plannedAt_ = -10.0;   ///< scaled clock of the last plan
+  float stopAlong_ = 0.f;      ///< where on the route the bus is to stand
+  Vec2 lastPos_{0, 0};
+  double progressAt_ = 0.0;    ///< scaled clock of the last real progress
+  Vec2 progressPos_{0, 0};
+  double reverseUntil_ = -1.0; ///< scaled clock until which the driver backs up
+  int recoveries_ = 0;
+  std::map<uint64_t, Vec2> carSeen_;  ///< traffic positions last frame
+  std::map<uint64_t, double> amberGo_;  ///< lights the driver decided to cross on amber, until
+  int redRun_ = 0;
+  ObjectId redTarget_{};     ///< the light being waited for to turn red, then crossed
+  bool redCrossing_ = false;
+};
+
+}  // namespace cb

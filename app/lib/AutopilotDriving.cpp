@@ -1,0 +1,155 @@
+#include "app/lib/AutopilotDriving.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cb::autopilot {
+namespace {
+
+constexpr float kSample = 0.5f;  // units between the points a contact search tries
+
+Vec2 rightOf(Vec2 forward) { return {forward.y, -forward.x}; }
+
+float dot2(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+}  // namespace
+
+Route::Route(std::vector<Vec2> points) : pts_(std::move(points)) {
+  // Repeated points would give zero-length legs without a direction.
+  std::vector<Vec2> clean;
+  for (const Vec2& p : pts_)
+    if (clean.empty() || glm::length(p - clean.back()) > 1e-3f) clean.push_back(p);
+  pts_ = std::move(clean);
+  cum_.assign(pts_.size(), 0.f);
+  for (size_t i = 1; i < pts_.size(); ++i) cum_[i] = cum_[i - 1] + glm::length(pts_[i] - pts_[i - 1]);
+}
+
+Vec2 Route::at(float s) const {
+  if (pts_.empty()) return {0, 0};
+  if (pts_.size() == 1 || s <= 0.f) return pts_.front();
+  if (s >= length()) return pts_.back();
+  const size_t i = static_cast<size_t>(std::upper_bound(cum_.begin(), cum_.end(), s) - cum_.begin());
+  const float leg = cum_[i] - cum_[i - 1];
+  return pts_[i - 1] + (pts_[i] - pts_[i - 1]) * ((s - cum_[i - 1]) / leg);
+}
+
+Vec2 Route::directionAt(float s) const {
+  if (pts_.size() < 2) return {0, 1};
+  size_t i = static_cast<size_t>(std::upper_bound(cum_.begin(), cum_.end(), s) - cum_.begin());
+  i = std::clamp<size_t>(i, 1, pts_.size() - 1);
+  return glm::normalize(pts_[i] - pts_[i - 1]);
+}
+
+RouteProjection Route::project(Vec2 p, float fromAlong) const {
+  RouteProjection best{0.f, INFINITY};
+  if (pts_.empty()) return best;
+  if (pts_.size() == 1) return {0.f, glm::length(p - pts_[0])};
+  for (size_t i = 1; i < pts_.size(); ++i) {
+    if (cum_[i] < fromAlong) continue;
+    const Vec2 a = pts_[i - 1], ab = pts_[i] - a;
+    const float leg = cum_[i] - cum_[i - 1];
+    float t = std::clamp(dot2(p - a, ab) / (leg * leg), 0.f, 1.f);
+    if (cum_[i - 1] + t * leg < fromAlong) t = (fromAlong - cum_[i - 1]) / leg;
+    const float d = glm::length(p - (a + ab * t));
+    if (d < best.lateral) best = {cum_[i - 1] + t * leg, d};
+  }
+  return best;
+}
+
+float Route::turnAngle(size_t i) const {
+  if (i == 0 || i + 1 >= pts_.size()) return 0.f;
+  const Vec2 d1 = glm::normalize(pts_[i] - pts_[i - 1]), d2 = glm::normalize(pts_[i + 1] - pts_[i]);
+  return glm::degrees(std::acos(std::clamp(dot2(d1, d2), -1.f, 1.f)));
+}
+
+std::vector<Vec2> widenCorners(const std::vector<Vec2>& c, float offset) {
+  std::vector<Vec2> out = c;
+  for (size_t i = 1; i + 1 < c.size(); ++i) {
+    const Vec2 in = c[i] - c[i - 1], outLeg = c[i + 1] - c[i];
+    const float l1 = glm::length(in), l2 = glm::length(outLeg);
+    if (l1 < 1e-3f || l2 < 1e-3f) continue;
+    const Vec2 inside = outLeg / l2 - in / l1;  // points into the turn
+    if (glm::length(inside) < 1e-3f) continue;
+    out[i] = c[i] - glm::normalize(inside) * std::min(offset, 0.5f * std::min(l1, l2));
+  }
+  return out;
+}
+
+float targetSpeed(const Route& route, float along, std::optional<float> stopAt, const DriverTuning& t) {
+  float v = t.cruiseSpeed;
+  const auto& pts = route.points();
+  for (size_t i = 1; i + 1 < pts.size(); ++i) {
+    const float d = route.vertexAlong(i) - along;
+    if (d < -4.f) continue;  // passed, with a little margin while still turning
+    const float angle = route.turnAngle(i);
+    if (angle < 15.f) continue;
+    const float vc = t.cruiseSpeed - (t.cruiseSpeed - t.cornerSpeed) * std::min(1.f, angle / 90.f);
+    v = std::min(v, std::sqrt(vc * vc + 2.f * t.comfortDecel * std::max(0.f, d)));
+  }
+  if (stopAt) {
+    const float d = *stopAt - along;
+    // Creep the last metres rather than stall short of the mark.
+    const float stopV = d <= 0.3f ? 0.f : std::max(0.8f, std::sqrt(2.f * t.comfortDecel * d));
+    v = std::min(v, stopV);
+  }
+  return v;
+}
+
+float steerTowards(const Route& route, const BusState& bus, const DriverTuning& t) {
+  if (route.empty()) return 0.f;
+  const Vec2 fwd = bus.forward, right = rightOf(fwd);
+  const Vec2 rear = bus.position - fwd * t.rearAxle;
+  const float speed = std::fabs(bus.speed);
+  const float look = std::clamp(t.minLookahead + t.lookaheadTime * speed, t.minLookahead, t.maxLookahead);
+  const RouteProjection here = route.project(rear);
+  const Vec2 aim = route.at(here.along + look);
+  const Vec2 d = aim - rear;
+  const float lateral = dot2(d, right), ahead = dot2(d, fwd);
+  if (ahead <= 0.1f) return lateral >= 0.f ? 1.f : -1.f;  // the aim is behind: full lock towards it
+  const float dist2 = std::max(1e-3f, lateral * lateral + ahead * ahead);
+  const float curvature = 2.f * lateral / dist2;
+  const float angle = glm::degrees(std::atan(t.wheelbase * curvature));
+  const float limit = t.maxSteerDeg + (t.highSpeedSteerDeg - t.maxSteerDeg) *
+                                          std::clamp(speed / std::max(0.1f, t.highSpeedSteerAt), 0.f, 1.f);
+  return std::clamp(angle / std::max(1.f, limit), -1.f, 1.f);
+}
+
+Controls pedalsFor(float speed, float target) {
+  Controls c;
+  if (target <= 0.05f && std::fabs(speed) < 0.6f) {
+    c.handbrake = true;
+    c.brake = 0.3f;
+    return c;
+  }
+  const float err = target - speed;
+  if (err > 0.f) {
+    c.throttle = std::clamp(0.15f + 0.35f * err, 0.f, 1.f);
+  } else if (err < -0.3f) {
+    c.brake = std::clamp(0.25f * -err, 0.05f, 1.f);
+    if (speed < 1.2f) c.brake = std::min(c.brake, 0.45f);
+  }
+  return c;
+}
+
+std::optional<float> firstContact(const Route& route, float fromAlong, float range, Vec2 p, float radius,
+                                  float halfWidth) {
+  const float reach = radius + halfWidth;
+  const float end = std::min(route.length(), fromAlong + range);
+  for (float s = std::max(0.f, fromAlong); s <= end; s += kSample)
+    if (glm::length(route.at(s) - p) < reach) return s;
+  return std::nullopt;
+}
+
+std::optional<float> firstContact(const Route& route, float fromAlong, float range, const GroundBox& box,
+                                  float halfWidth) {
+  const Vec2 ax = glm::normalize(box.axisX), az{-ax.y, ax.x};
+  const float end = std::min(route.length(), fromAlong + range);
+  for (float s = std::max(0.f, fromAlong); s <= end; s += kSample) {
+    const Vec2 q = route.at(s) - box.center;
+    if (std::fabs(dot2(q, ax)) < box.half.x + halfWidth && std::fabs(dot2(q, az)) < box.half.y + halfWidth)
+      return s;
+  }
+  return std::nullopt;
+}
+
+}  // namespace cb::autopilot
