@@ -29,7 +29,9 @@ TEST_P(Primitive, IsAClosedListOfTrianglesOfItsSize) {
   }
   // Normals point away from the centre (lighting depends on it).
   for (size_t i = 0; i < m->vertices.size(); ++i)
-    if (glm::length(m->vertices[i]) > 1e-3f) EXPECT_GE(glm::dot(m->normals[i], m->vertices[i]), -1e-4f) << c.name;
+    if (glm::length(m->vertices[i]) > 1e-3f) {
+      EXPECT_GE(glm::dot(m->normals[i], m->vertices[i]), -1e-4f) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Primitive,
