@@ -226,3 +226,33 @@ TEST_F(Scenes, EventBindingsAreCheckedAtLoadAndCallTheirOperation) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// Every field a component declares reads back what it writes, so the loader,
+// the inspector and saved copies of objects agree on one description.
+TEST_F(Scenes, DeclaredFieldsRoundTripThroughTheirWrittenForm) {
+  write("scenes/first.json", R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "fields": {
+       "label": "a", "count": -7, "speed": 0.25, "numbers": [4, 5], "other": "B", "buddy": "B"}}]},
+    {"name": "B", "components": [{"type": "Probe", "fields": {"label": "b"}}]}]})");
+  ASSERT_EQ(engine->scenes().loadNow("first"), "");
+  auto* a = GameObject::Find("A")->GetComponent<Probe>();
+  const TypeInfo* info = TypeRegistry::instance().find("Probe");
+  const json written = writeFields(*info, a);
+  EXPECT_EQ(written["other"], "B");
+  EXPECT_EQ(written["numbers"], json::array({4, 5}));
+
+  GameObject* copy = GameObject::Create("Copy");
+  auto* c = copy->AddComponent<Probe>();
+  LoadContext ctx;
+  ctx.resolver = [](const std::string& p) { return GameObject::Find(p); };
+  readFields(*info, c, written, ctx);
+  ctx.resolveAll();
+  EXPECT_EQ(writeFields(*info, c), written);
+  EXPECT_EQ(c->buddy.get(), GameObject::Find("B")->GetComponent<Probe>());
+}
+
+}  // namespace
+}  // namespace cb::test
