@@ -1,10 +1,14 @@
 // citybus: the desktop game and its headless runner.
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/lib/AppOptions.h"
+#include "app/lib/AutopilotRun.h"
 #include "app/lib/DesktopRunner.h"
 #include "app/lib/HeadlessRunner.h"
+#include "session/Scenes.h"
 
 int main(int argc, char** argv) {
   cb::AppOptions opt;
@@ -29,16 +33,51 @@ int main(int argc, char** argv) {
     opt.analytics.status = cb::analytics::DependencyStatus::UnavailableDisabled;
   }, "analytics reports itself unavailable: no events are written");
   app.add_option("--screenshot", opt.screenshot, "desktop: save the frame after --seconds as this PNG and quit");
+  std::string levels;
+  int level = 0;
+  app.add_flag("--autopilot", opt.autopilot, "the autopilot plays the career levels of --levels");
+  app.add_option("--levels", levels, "autopilot: career levels A-B to play (0-based, default 0-2)");
+  auto* levelOpt = app.add_option("--level", level, "start straight in career level N (0-based)")
+                       ->check(CLI::NonNegativeNumber);
+  app.add_option("--run-red-lights", opt.redLightsToRun, "autopilot: cross this many red lights on purpose");
   CLI11_PARSE(app, argc, argv);
   if (*secOpt) opt.seconds = seconds;
+  if (*levelOpt) opt.level = level;
+  if (!levels.empty() && std::sscanf(levels.c_str(), "%d-%d", &opt.levelFirst, &opt.levelLast) != 2)
+    opt.levelFirst = opt.levelLast = std::atoi(levels.c_str());
+  if (opt.levelFirst < 0 || opt.levelLast < opt.levelFirst) {
+    std::cerr << "--levels: expected A-B with 0 <= A <= B\n";
+    return 106;
+  }
+  // Launched with no flags where no display exists: the autopilot's demo.
+  const bool plainLaunch = !opt.headless && !opt.autopilot && opt.scene.empty() && !opt.seconds && !opt.level;
+  const auto startCareer = [&] {
+    if (opt.autopilot) {
+      // From the splash (which brings the ad controller) through the menu.
+      cb::selectCareerLevel(opt.levelFirst);
+      return;
+    }
+    if (!opt.level) return;
+    opt.scene = cb::scenes::Career;
+    cb::selectCareerLevel(*opt.level);
+  };
+  startCareer();
 
   if (!opt.headless) {
     std::string whyNot;
     opt.ads.autoClose = false;  // on the desktop the player closes full-screen ads
+    if (opt.autopilot) cb::installAutopilot(opt, std::cout);
     if (auto code = cb::runDesktop(opt, std::cout, whyNot)) return *code;
+    cb::uninstallAutopilot();
     opt.ads.autoClose = true;
     std::cout << whyNot << ": running headless\n";
     opt.headless = true;
+    if (plainLaunch) {
+      opt.autopilot = true;
+      std::cout << "the autopilot plays career levels 0-2\n";
+      startCareer();
+    }
   }
+  if (opt.autopilot) return cb::runAutopilotHeadless(opt, std::cout).exitCode;
   return cb::runHeadless(opt, std::cout);
 }

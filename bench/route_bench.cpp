@@ -37,10 +37,8 @@ struct StepTimer : System {
 
 BoxCollider* box(GameObject* g, Vec3 size, bool trigger = false) {
   auto* b = g->AddComponent<BoxCollider>();
-  b->setEnabled(false);
   b->size = size;
   b->isTrigger = trigger;
-  b->setEnabled(true);
   return b;
 }
 

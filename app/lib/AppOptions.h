@@ -22,6 +22,11 @@ struct AppOptions {
   bool verbose = false;              ///< log everything to stderr, not just warnings
   ads::AdsSettings ads;              ///< the local ad network: fill, latency, seed, ads off, test mode
   analytics::AnalyticsSettings analytics;  ///< readiness status; events go to the data folder
+  std::optional<int> level;          ///< start straight in "Environment" at this career level (0-based)
+  bool autopilot = false;            ///< the autopilot plays career levels levelFirst..levelLast
+  int levelFirst = 0;                ///< --levels A-B, 0-based, inclusive
+  int levelLast = 2;
+  int redLightsToRun = 0;            ///< autopilot: red lights to cross on purpose (penalty checks)
 };
 
 }  // namespace cb

@@ -21,10 +21,12 @@
 #include "app/lib/AutopilotDriving.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
+#include "platform/core/Ref.h"
 
 namespace cb {
 
 class CarController;
+class TrafficLight;
 
 struct AutopilotConfig {
   int firstLevel = 0;  ///< career level index the run starts with
@@ -83,6 +85,7 @@ class Autopilot : public System {
   std::optional<float> signalStop(float along, float speed);
   std::optional<float> trafficStop(float along);
   void setControls(const autopilot::Controls& c);
+  GameObject* openStop();
 
   AutopilotConfig cfg_;
   std::ostream* out_;
@@ -98,6 +101,7 @@ class Autopilot : public System {
   int penalties_ = 0;
   int coinsBefore_ = 0;
   bool gearPressed_ = false;
+  bool menuLeft_ = false;      ///< the career scene was asked for from this menu
 
   // Pointer presses: down one frame, up the next.
   bool pointerDown_ = false;
@@ -109,11 +113,16 @@ class Autopilot : public System {
   ObjectId routeFor_{};      ///< the stop the route leads to
   double plannedAt_ = -10.0;   ///< scaled clock of the last plan
   float stopAlong_ = 0.f;      ///< where on the route the bus is to stand
-  Vec2 lastPos_{0, 0};
+  bool laneRoute_ = false;     ///< the route keeps to the lanes (no periodic replanning)
+  double lastTrace_ = -10.0;   ///< scaled clock of the last debug trace line
   double progressAt_ = 0.0;    ///< scaled clock of the last real progress
   Vec2 progressPos_{0, 0};
   double reverseUntil_ = -1.0; ///< scaled clock until which the driver backs up
   int recoveries_ = 0;
+  Ref<GameObject> stop_;       ///< the open stop last seen
+  double stopLookedAt_ = -10.0; ///< scaled clock of the last search for it
+  std::vector<Ref<TrafficLight>> lights_;  ///< the scene's signal heads
+  double lightsAt_ = -10.0;    ///< scaled clock of the last search for them
   std::map<uint64_t, Vec2> carSeen_;  ///< traffic positions last frame
   std::map<uint64_t, double> amberGo_;  ///< lights the driver decided to cross on amber, until
   int redRun_ = 0;

@@ -75,6 +75,41 @@ std::vector<Vec2> widenCorners(const std::vector<Vec2>& c, float offset) {
   return out;
 }
 
+std::optional<std::vector<Vec2>> laneTurnRoute(Vec2 bus, Vec2 busFwd, Vec2 stop, Vec2 stopFwd, float radius,
+                                                float minRadius) {
+  const Vec2 d1 = glm::normalize(busFwd), d2 = glm::normalize(stopFwd);
+  const auto cross = [](Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; };
+  const float k = cross(d1, d2);
+  if (std::fabs(k) < 0.5f || dot2(d1, d2) < -0.2f) return std::nullopt;  // no single turn of 30..100 degrees
+  const Vec2 w = stop - bus;
+  const float t = cross(w, d2) / k;   // along the bus's line to the meeting point
+  const float u = cross(w, d1) / k;   // along the stop's line from the stop back... (negative: before it)
+  if (t <= 0.f || u >= 0.f) return std::nullopt;
+  const Vec2 meet = bus + d1 * t;
+  const float theta = std::acos(std::clamp(dot2(d1, d2), -1.f, 1.f));
+  float r = radius, tangent = r * std::tan(theta * 0.5f);
+  if (tangent > t - 0.5f) {  // already near the turn: a tighter arc from here
+    tangent = std::max(0.5f, t - 0.5f);
+    r = tangent / std::tan(theta * 0.5f);
+  }
+  if (r < minRadius || tangent > -u - 2.f) return std::nullopt;
+  const Vec2 a = meet - d1 * tangent, b = meet + d2 * tangent;
+  const bool right = k < 0.f;
+  const Vec2 n = right ? rightOf(d1) : -rightOf(d1);
+  const Vec2 c = a + n * r;
+  const float a0 = std::atan2(a.y - c.y, a.x - c.x);
+  const float sweep = right ? -theta : theta;
+  std::vector<Vec2> pts{bus, a};
+  constexpr int kArc = 10;
+  for (int i = 1; i < kArc; ++i) {
+    const float ang = a0 + sweep * float(i) / kArc;
+    pts.push_back(c + Vec2{std::cos(ang), std::sin(ang)} * r);
+  }
+  pts.push_back(b);
+  pts.push_back(stop);
+  return pts;
+}
+
 float targetSpeed(const Route& route, float along, std::optional<float> stopAt, const DriverTuning& t) {
   float v = t.cruiseSpeed;
   const auto& pts = route.points();
@@ -82,8 +117,14 @@ float targetSpeed(const Route& route, float along, std::optional<float> stopAt, 
     const float d = route.vertexAlong(i) - along;
     if (d < -4.f) continue;  // passed, with a little margin while still turning
     const float angle = route.turnAngle(i);
-    if (angle < 15.f) continue;
-    const float vc = t.cruiseSpeed - (t.cruiseSpeed - t.cornerSpeed) * std::min(1.f, angle / 90.f);
+    if (angle < 1.f) continue;
+    // A sharp corner by its angle; an arc by its curvature (turn over the
+    // length it is spread across).
+    float vc = t.cruiseSpeed;
+    if (angle >= 15.f) vc = t.cruiseSpeed - (t.cruiseSpeed - t.cornerSpeed) * std::min(1.f, angle / 90.f);
+    const float spread = 0.5f * (route.vertexAlong(i + 1) - route.vertexAlong(i - 1));
+    const float curvature = glm::radians(angle) / std::max(0.5f, spread);
+    vc = std::min(vc, std::sqrt(t.lateralAccel / curvature));
     v = std::min(v, std::sqrt(vc * vc + 2.f * t.comfortDecel * std::max(0.f, d)));
   }
   if (stopAt) {
@@ -125,7 +166,7 @@ Controls pedalsFor(float speed, float target) {
   if (err > 0.f) {
     c.throttle = std::clamp(0.15f + 0.35f * err, 0.f, 1.f);
   } else if (err < -0.3f) {
-    c.brake = std::clamp(0.25f * -err, 0.05f, 1.f);
+    c.brake = std::clamp(0.15f + 0.5f * -err, 0.05f, 1.f);
     if (speed < 1.2f) c.brake = std::min(c.brake, 0.45f);
   }
   return c;

@@ -51,9 +51,20 @@ class Route {
 /// neighbouring leg), so turns are driven wider, nearer the lane.
 std::vector<Vec2> widenCorners(const std::vector<Vec2>& corners, float offset);
 
+/// A route that keeps to the lanes through one turn: along the bus's own
+/// line (through `bus`, heading `busFwd`) to where it meets the stop's line
+/// (through `stop`, heading `stopFwd`), round an arc of `radius` tangent to
+/// both, and on to the stop. Nullopt when the two lines do not make one turn
+/// ahead of the bus and before the stop (parallel lines, a turn behind the
+/// bus, a stop before the turn). The arc is tightened when the bus is already
+/// closer to the turn than the arc needs, down to `minRadius`.
+std::optional<std::vector<Vec2>> laneTurnRoute(Vec2 bus, Vec2 busFwd, Vec2 stop, Vec2 stopFwd, float radius,
+                                                float minRadius);
+
 struct DriverTuning {
   float cruiseSpeed = 9.f;     ///< units/s on a straight road
-  float cornerSpeed = 4.f;     ///< units/s through a right-angle turn
+  float cornerSpeed = 4.f;     ///< units/s through a sharp right-angle corner
+  float lateralAccel = 1.2f;   ///< units/s² allowed round a curve
   float comfortDecel = 1.5f;   ///< units/s² the speed profile plans with
   float hardDecel = 3.f;       ///< units/s² still acceptable to stop for an amber light
   float wheelbase = 6.4f;      ///< units between the axles

@@ -160,7 +160,7 @@ class Builder {
 
   void override(GameObject& root, const json& s, LoadContext& ctx, const std::string& rootPath) {
     if (!s.is_object()) ctx.fail("an override must be an object");
-    checkKeys(s, {"path", "active", "component", "enabled", "fields", "tag"}, ctx);
+    checkKeys(s, {"path", "active", "component", "enabled", "fields", "tag", "children"}, ctx);
     std::string sub;
     if (s.contains("path")) Codec<std::string>::read(s["path"], sub, ctx);
     GameObject* target = (sub.empty() || sub == ".") ? &root : root.findChild(sub);
@@ -184,6 +184,9 @@ class Builder {
     } else if (s.contains("fields") || s.contains("enabled")) {
       ctx.fail("override: \"fields\" needs a \"component\"");
     }
+    // New objects under an object inside the prefab (a stop's alighting
+    // passengers under its "Stopped" child).
+    children(*target, s, ctx, ctx.objectPath);
     ctx.objectPath = saved;
   }
 

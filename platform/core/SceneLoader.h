@@ -11,7 +11,8 @@
 // or a prefab instance (assets/prefabs/<path>.json holds { "root": OBJECT }):
 //   { "prefab": "buses/bus0", "name": "...", "position": [...], ...,
 //     "set": [ { "path": "Body/Door", "active": false,
-//                "component": "MeshRenderer", "fields": { ... } } ],
+//                "component": "MeshRenderer", "fields": { ... },
+//                "children": [ OBJECT, ... ] } ],
 //     "children": [ OBJECT, ... ] }
 // References are object paths. In a scene they start at a top-level object
 // ("Canvas/Panel/Play"); inside a prefab they are relative to the prefab's

@@ -66,6 +66,7 @@ struct Rigidbody::State {
   std::unique_ptr<btRaycastVehicle> vehicle;
   btRaycastVehicle::btVehicleTuning tuning;
   std::vector<Ref<WheelCollider>> wheels;
+  std::vector<Ref<Collider>> parts;  // the solid colliders in the compound, as last built
   class PhysicsWorld* world = nullptr;
   bool inWorld = false;
   bool vehicleInWorld = false;

@@ -32,6 +32,9 @@ class CharacterController : public Collider {
 
   struct State;
 
+ protected:
+  std::array<float, 4> shapeSize() const override { return {radius, height, stepOffset, 0.f}; }
+
  private:
   friend class PhysicsWorld;
   std::unique_ptr<State> st_;

@@ -22,6 +22,11 @@ CapsuleCollider::~CapsuleCollider() = default;
 
 Rigidbody* Collider::attachedRigidbody() const { return body_.get(); }
 
+Collider::ShapeKey Collider::shapeKey() const {
+  const std::array<float, 4> s = shapeSize();
+  return {isTrigger ? 1.f : 0.f, center.x, center.y, center.z, s[0], s[1], s[2], s[3]};
+}
+
 void Collider::OnEnable() {
   if (PhysicsWorld* w = PhysicsWorld::current()) w->add(*this);
 }

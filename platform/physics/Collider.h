@@ -4,7 +4,9 @@
 // collider with no body is static scenery; a trigger pushes nothing and
 // reports trigger enter / stay / exit to the components of both objects (and
 // of the bodies they belong to). Enabling and disabling the component adds
-// and removes the shape at run time.
+// and removes the shape at run time. Changing a collider's size, centre or
+// trigger flag takes effect at the next physics step or query.
+#include <array>
 #include <memory>
 
 #include "platform/core/Component.h"
@@ -40,8 +42,18 @@ class Collider : public Component {
   /// The Bullet shape for the object's current world scale (physics internals).
   virtual std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const = 0;
 
+  /// The fields a shape is made from (trigger flag, centre, then the shape's
+  /// own sizes); the world makes the shape again when they change.
+  using ShapeKey = std::array<float, 8>;
+  ShapeKey shapeKey() const;
+
+ protected:
+  /// Up to four numbers that size the shape (box edges, radius, height).
+  virtual std::array<float, 4> shapeSize() const = 0;
+
  private:
   friend class PhysicsWorld;
+  ShapeKey builtKey_{};                         // what the current shape was made from
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> object_;  // own object: static scenery or a trigger
   Ref<Rigidbody> body_;                         // the body whose compound holds the shape
@@ -55,6 +67,9 @@ class BoxCollider : public Collider {
   Vec3 size{1, 1, 1};
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   static void describe(TypeBuilder<BoxCollider>& d);
+
+ protected:
+  std::array<float, 4> shapeSize() const override { return {size.x, size.y, size.z, 0.f}; }
 };
 
 class SphereCollider : public Collider {
@@ -63,6 +78,9 @@ class SphereCollider : public Collider {
   float radius = 0.5f;  ///< scaled by the largest axis of the object's scale
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   static void describe(TypeBuilder<SphereCollider>& d);
+
+ protected:
+  std::array<float, 4> shapeSize() const override { return {radius, 0.f, 0.f, 0.f}; }
 };
 
 /// A capsule standing along the object's Y axis: `height` end to end.
@@ -73,6 +91,9 @@ class CapsuleCollider : public Collider {
   float height = 2.f;
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   static void describe(TypeBuilder<CapsuleCollider>& d);
+
+ protected:
+  std::array<float, 4> shapeSize() const override { return {radius, height, 0.f, 0.f}; }
 };
 
 /// What an OnCollisionEnter receiver learns about the other side.

@@ -23,6 +23,10 @@ bool Physics::SphereCast(const Vec3& o, float radius, const Vec3& d, RaycastHit&
   return w && w->sphereCast(o, radius, d, maxDistance, layerMask, &hit);
 }
 
+void Physics::SyncTransforms() {
+  if (PhysicsWorld* w = PhysicsWorld::current()) w->sync();
+}
+
 Vec3 Physics::gravity() {
   PhysicsWorld* w = PhysicsWorld::current();
   return w ? w->gravity() : Vec3(0, -9.81f, 0);

@@ -34,6 +34,11 @@ class Physics {
   static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                          float maxDistance = kInfinity, int layerMask = kAllLayers);
 
+  /// Brings the physics world up to date with every transform moved by hand
+  /// now. Queries sync by themselves once per phase of the frame; call this
+  /// between queries of one phase that must see an object just moved.
+  static void SyncTransforms();
+
   /// World gravity, units/s² (the running world's, or the default).
   static Vec3 gravity();
   static void setGravity(const Vec3& g);

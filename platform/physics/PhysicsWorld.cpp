@@ -163,6 +163,10 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<CharacterController>> characters;
   std::map<std::pair<uint64_t, uint64_t>, TriggerPair> triggers;
   std::set<std::pair<uint64_t, uint64_t>> contacts;
+  /// Bullet holds every pose and shape as of now: queries need no sync until
+  /// the next phase of the frame (or a change to the world's contents).
+  bool querySynced = false;
+  int syncs = 0;
 
   Impl() {
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
@@ -205,6 +209,7 @@ Rigidbody* liveBodyAbove(const GameObject& g) {
 
 void PhysicsWorld::add(Collider& c) {
   if (c.registered_) return;
+  impl_->querySynced = false;
   c.registered_ = true;
   if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
     add(*cc);
@@ -218,6 +223,7 @@ void PhysicsWorld::add(Collider& c) {
   }
   const Pose p = worldPose(c.gameObject());
   c.shape_ = c.makeShape(c.gameObject().transform().lossyScale());
+  c.builtKey_ = c.shapeKey();
   tagWith(*c.shape_, c);
   auto obj = std::make_unique<btCollisionObject>();
   obj->setCollisionShape(c.shape_.get());
@@ -247,6 +253,7 @@ void PhysicsWorld::add(Collider& c) {
 
 void PhysicsWorld::remove(Collider& c) {
   if (!c.registered_) return;
+  impl_->querySynced = false;
   c.registered_ = false;
   if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
     remove(*cc);
@@ -268,6 +275,7 @@ void PhysicsWorld::remove(Collider& c) {
 void PhysicsWorld::add(Rigidbody& b) {
   auto& st = *b.st_;
   if (st.inWorld) return;
+  impl_->querySynced = false;
   st.world = this;
   if (!st.body) {
     st.compound = std::make_unique<btCompoundShape>();
@@ -296,6 +304,7 @@ void PhysicsWorld::add(Rigidbody& b) {
 void PhysicsWorld::remove(Rigidbody& b) {
   auto& st = *b.st_;
   if (!st.inWorld) return;
+  impl_->querySynced = false;
   if (st.vehicle && st.vehicleInWorld) impl_->world->removeAction(st.vehicle.get());
   st.vehicleInWorld = false;
   st.vehicle.reset();
@@ -332,6 +341,7 @@ int collisionMaskForBody() {
 void PhysicsWorld::bodyChanged(Rigidbody& b) {
   auto& st = *b.st_;
   if (!st.body) return;
+  impl_->querySynced = false;
   btRigidBody& body = *st.body;
   const bool wasIn = st.inWorld;
   if (wasIn) {
@@ -380,11 +390,14 @@ void rebuildShape(Rigidbody& b, btDiscreteDynamicsWorld& world) {
   const Pose bp = worldPose(b.gameObject());
   const btTransform bodyFrame = toBt(bp) * btTransform(btQuaternion::getIdentity(), bt(b.centerOfMass));
   const btTransform inv = bodyFrame.inverse();
+  st.parts.clear();
   for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>()) {
     if (c->isTrigger || !c->isActiveAndEnabled() || dynamic_cast<CharacterController*>(c)) continue;
     if (c->attachedRigidbody() != &b) continue;
     const Vec3 scale = c->gameObject().transform().lossyScale();
     auto shape = c->makeShape(scale);
+    PhysicsWorld::recordShapeKey(*c);
+    st.parts.emplace_back(c);
     tagWith(*shape, *c);
     btTransform ct = toBt(worldPose(c->gameObject()));
     ct.setOrigin(ct * bt(c->center * scale));
@@ -409,9 +422,12 @@ void rebuildShape(Rigidbody& b, btDiscreteDynamicsWorld& world) {
 
 void PhysicsWorld::adoptShape(Collider& c, std::unique_ptr<btCollisionShape> s) { c.shape_ = std::move(s); }
 
+void PhysicsWorld::recordShapeKey(Collider& c) { c.builtKey_ = c.shapeKey(); }
+
 // --- wheels ----------------------------------------------------------------------
 
 void PhysicsWorld::add(WheelCollider& w) {
+  impl_->querySynced = false;
   Rigidbody* rb = liveBodyAbove(w.gameObject());
   if (!rb) return;  // a wheel with no body under way does nothing
   auto& wheels = rb->st_->wheels;
@@ -421,6 +437,7 @@ void PhysicsWorld::add(WheelCollider& w) {
 }
 
 void PhysicsWorld::remove(WheelCollider& w) {
+  impl_->querySynced = false;
   if (Rigidbody* rb = w.body_.get()) {
     std::erase_if(rb->st_->wheels, [&](const Ref<WheelCollider>& r) { return r.get() == &w || !r; });
     rb->st_->wheelsDirty = true;
@@ -474,6 +491,7 @@ void PhysicsWorld::setWheelIndex(WheelCollider& w, int i) { w.index_ = i; }
 // --- characters ------------------------------------------------------------------
 
 void PhysicsWorld::add(CharacterController& c) {
+  impl_->querySynced = false;
   auto& st = *c.st_;
   st.world = this;
   c.shape_ = c.makeShape(c.gameObject().transform().lossyScale());
@@ -498,6 +516,7 @@ void PhysicsWorld::add(CharacterController& c) {
 }
 
 void PhysicsWorld::remove(CharacterController& c) {
+  impl_->querySynced = false;
   auto& st = *c.st_;
   if (!st.ghost) return;
   impl_->world->removeAction(st.controller.get());
@@ -510,10 +529,57 @@ void PhysicsWorld::remove(CharacterController& c) {
 
 // --- stepping --------------------------------------------------------------------
 
+void PhysicsWorld::refreshShapes() {
+  // A collider whose fields changed since its shape was made (a size set
+  // right after AddComponent, a zone turned into a trigger) is made again:
+  // a body part by rebuilding the body's compound, anything else by leaving
+  // and re-entering the world.
+  Impl& m = *impl_;
+  std::vector<Ref<Collider>> again;
+  std::erase_if(m.standalone, [](const Ref<Collider>& r) { return !r; });
+  for (auto& r : m.standalone)
+    if (r->shapeKey() != r->builtKey_) again.push_back(r);
+  for (auto& r : m.bodies) {
+    if (!r) continue;
+    auto& st = *r->st_;
+    if (st.shapeDirty)
+      // Joined the body as a solid part and was made a trigger before the
+      // compound was built: it needs its own trigger object.
+      for (Collider* c : r->gameObject().GetComponentsInChildren<Collider>())
+        if (c->registered_ && c->isTrigger && !c->object_ && c->body_.get() == r.get() &&
+            !dynamic_cast<CharacterController*>(c))
+          again.emplace_back(c);
+    for (auto& pr : st.parts) {
+      Collider* c = pr.get();
+      if (!c || !c->registered_ || c->body_.get() != r.get()) continue;
+      const Collider::ShapeKey k = c->shapeKey();
+      if (k == c->builtKey_) continue;
+      if (k[0] != c->builtKey_[0]) again.push_back(pr);  // became a trigger: leaves the compound
+      else st.shapeDirty = true;
+    }
+  }
+  for (auto& r : again)
+    if (Collider* c = r.get()) {
+      remove(*c);
+      add(*c);
+    }
+}
+
+void PhysicsWorld::syncForQuery() {
+  if (!impl_->querySynced) sync();
+}
+
+int PhysicsWorld::syncCount() const { return impl_->syncs; }
+
+void PhysicsWorld::afterUpdate() { impl_->querySynced = false; }
+
+void PhysicsWorld::endFrame() { impl_->querySynced = false; }
+
 void PhysicsWorld::sync() {
   Impl& m = *impl_;
   btDiscreteDynamicsWorld& w = *m.world;
-  std::erase_if(m.standalone, [](const Ref<Collider>& r) { return !r; });
+  refreshShapes();
+  ++m.syncs;
   for (auto& r : m.standalone) {
     Collider& c = *r;
     btTransform t = toBt(worldPose(c.gameObject()));
@@ -552,6 +618,7 @@ void PhysicsWorld::sync() {
       c.st_->lastPos = pos;
     }
   }
+  m.querySynced = true;
 }
 
 namespace {
@@ -640,6 +707,8 @@ void PhysicsWorld::fixedStep(float dt) {
     c.st_->lastPos = c.transform().position();
   }
   dispatchContacts();
+  // The callbacks may move anything: the next query syncs again.
+  m.querySynced = false;
 }
 
 // --- contacts ----------------------------------------------------------------------
@@ -749,6 +818,7 @@ void PhysicsWorld::sceneUnloading() {
 }
 
 void PhysicsWorld::sceneLoaded() {
+  impl_->querySynced = false;
   impl_->triggers.clear();
   impl_->contacts.clear();
 }
@@ -758,7 +828,7 @@ void PhysicsWorld::sceneLoaded() {
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit) {
   const float len = glm::length(dir);
   if (len <= 0.f || !(maxDistance > 0.f)) return false;
-  sync();
+  syncForQuery();
   const float reach = std::isfinite(maxDistance) ? std::min(maxDistance, kFarthest) : kFarthest;
   const btVector3 from = bt(origin), to = bt(origin + dir / len * reach);
   ClosestSolidRay cb(from, to, layerMask);
@@ -778,7 +848,7 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dir,
                               RaycastHit* hit) {
   const float len = glm::length(dir);
   if (len <= 0.f || !(maxDistance > 0.f) || !(radius > 0.f)) return false;
-  sync();
+  syncForQuery();
   const float reach = std::isfinite(maxDistance) ? std::min(maxDistance, kFarthest) : kFarthest;
   btSphereShape sphere(radius);
   const btTransform from(btQuaternion::getIdentity(), bt(origin));

@@ -1,7 +1,8 @@
 #pragma once
 // The physics of the running scene: one Bullet dynamics world, stepped in the
 // engine's fixed steps right after FixedUpdate. Each step:
-//   1. rebuild bodies and vehicles whose colliders or wheels changed
+//   1. remake shapes whose collider fields changed; rebuild bodies and
+//      vehicles whose colliders or wheels changed
 //   2. push moved transforms (kinematic bodies, teleports, triggers, scenery)
 //   3. apply wheel torques and steering, step Bullet by the fixed step
 //   4. write the bodies' poses back to their transforms, update the wheels
@@ -55,11 +56,26 @@ class PhysicsWorld : public System {
   Vec3 gravity() const;
   void setGravity(const Vec3& g);
 
-  /// Brings Bullet up to date with the scene without stepping (queries do it).
+  /// Brings Bullet up to date with the scene without stepping: poses of
+  /// everything moved by hand and shapes whose fields changed.
   void sync();
+  /// Ray and sphere casts sync once per phase of the frame, not once per
+  /// query: the first query after the physics step's callbacks, after
+  /// LateUpdate, after the frame's end or after a change to the world's
+  /// contents syncs, later ones in the same phase see the scene as that sync
+  /// left it. So n traffic cars sensing ahead in their Update cost O(n), not
+  /// O(n²); a car moved earlier in the same Update is seen where it stood at
+  /// the first query. Physics::SyncTransforms() forces a sync.
+  void syncForQuery();
+  /// Full syncs so far (diagnostics and tests).
+  int syncCount() const;
+  void afterUpdate() override;
+  void endFrame() override;
 
   /// Hands a body's child shape to its collider, which keeps it alive.
   static void adoptShape(Collider& c, std::unique_ptr<btCollisionShape> s);
+  /// Notes the fields a collider's new shape was made from.
+  static void recordShapeKey(Collider& c);
 
   static void setWheelIndex(WheelCollider& w, int i);
 
@@ -68,6 +84,7 @@ class PhysicsWorld : public System {
 
  private:
   void dispatchContacts();
+  void refreshShapes();
   std::unique_ptr<Impl> impl_;
 };
 

@@ -36,11 +36,9 @@ RouteTest::~RouteTest() {
 
 BoxCollider* addBox(GameObject* g, const Vec3& size, bool trigger, const Vec3& center) {
   auto* b = g->AddComponent<BoxCollider>();
-  b->setEnabled(false);
-  b->size = size;
+  b->size = size;  // the world remakes the shape at its next step or query
   b->isTrigger = trigger;
   b->center = center;
-  b->setEnabled(true);
   return b;
 }
 

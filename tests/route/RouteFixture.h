@@ -16,7 +16,7 @@ class RouteTest : public EngineTest {
   GameObject* obj(const std::string& path) const;
 };
 
-/// A box collider of `size`; the shape is made again with the size set.
+/// A box collider of `size` around `center` on `g`.
 BoxCollider* addBox(GameObject* g, const Vec3& size, bool trigger, const Vec3& center = {0, 0, 0});
 
 /// A straight road along +z with a pick-up stop at z = 40 and a drop-off stop

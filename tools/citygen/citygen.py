@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Writes the career scene assets/scenes/Environment.json from the compact city
 description tools/citygen/city.json: the road grid with its junctions, kerbs,
-pavements, buildings and parks, a bus-stop pair per level, the three buses,
-cameras, the minimap, the level controller with its 15 levels, the cockpit and
-the HUD panels. Also writes the short level sounds it names when they are
-missing. Run: tools/citygen/citygen.py [--check]"""
-import argparse, json, math, os, random, struct, sys
+pavements, buildings and parks (the roads carry the navigation mesh of the
+guidance line), a pick-up and a drop-off stop per level with their
+passengers, traffic lights at the junctions of the signal levels' routes,
+looping traffic, a few free-running cars, pedestrians, a simple-stop bonus
+route, the three buses with their front sensor and guidance line, cameras,
+the minimap, the level controller with its 15 levels, the cockpit and the HUD
+panels. Also writes the short level sounds and the passengers' clothing
+textures it names when they are missing. Run: tools/citygen/citygen.py [--check]"""
+import argparse, collections, json, math, os, random, struct, sys, zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -81,12 +85,17 @@ class City:
         w, h = self.cols * self.pitch, self.rows * self.pitch
         out = [box("Ground", (w / 2, -0.5, h / 2), (w + 400, 1, h + 400), "#5d8a4a", collider=True)]
         full_w, full_h = w + self.road, h + self.road
+        # The road tops are the guidance line's navigation mesh; their colliders
+        # give the line's ground probe the road's height.
+        roads = []
         for j in range(self.rows + 1):
             z = j * self.pitch
-            out.append(box(f"RoadEW_{j}", (w / 2, 0.01, z), (full_w, 0.02, self.road), "#3a3b3f"))
+            roads.append(box(f"RoadEW_{j}", (w / 2, 0.01, z), (full_w, 0.02, self.road), "#3a3b3f", collider=True))
         for i in range(self.cols + 1):
             x = i * self.pitch
-            out.append(box(f"RoadNS_{i}", (x, 0.012, h / 2), (self.road, 0.02, full_h), "#3a3b3f"))
+            roads.append(box(f"RoadNS_{i}", (x, 0.012, h / 2), (self.road, 0.02, full_h), "#3a3b3f", collider=True))
+        out.append(obj("Roads", comps=[comp("NavMeshSurface", cellSize=0.5, agentRadius=1.0, agentHeight=2.0)],
+                       children=roads))
         # Lane dashes along every segment, kept clear of the junctions.
         dashes = []
         half = self.road / 2 + 2
@@ -147,30 +156,210 @@ class City:
                 out.append(obj(f"Block_{i}_{j}", pos=(cx, 0, cz), children=kids))
         return [obj("Blocks", children=out)]
 
-    def stop(self, name, seg, active, color):
+    def stop(self, name, seg, pickup, color, level):
+        """A career stop from the route prefabs, on the lane at the middle of
+        `seg`: the pick-up with its boarding passengers on the pavement, or the
+        drop-off (inactive until the pick-up is done) with its alighting
+        passengers under "Stopped"."""
         (x, z), yaw = self.lane_point(seg, 0.5)
-        off = self.road / 4 + 1.6  # from the lane centre to the shelter on the pavement
-        shelter = obj("Shelter", pos=(off + 0.8, 0.15, 0), children=[
-            box("Roof", (0, 2.9, 0), (2.4, 0.15, 6), "#2d6cdf"),
-            box("Back", (1.1, 1.5, 0), (0.12, 2.6, 6), "#9fc3e6"),
-            box("PostFront", (-1.0, 1.45, -2.8), (0.15, 2.9, 0.15), "#444444"),
-            box("PostBack", (-1.0, 1.45, 2.8), (0.15, 2.9, 0.15), "#444444"),
-            box("Bench", (0.6, 0.5, 0), (0.6, 0.12, 4), "#8a5a2b"),
-            box("Sign", (-1.1, 3.6, 3.4), (0.1, 0.8, 0.8), color, unlit=True),
-        ])
-        zone = obj("Zone", pos=(0, 1.5, 0), comps=[comp("BoxCollider", isTrigger=True, size=[5, 3, 16])])
-        mark = box("ZoneMark", (0, 0.03, 0), (self.road / 2 - 1, 0.01, 16), color, unlit=True)
-        return obj(name, pos=(x, 0, z), rot=(0, yaw, 0), active=active,
-                   comps=[comp("MiniMapMarker", color=color, size=10)], children=[zone, mark, shelter])
+        path = f"Levels/Level_{level}/{name}"
+        rgba = [int(color[i:i + 2], 16) / 255 for i in (1, 3, 5)]
+        sets = [{"component": "MiniMapMarker", "fields": {"color": color, "size": 10}},
+                {"path": "Marker", "component": "MeshRenderer",
+                 "fields": {"materials": [{"color": rgba + [0.5], "unlit": True}]}},
+                {"path": "Shelter", "component": "MeshRenderer", "fields": {"materials": [{"color": color}]}}]
+        kinds = ["passenger_woman_a", "passenger_man", "passenger_woman_b"]
+        # Local to the stop, whose origin is 1.5 above the road on the lane's centre.
+        kerb = self.road / 4
+        if pickup:
+            riders = []
+            for k in range(3):
+                riders.append({"prefab": f"route/{kinds[k]}", "name": f"Rider{k}",
+                               "position": r3((kerb + 1.1 + 0.4 * (k % 2), -1.35, -2.0 + 2.2 * k)),
+                               "rotation": [0, -90, 0]})
+            sets.append({"component": "BusStop", "fields": {"passenger": [f"{path}/Rider{k}" for k in range(3)],
+                                                            "clips": ["stop_arrive", "bus_door_close"]}})
+            inst = {"prefab": "route/pickup_stop", "name": name, "position": r3((x, 1.5, z)),
+                    "rotation": [0, yaw, 0], "set": sets, "children": riders}
+        else:
+            leavers = []
+            for k, kind in enumerate(["leaver_woman", "leaver_man"]):
+                leavers.append({"prefab": f"route/{kind}", "name": f"Leaver{k}",
+                                "position": r3((0.4, -1.4, 1.0 + 1.2 * k)), "rotation": [0, 0, 0]})
+            sets.append({"path": "Stopped", "children": leavers})
+            sets.append({"component": "BusStop", "fields": {
+                "passengerDrop": [f"{path}/Stopped/Leaver{k}" for k in range(2)],
+                "clips": ["stop_arrive", "bus_door_close"]}})
+            inst = {"prefab": "route/dropoff_stop", "name": name, "position": r3((x, 1.5, z)),
+                    "rotation": [0, yaw, 0], "active": False, "set": sets}
+        return inst
+
+    # Routes, signals, traffic -----------------------------------------------------
+    def seg_nodes(self, seg):
+        """Grid nodes (i, j) a segment drives from and to."""
+        sign, axis = seg.split()[0][0], seg.split()[0][1]
+        i, j = (int(x) for x in seg.split()[1:])
+        a, b = (i, j), ((i + 1, j) if axis == "h" else (i, j + 1))
+        return (b, a) if sign == "-" else (a, b)
+
+    def grid_path(self, a, b):
+        """Fewest-junction path between two nodes (both included), east/north first on ties."""
+        prev, todo = {a: None}, collections.deque([a])
+        while todo:
+            n = todo.popleft()
+            if n == b: break
+            for d in ((1, 0), (0, 1), (-1, 0), (0, -1)):
+                m = (n[0] + d[0], n[1] + d[1])
+                if 0 <= m[0] <= self.cols and 0 <= m[1] <= self.rows and m not in prev:
+                    prev[m] = n
+                    todo.append(m)
+        out, n = [], b
+        while n is not None:
+            out.append(n)
+            n = prev[n]
+        return out[::-1]
+
+    def route(self, lv):
+        """The junctions a level's bus crosses in order: along its start
+        segment, to the pick-up segment, along it, to the drop-off segment."""
+        s0, s1 = self.seg_nodes(lv["start"])
+        p0, p1 = self.seg_nodes(lv["pick"])
+        d0, _ = self.seg_nodes(lv["drop"])
+        nodes = [s0] + self.grid_path(s1, p0) + self.grid_path(p1, d0)
+        return [n for k, n in enumerate(nodes) if k == 0 or n != nodes[k - 1]]
+
+    def signal_junctions(self):
+        """Every junction a signal level's route crosses (past its start)."""
+        out = []
+        for lv in self.d["levels"]:
+            if not lv.get("signals"): continue
+            for n in self.route(lv)[1:]:
+                if n not in out: out.append(n)
+        return sorted(out)
+
+    def early_nodes(self, count):
+        """Junctions on the routes of the first `count` levels (kept free of traffic)."""
+        out = set()
+        for lv in self.d["levels"][:count]:
+            out.update(self.route(lv))
+        return out
+
+    def traffic_lights(self):
+        """A light at every approach of each signal junction. Crossing roads
+        alternate: north-south heads run half a cycle (15 s) behind."""
+        out = []
+        cycle = {"greenTime": 12.0, "amberTime": 3.0, "redTime": 15.0}
+        for (i, j) in self.signal_junctions():
+            x, z = self.node(i, j)
+            for name, (dx, dz), yaw in (("FromWest", (1, 0), 90.0), ("FromEast", (-1, 0), 270.0),
+                                         ("FromSouth", (0, 1), 0.0), ("FromNorth", (0, -1), 180.0)):
+                # Only approaches from a road that exists.
+                fi, fj = i - dx, j - dz
+                if not (0 <= fi <= self.cols and 0 <= fj <= self.rows): continue
+                back = self.road / 2 + 2.5  # the stop line, before the zebra crossing
+                right = (dz, -dx)           # the right-hand side of the driving direction
+                px = x - dx * back + right[0] * self.road / 4
+                pz = z - dz * back + right[1] * self.road / 4
+                out.append({"prefab": "route/traffic_light", "name": f"Light_{i}_{j}_{name}",
+                            "position": r3((px, 0, pz)), "rotation": [0, yaw, 0],
+                            "set": [{"component": "TrafficLight",
+                                     "fields": dict(cycle, offset=0.0 if dx else 15.0)}]})
+        return [obj("TrafficLights", children=out)]
+
+    def loop_points(self, bi, bj):
+        """The right-hand lane round block (bi, bj), clockwise seen from above."""
+        r4, p = self.road / 4, self.pitch
+        x0, z0, x1, z1 = bi * p + r4, bj * p + r4, (bi + 1) * p - r4, (bj + 1) * p - r4
+        corners = [(x0, z0), (x0, z1), (x1, z1), (x1, z0)]
+        pts = []
+        for k in range(4):
+            (ax, az), (bx, bz) = corners[k], corners[(k + 1) % 4]
+            for t in (0.0, 0.5):
+                pts.append((ax + (bx - ax) * t, az + (bz - az) * t))
+        return pts
+
+    def traffic(self):
+        """janta_cars looping round blocks whose junctions the first levels
+        never cross, free-running ai_cars on the open ground east of the city,
+        and pedestrians standing on the pavements."""
+        early = self.early_nodes(4)
+        loops, cars = [], []
+        blocks = [(bi, bj) for bj in range(self.rows) for bi in range(self.cols)
+                  if not {(bi, bj), (bi + 1, bj), (bi + 1, bj + 1), (bi, bj + 1)} & early]
+        for bi, bj in blocks[:4]:
+            pts = self.loop_points(bi, bj)
+            for c in range(3):
+                # Cars start a side apart at the middle of a side; a car's path
+                # begins with the point it heads for first.
+                k = 2 * c + 1
+                mine = pts[k + 1:] + pts[:k + 1]
+                loop = f"Loop_{bi}_{bj}_{c}"
+                loops.append(obj(loop, children=[obj(f"P{q}", pos=(x, 0, z)) for q, (x, z) in enumerate(mine)]))
+                (ax, az), (bx, bz) = pts[k], mine[0]
+                yaw = math.degrees(math.atan2(bx - ax, bz - az))
+                cars.append({"prefab": "route/janta_car", "name": f"janta_car_{len(cars)}",
+                             "position": r3((ax, 0, az)), "rotation": [0, round(yaw, 3), 0],
+                             "set": [{"component": "janta_car", "fields": {
+                                 "waypoint_parent": f"Traffic/Loops/{loop}", "loop": True,
+                                 "speed": 12.0, "horn": f"horn_{len(cars) % 5}"}}]})
+        w = self.cols * self.pitch
+        ai = []
+        for k in range(3):
+            name = f"ai_car_{k}"
+            wheels, models = [], []
+            for q, (wx, wz) in enumerate(((-0.85, 1.3), (0.85, 1.3), (-0.85, -1.3), (0.85, -1.3))):
+                models.append(box(f"Tyre{q}", (wx, -0.45, wz), (0.25, 0.7, 0.7), "#1a1a1a", mesh="cylinder", rot=(0, 0, 90)))
+                wheels.append(obj(f"Wheel{q}", pos=(wx, -0.3, wz), comps=[comp(
+                    "WheelCollider", radius=0.35, suspensionDistance=0.25, wheelModel=f"Traffic/{name}/Tyre{q}")]))
+            ai.append(obj(name, pos=(w + 60 + 25 * k, 1.0, 40 + 60 * k), rot=(0, 180, 0), tag="TrafficCar", comps=[
+                comp("Rigidbody", mass=1200, drag=0.2),
+                comp("ai_car", temp_speed=150.0, steer=-12.0 - 4 * k,
+                     wheels=[f"Traffic/{name}/Tyre{q}" for q in range(4)],
+                     wheel_colliders=[f"Traffic/{name}/Wheel{q}" for q in range(4)])],
+                children=[obj("Car_Body", tag="TrafficCar", pos=(0, 0.2, 0), scale=(1.8, 1.0, 4.2), comps=[
+                    comp("BoxCollider"), comp("MeshRenderer", mesh="box", materials=[{"color": ["#c0392b", "#2980b9", "#8e44ad"][k]}])])]
+                + wheels + models))
+        peds = []
+        for bj in range(self.rows):
+            for bi in range(self.cols):
+                cx, cz = (bi + 0.5) * self.pitch, (bj + 0.5) * self.pitch
+                side = self.rng.randrange(4)
+                along = self.rng.uniform(-self.block / 2 + 8, self.block / 2 - 8)
+                edge = self.block / 2 - self.pav / 2
+                px, pz = [(edge, along), (-edge, along), (along, edge), (along, -edge)][side]
+                peds.append({"prefab": "route/pedestrian", "name": f"Pedestrian_{bi}_{bj}",
+                             "position": r3((cx + px, 0.15, cz + pz)),
+                             "rotation": [0, self.rng.choice([0, 90, 180, 270]), 0]})
+        return [obj("Traffic", children=[obj("Loops", children=loops)] + cars + ai + peds)]
+
+    def bonus_route(self):
+        """The simple-stop route south of the city: a strip of road with a
+        stop where three riders wait and a destination further on; the board
+        tagged "gc" counts the deliveries on screen."""
+        x0, z0 = 2 * self.pitch, -70.0
+        road = box("BonusRoad", (x0, 0.01, z0), (160, 0.02, self.road), "#44464b", collider=True)
+        (sx, sz) = (x0 - 30, z0 - self.road / 4)
+        riders = [{"prefab": "route/rider", "name": f"Rider{k}", "position": r3((sx - 2 + 2 * k, 0.0, sz - 6.5)),
+                   "rotation": [0, 0, 0]} for k in range(3)]
+        stop = {"prefab": "route/simple_stop", "name": "SimpleStop", "position": r3((sx, 1.5, sz)), "rotation": [0, 90, 0],
+                "set": [{"component": "bus_stop", "fields": {
+                    "passenger": [f"BonusRoute/Rider{k}" for k in range(3)],
+                    "alert": "stop_arrive", "alert2": "bus_indicator"}}]}
+        dest = {"prefab": "route/destination", "name": "Destination", "position": r3((x0 + 50, 1.5, sz)), "rotation": [0, 90, 0],
+                "set": [{"path": "Zone", "component": "destination_script", "fields": {"alert": "reward"}}],
+                "children": [box("Flag", (0, 1.5, -6), (0.2, 6, 0.2), "#ffd34d")]}
+        board = obj("DeliveryBoard", tag="gc", comps=[comp("DeliveryBoard", label="HUD/Deliveries")])
+        sign = box("Sign", (x0 - 80, 2, z0 + 9), (0.3, 4, 6), "#ffd34d")
+        return [obj("BonusRoute", children=[road, stop, dest, board, sign] + riders)]
 
     def levels(self):
         objs, defs = [], []
         for k, lv in enumerate(self.d["levels"]):
-            (sx, sz), syaw = self.lane_point(lv["start"], 0.15)
+            (sx, sz), syaw = self.lane_point(lv["start"], lv.get("startAt", 0.15))
             objs.append(obj(f"Start_{k}", pos=(sx, 0, sz), rot=(0, syaw, 0)))
             objs.append(obj(f"Level_{k}", active=False, children=[
-                self.stop("PickUp", lv["pick"], True, "#2f8cff"),
-                self.stop("DropOff", lv["drop"], False, "#34c759")]))
+                self.stop("PickUp", lv["pick"], True, "#2f8cff", k),
+                self.stop("DropOff", lv["drop"], False, "#34c759", k)]))
             timed = "time" in lv
             defs.append({"Objectives_": 2, "isTime": timed, "maxTime_": float(lv.get("time", 0)),
                          "isInstruction": "instruction" in lv, "instructionText_": lv.get("instruction", ""),
@@ -340,6 +529,7 @@ def hud():
         label("MapLabelVR", at(1, 1, -145, -270, 260, 30), "MAP (viewer)", 20, "#ffffffaa", ),
         button("TapArea", at(0.5, 1, 260, -40, 120, 60), "", click=[gc_btn("OnButtonTap")], color="#00000000"),
         label("Fps", at(0, 1, 300, -50, 160, 40), "FPS", 24, "#7fe07f"),
+        label("Deliveries", at(1, 1, -145, -300, 260, 26), "", 18, "#ffe680"),
     ]
     top[3]["active"] = False
     top[5]["active"] = False
@@ -369,7 +559,12 @@ def game_controller(levels):
              sounds={"btnSound": "GameController/Click", "bgSound": "GameController/Music", "timeEndSound": "GameController/TimeEnd",
                      "otherSound": "GameController/Jingle", "otherSoundClip": ["level_complete", "level_failed", "level_penalty"]},
              buses_=[f"Bus_{b}" for b in range(3)],
-             FpsObj=f"{P}/Fps")],
+             FpsObj=f"{P}/Fps"),
+        comp("PassengerWardrobe", passengers={
+            "passengerClothWomen": [f"cloth_women_{k}" for k in range(4)],
+            "passengerClothMen": [f"cloth_men_{k}" for k in range(4)],
+            "passengerWomen": ["passenger_women_0", "passenger_women_1"],
+            "passengerMen": "passenger_men"})],
         children=[obj("Click", comps=[comp("AudioSource", clip="level_click")]),
                   obj("Music", comps=[comp("AudioSource", clip="level_music", loop=True, volume=0.4)]),
                   obj("TimeEnd", comps=[comp("AudioSource", clip="level_timeend")]),
@@ -384,7 +579,11 @@ def world(city):
         # for the camera button.
         buses.append({"prefab": f"buses/bus{b}", "name": f"Bus_{b}", "position": [0, 1.0, 0], "active": b == 0,
                       "set": [{"path": "Cameras/Cam0", "active": False}],
-                      "children": [obj("VRMount", pos=(0, 2.6, 3.6)),
+                      "children": [{"prefab": "route/front_sensor", "name": "FrontSensor"},
+                                   {"prefab": "route/guidance_line", "name": "GuidanceLine"},
+                                   # Where the simple stops' riders walk to: the door, at road level.
+                                   obj("RiderDoor", pos=(1.6, 0, 3.7), tag="bus_hi_bus"),
+                                   obj("VRMount", pos=(0, 2.6, 3.6)),
                                    obj("SideMirrors", active=False, children=[
                                        box("MirrorL", (-1.6, 2.4, 4.6), (0.15, 0.6, 0.35), "#222222"),
                                        box("MirrorR", (1.6, 2.4, 4.6), (0.15, 0.6, 0.35), "#222222")])]})
@@ -420,6 +619,37 @@ def tone(path, notes, rate=22050, volume=0.35):
         fh.write(b"data" + struct.pack("<I", len(data)) + data)
 
 
+def png(path, w, h, pixel):
+    """An RGB PNG of w x h from pixel(x, y) -> (r, g, b)."""
+    rows = b"".join(b"\x00" + bytes(c for x in range(w) for c in pixel(x, y)) for y in range(h))
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xffffffff)
+    with open(path, "wb") as fh:
+        fh.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                 chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+# The passengers' clothes: four patterns per list (stripes, checks, dots, plain).
+CLOTH = {
+    "cloth_women_0": ((200, 60, 90), (240, 180, 190), "stripes"),
+    "cloth_women_1": ((60, 90, 180), (220, 220, 240), "checks"),
+    "cloth_women_2": ((230, 170, 40), (120, 60, 20), "dots"),
+    "cloth_women_3": ((120, 40, 140), (120, 40, 140), "plain"),
+    "cloth_men_0": ((40, 70, 120), (200, 210, 230), "stripes"),
+    "cloth_men_1": ((90, 110, 60), (40, 50, 30), "checks"),
+    "cloth_men_2": ((150, 150, 150), (60, 60, 60), "dots"),
+    "cloth_men_3": ((170, 90, 50), (170, 90, 50), "plain"),
+}
+
+
+def cloth(a, b, kind):
+    def pixel(x, y):
+        on = {"stripes": (y // 4) % 2 == 0, "checks": ((x // 8) + (y // 8)) % 2 == 0,
+              "dots": (x % 8 - 4) ** 2 + (y % 8 - 4) ** 2 < 5, "plain": True}[kind]
+        return a if on else b
+    return pixel
+
+
 SOUNDS = {
     "level_click": [(1200, 0.05)],
     "level_music": [(262, 0.4), (330, 0.4), (392, 0.4), (330, 0.4), (294, 0.4), (349, 0.4), (440, 0.4), (349, 0.4)],
@@ -441,7 +671,8 @@ def build(desc):
         raise SystemExit("the career has 15 levels")
     lv_objs, lv_defs = city.levels()
     buses, cams = world(city)
-    objects = [game_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs + [hud()]
+    objects = ([game_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs +
+               city.traffic_lights() + city.traffic() + city.bonus_route() + [hud()])
     return {"objects": objects}
 
 
@@ -466,6 +697,11 @@ def main():
         p = os.path.join(ASSETS, "sounds", name + ".wav")
         if not os.path.exists(p):
             tone(p, notes)
+    os.makedirs(os.path.join(ASSETS, "textures"), exist_ok=True)
+    for name, (c0, c1, kind) in CLOTH.items():
+        p = os.path.join(ASSETS, "textures", name + ".png")
+        if not os.path.exists(p):
+            png(p, 32, 32, cloth(c0, c1, kind))
     print(f"wrote {a.out}: {len(scene['objects'])} top-level objects, {len(json.load(open(a.city))['levels'])} levels")
 
 

@@ -39,10 +39,8 @@ class PhysicsTest : public EngineTest {
     GameObject* g = GameObject::Create(name);
     g->transform().localPosition = pos;
     auto* c = g->AddComponent<BoxCollider>();
-    c->size = size;
+    c->size = size;  // takes effect at the next step or query
     c->isTrigger = trigger;
-    c->setEnabled(false);  // fields set: (re)enter the world with them
-    c->setEnabled(true);
     return g;
   }
   /// A gravity-free body with a child collider, like the bus's body collider.
@@ -55,8 +53,6 @@ class PhysicsTest : public EngineTest {
     GameObject* child = GameObject::Create(colliderName, root);
     auto* c = child->AddComponent<BoxCollider>();
     c->size = size;
-    c->setEnabled(false);
-    c->setEnabled(true);
     return rb;
   }
 };

@@ -1,0 +1,174 @@
+// The autopilot's driving rules: the speed it plans, how it widens turns,
+// where it steers, which pedals it uses and when it sees something in its way.
+#include "app/lib/AutopilotDriving.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace cb::autopilot {
+namespace {
+
+const DriverTuning kTuning;
+
+// A 100-unit straight north, then a right turn and 60 units east.
+Route rightTurn() { return Route({{0, 0}, {0, 100}, {60, 100}}); }
+
+TEST(AutopilotSpeed, ProfileCanAlwaysBeFollowedAtTheComfortableRate) {
+  // Wherever the bus is, the planned speed a little further on is never
+  // lower than braking at the comfortable rate can reach: no corner or stop
+  // comes as a surprise.
+  const Route r = rightTurn();
+  const float stopAt = 150.f;
+  for (float s = 0.f; s + 1.f <= stopAt; s += 1.f) {
+    const float v0 = targetSpeed(r, s, stopAt, kTuning), v1 = targetSpeed(r, s + 1.f, stopAt, kTuning);
+    EXPECT_LE(v0 * v0, v1 * v1 + 2.f * kTuning.comfortDecel * 1.f + 0.8f) << "at " << s;
+  }
+}
+
+TEST(AutopilotSpeed, LimitsByPlace) {
+  struct Case {
+    const char* what;
+    float along;
+    std::optional<float> stopAt;
+    float low, high;
+  };
+  const Route r = rightTurn();
+  const Case cases[] = {
+      {"far from everything: cruise", 5.f, std::nullopt, kTuning.cruiseSpeed - 0.01f, kTuning.cruiseSpeed},
+      {"at the right-angle corner", 100.f, std::nullopt, kTuning.cornerSpeed - 0.01f, kTuning.cornerSpeed + 0.01f},
+      {"at the stop mark", 140.f, 140.f, 0.f, 0.f},
+      {"past the stop mark", 141.f, 140.f, 0.f, 0.f},
+      {"the last metres creep, never stall", 138.5f, 140.f, 0.79f, 2.3f},
+  };
+  for (const Case& c : cases) {
+    const float v = targetSpeed(r, c.along, c.stopAt, kTuning);
+    EXPECT_GE(v, c.low) << c.what;
+    EXPECT_LE(v, c.high) << c.what;
+  }
+}
+
+TEST(AutopilotRoute, CornersArePushedOutOfTheirTurnAndStraightPointsStay) {
+  const std::vector<Vec2> corners{{0, 0}, {0, 50}, {0, 100}, {60, 100}, {60, 102}};
+  const auto w = widenCorners(corners, 3.f);
+  ASSERT_EQ(w.size(), corners.size());
+  EXPECT_EQ(w.front(), corners.front());
+  EXPECT_EQ(w.back(), corners.back());
+  EXPECT_NEAR(glm::length(w[1] - corners[1]), 0.f, 1e-4f) << "a point on a straight line is no corner";
+  // The right turn at (0, 100): pushed up and left, away from the inside.
+  EXPECT_LT(w[2].x, 0.f);
+  EXPECT_GT(w[2].y, 100.f);
+  EXPECT_NEAR(glm::length(w[2] - corners[2]), 3.f, 1e-3f);
+  // Next to a 2-unit leg the push is capped at half of it.
+  EXPECT_NEAR(glm::length(w[3] - corners[3]), 1.f, 1e-3f);
+}
+
+TEST(AutopilotRoute, ProjectionFollowsTheRouteAndIgnoresItsEarlierPart) {
+  // Out and back along the same street: from 150 on, the nearest part is the way back.
+  const Route r({{0, 0}, {0, 100}, {3, 100}, {3, 0}});
+  const Vec2 p{1.5f, 40.f};
+  EXPECT_NEAR(r.project(p).along, 40.f, 1e-3f);
+  EXPECT_NEAR(r.project(p, 110.f).along, 163.f, 1e-3f);
+  EXPECT_NEAR(r.project(p, 110.f).lateral, 1.5f, 1e-3f);
+}
+
+// A junction at the origin of two 14-wide roads; the lanes run 3.5 right of
+// each centre line (northbound x = 3.5, eastbound z = -3.5, westbound z = 3.5).
+TEST(AutopilotRoute, OneTurnKeepsToTheLanesOrIsRefused) {
+  struct Case {
+    const char* what;
+    Vec2 bus, busFwd, stop, stopFwd;
+    bool found;
+    Vec2 lo, hi;  // every route point lies in this box (the turn's own lanes)
+  };
+  const float big = 1e9f;
+  const Case cases[] = {
+      {"right turn: north into eastbound", {3.5f, -40}, {0, 1}, {40, -3.5f}, {1, 0}, true, {3.49f, -big}, {big, -3.49f}},
+      {"left turn: north into westbound", {3.5f, -40}, {0, 1}, {-40, 3.5f}, {-1, 0}, true, {-big, -big}, {3.51f, 3.51f}},
+      {"already close: a tighter arc", {3.5f, -11.5f}, {0, 1}, {40, -3.5f}, {1, 0}, true, {3.49f, -big}, {big, -3.49f}},
+      {"too close to turn at all", {3.5f, -8}, {0, 1}, {40, -3.5f}, {1, 0}, false, {}, {}},
+      {"straight on: no turn", {3.5f, -40}, {0, 1}, {3.5f, 40}, {0, 1}, false, {}, {}},
+      {"the turn is behind the bus", {3.5f, 10}, {0, 1}, {40, -3.5f}, {1, 0}, false, {}, {}},
+      {"the stop comes before the turn", {3.5f, -40}, {0, 1}, {-20, -3.5f}, {1, 0}, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    const auto r = laneTurnRoute(c.bus, c.busFwd, c.stop, c.stopFwd, 10.f, 7.f);
+    ASSERT_EQ(r.has_value(), c.found) << c.what;
+    if (!r) continue;
+    EXPECT_EQ(r->front(), c.bus) << c.what;
+    EXPECT_EQ(r->back(), c.stop) << c.what;
+    for (const Vec2& p : *r) {
+      EXPECT_TRUE(p.x >= c.lo.x && p.y >= c.lo.y && p.x <= c.hi.x && p.y <= c.hi.y)
+          << c.what << ": (" << p.x << ", " << p.y << ") leaves the lanes";
+    }
+    // The arc meets both lines without a kink.
+    const Route route(*r);
+    EXPECT_GT(glm::dot(route.directionAt(0.1f), c.busFwd), 0.999f) << c.what;
+    EXPECT_GT(glm::dot(route.directionAt(route.length() - 0.1f), c.stopFwd), 0.999f) << c.what;
+    for (size_t i = 1; i + 1 < route.points().size(); ++i) EXPECT_LT(route.turnAngle(i), 15.f) << c.what;
+  }
+}
+
+TEST(AutopilotSteering, TurnsTowardsTheRouteAndHardOverWhenItIsBehind) {
+  struct Case {
+    const char* what;
+    BusState bus;
+    float low, high;
+  };
+  const Route r({{0, -20}, {0, 200}});
+  const Case cases[] = {
+      {"on the line, heading along it", {{0, 10}, {0, 1}, 8.f}, -0.02f, 0.02f},
+      {"left of the line: steer right", {{-3, 10}, {0, 1}, 8.f}, 0.05f, 1.f},
+      {"right of the line: steer left", {{3, 10}, {0, 1}, 8.f}, -1.f, -0.05f},
+      {"facing back down the route", {{1, 10}, {0, -1}, 0.f}, 0.99f, 1.f},
+  };
+  for (const Case& c : cases) {
+    const float s = steerTowards(r, c.bus, kTuning);
+    EXPECT_GE(s, c.low) << c.what;
+    EXPECT_LE(s, c.high) << c.what;
+  }
+}
+
+TEST(AutopilotPedals, NeverPressTheBrakeFarEnoughToSelectReverseNearAStandstill) {
+  struct Case {
+    float speed, target;
+    bool throttle, brake, handbrake;
+  };
+  const Case cases[] = {
+      {0.f, 5.f, true, false, false},   // pull away
+      {9.f, 5.f, false, true, false},   // slow down
+      {5.f, 5.1f, true, false, false},  // hold the speed
+      {1.f, 0.f, false, true, false},   // nearly there: gentle brake
+      {0.3f, 0.f, false, true, true},   // at rest: hand brake
+  };
+  for (const Case& c : cases) {
+    const Controls k = pedalsFor(c.speed, c.target);
+    EXPECT_EQ(k.throttle > 0.f, c.throttle) << c.speed << " -> " << c.target;
+    EXPECT_EQ(k.brake > 0.f, c.brake) << c.speed << " -> " << c.target;
+    EXPECT_EQ(k.handbrake, c.handbrake) << c.speed << " -> " << c.target;
+    if (c.speed < 1.2f) {
+      EXPECT_LT(k.brake, 0.5f) << c.speed << " -> " << c.target;
+    }
+  }
+}
+
+TEST(AutopilotContacts, SeesWhatLiesAcrossItsPathAndNotWhatIsBeside) {
+  const Route r({{0, 0}, {0, 100}});
+  // A zone 14 wide and 2 deep across the road at 40: touched 1 before its near edge,
+  // less the body's half width.
+  const GroundBox across{{0, 40}, {1, 0}, {7, 1}};
+  const auto hit = firstContact(r, 0.f, 80.f, across, 1.3f);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(*hit, 40.f - 1.f - 1.3f, 0.5f);
+  EXPECT_FALSE(firstContact(r, 0.f, 30.f, across, 1.3f)) << "beyond the range looked at";
+  EXPECT_FALSE(firstContact(r, 45.f, 80.f, across, 1.3f)) << "already behind the bus";
+  // The oncoming lane's zone, 7 to the left: not in the way.
+  const GroundBox beside{{-7, 40}, {1, 0}, {3, 1}};
+  EXPECT_FALSE(firstContact(r, 0.f, 80.f, beside, 1.3f));
+  // A car in the lane ahead, and one parked on the far pavement.
+  EXPECT_TRUE(firstContact(r, 0.f, 60.f, Vec2{0.5f, 30.f}, 2.6f, 1.3f));
+  EXPECT_FALSE(firstContact(r, 0.f, 60.f, Vec2{-9.f, 30.f}, 2.6f, 1.3f));
+}
+
+}  // namespace
+}  // namespace cb::autopilot

@@ -1,0 +1,209 @@
+// The whole game end to end: the real program, with no display, lets its
+// autopilot play career levels of the shipped career scene through the real
+// inputs; the tests read what it printed and the saved-settings file it left.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <future>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/store/SqliteStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LevelLine {
+  int level = -1;
+  bool completed = false;
+  double seconds = 0;
+  int penalties = -1, reward = 0, coins = 0;
+};
+
+struct PlayRun {
+  int code = -1;
+  std::string out;
+  std::vector<LevelLine> levels;
+  std::string state;  ///< the final state hash line
+};
+
+PlayRun play(const std::string& args, const fs::path& dataDir) {
+  PlayRun r;
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
+                          std::string(CITYBUS_BIN) + " " + args + " --data-dir " + dataDir.string() + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 512> buf{};
+  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  static const std::regex level(
+      R"(^level\s+(\d+)\s+(completed|failed)\s+([\d.]+) s\s+penalties (\d+)\s+reward\s+(-?\d+)\s+coins\s+(-?\d+))");
+  static const std::regex state(R"(^state [0-9a-f]{16} after \d+ frames$)");
+  size_t start = 0;
+  while (start < r.out.size()) {
+    const size_t end = r.out.find('\n', start);
+    const std::string line = r.out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::smatch m;
+    if (std::regex_search(line, m, level))
+      r.levels.push_back({std::stoi(m[1]), m[2] == "completed", std::stod(m[3]), std::stoi(m[4]), std::stoi(m[5]),
+                          std::stoi(m[6])});
+    if (std::regex_match(line, state)) r.state = line;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return r;
+}
+
+/// The career scene as shipped: each level's reward and signal rule, and
+/// whether the scene has the route pieces the autopilot needs yet.
+struct Career {
+  std::vector<int> reward;
+  std::vector<bool> signals;
+  bool hasStops = false;
+  bool hasLights = false;
+};
+
+const Career& career() {
+  static const Career c = [] {
+    Career c;
+    const char* env = std::getenv("CITYBUS_ASSETS");
+    std::ifstream in(fs::path(env ? env : "assets") / "scenes" / "Environment.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Stops and lights come as components or as prefab instances.
+    c.hasStops = text.find("\"BusStop\"") != std::string::npos;
+    c.hasLights = text.find("\"TrafficLight\"") != std::string::npos || text.find("route/traffic_light") != std::string::npos;
+    const nlohmann::json scene = nlohmann::json::parse(text, nullptr, false);
+    if (scene.is_discarded()) return c;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+      for (const auto& comp : o.value("components", nlohmann::json::array())) {
+        const std::string type = comp.value("type", "");
+        if (type == "GameController" && c.reward.empty())
+          for (const auto& lv : comp["fields"].value("levels", nlohmann::json::array())) {
+            c.reward.push_back(lv.value("reward_", 0));
+            c.signals.push_back(lv.value("isSignal", false));
+          }
+      }
+      for (const auto& ch : o.value("children", nlohmann::json::array())) walk(ch);
+    };
+    for (const auto& o : scene.value("objects", nlohmann::json::array())) walk(o);
+    return c;
+  }();
+  return c;
+}
+
+class AutopilotPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (career().reward.size() < 4) GTEST_SKIP() << "the career scene has no level list";
+    if (!career().hasStops) GTEST_SKIP() << "the career scene's stops carry no BusStop component yet";
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() / (std::string("citybus_e2e_") + info->name() + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  /// Opens the settings file the run left (after the program has ended).
+  std::unique_ptr<cb::SqliteStore> saved(const fs::path& d) { return cb::SqliteStore::open(d / "settings.db"); }
+
+  /// Every requested level completed without a penalty and was paid its reward.
+  void expectCleanCareer(const PlayRun& r, int first, int last) {
+    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.levels.size(), size_t(last - first + 1)) << r.out;
+    int balance = 0;
+    for (int i = first; i <= last; ++i) {
+      const LevelLine& l = r.levels[i - first];
+      SCOPED_TRACE("level " + std::to_string(i));
+      EXPECT_EQ(l.level, i);
+      EXPECT_TRUE(l.completed);
+      EXPECT_EQ(l.penalties, 0);
+      EXPECT_EQ(l.reward, career().reward[i]);
+      balance += career().reward[i];
+      EXPECT_EQ(l.coins, balance);
+      EXPECT_GT(l.seconds, 20.0);  // the boarding and alighting sequences alone take longer
+    }
+  }
+
+  fs::path dir;
+};
+
+// The README's run command on a machine without a display: it says so and
+// the autopilot plays the first three career levels; the level controller
+// pays each reward into "Coins" and unlocks and selects the next level.
+TEST_F(AutopilotPlay, PlainLaunchWithoutADisplayPlaysTheFirstThreeLevels) {
+  const PlayRun r = play("", dir);
+  EXPECT_EQ(r.out.rfind("no display found", 0), 0u) << r.out;
+  expectCleanCareer(r, 0, 2);
+  EXPECT_NE(r.out.find("autopilot: 3 of 3 levels completed"), std::string::npos) << r.out;
+  auto store = saved(dir);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->getInt("Coins"), career().reward[0] + career().reward[1] + career().reward[2]);
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(store->getInt("Level" + std::to_string(n)), 1) << "Level" << n;
+  EXPECT_FALSE(store->hasKey("Level4"));
+  EXPECT_EQ(store->getInt("SelectedLevel"), 3);
+}
+
+// Without any ad fill the ad breaks are shorter, but the same levels are
+// played and paid the same.
+TEST_F(AutopilotPlay, WithoutAdFillTheSameLevelsComplete) {
+  const PlayRun r = play("--autopilot --levels 0-2 --ad-fill 0 --seed 3", dir);
+  expectCleanCareer(r, 0, 2);
+  auto store = saved(dir);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->getInt("SelectedLevel"), 3);
+}
+
+// The golden determinism check: the same seed ends in the same state (bus
+// pose bits, coins, every saved key, frame count).
+TEST_F(AutopilotPlay, SameSeedEndsInTheSameState) {
+  const fs::path a = dir / "a", b = dir / "b";
+  auto first = std::async(std::launch::async, [&] { return play("--autopilot --levels 1-1 --seed 11", a); });
+  const PlayRun second = play("--autopilot --levels 1-1 --seed 11", b);
+  const PlayRun one = first.get();
+  ASSERT_EQ(one.code, 0) << one.out;
+  ASSERT_EQ(second.code, 0) << second.out;
+  ASSERT_FALSE(one.state.empty()) << one.out;
+  EXPECT_EQ(one.state, second.state);
+  EXPECT_EQ(one.out, second.out);
+}
+
+// Told to cross a red light at the first level with signal rules, the
+// autopilot is charged 10 coins once and still completes the level.
+TEST_F(AutopilotPlay, RunningARedLightCostsTenCoins) {
+  if (!career().hasLights) GTEST_SKIP() << "the career scene has no traffic lights yet";
+  int level = -1;
+  for (size_t i = 0; i < career().signals.size() && level < 0; ++i)
+    if (career().signals[i]) level = static_cast<int>(i);
+  ASSERT_GE(level, 0) << "no career level has signal rules";
+  const std::string lv = std::to_string(level);
+  const PlayRun r = play("--autopilot --levels " + lv + "-" + lv + " --run-red-lights 1 --seed 2", dir);
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.levels.size(), 1u) << r.out;
+  EXPECT_TRUE(r.levels[0].completed);
+  EXPECT_EQ(r.levels[0].penalties, 1) << r.out;
+  EXPECT_EQ(r.levels[0].reward, career().reward[level] - 10) << r.out;
+  auto store = saved(dir);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->getInt("Coins"), career().reward[level] - 10);
+}
+
+// Bad level ranges are refused before anything runs.
+TEST(AutopilotFlags, ABackwardsLevelRangeIsRefused) {
+  const PlayRun r = play("--autopilot --levels 2-1", fs::temp_directory_path() / "citybus_e2e_flags");
+  EXPECT_NE(r.code, 0);
+  EXPECT_TRUE(r.levels.empty());
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// How the physics world follows the scene between steps: collider fields set
+// after AddComponent take effect without re-enabling, and ray casts sync the
+// scene once per phase of a frame, not once per query.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "tests/support/EngineFixture.h"
+
+namespace cb::test {
+namespace {
+
+/// Counts trigger entries.
+class Entries : public Component {
+ public:
+  int n = 0;
+  void OnTriggerEnter(Collider*) override { ++n; }
+};
+
+struct FieldCase {
+  const char* label;
+  bool onBody;       // the collider is a part of a kinematic body
+  Vec3 size;         // set right after AddComponent
+  bool trigger;      // set right after AddComponent
+  float expectHitZ;  // where a ray along +z from the origin hits; < 0: no hit
+};
+
+class ColliderFields : public EngineTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(ColliderFields, TakeEffectWithoutReEnabling) {
+  const FieldCase& c = GetParam();
+  frames(1);
+  // A box at z = 10 made with the default 1x1x1, then given its real size.
+  GameObject* root = GameObject::Create("Thing");
+  root->transform().setPosition({0, 0, 10});
+  if (c.onBody) root->AddComponent<Rigidbody>()->setKinematic(true);
+  GameObject* shape = c.onBody ? GameObject::Create("Part", root) : root;
+  auto* box = shape->AddComponent<BoxCollider>();
+  box->size = c.size;
+  box->isTrigger = c.trigger;
+  // A body crossing the box's far end, 5.5 from its centre: only the real size reaches it.
+  GameObject* probe = GameObject::Create("Probe");
+  probe->transform().setPosition({0, 0, 15.5f});
+  auto* prb = probe->AddComponent<Rigidbody>();
+  prb->useGravity = false;
+  GameObject* probeBox = GameObject::Create("ProbeBox", probe);
+  probeBox->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  auto* entries = shape->AddComponent<Entries>();
+  frames(2);
+
+  RaycastHit hit;
+  const bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 14.f);
+  if (c.expectHitZ < 0) {
+    EXPECT_FALSE(got) << c.label;
+  } else {
+    ASSERT_TRUE(got) << c.label;
+    EXPECT_NEAR(hit.point.z, c.expectHitZ, 1e-3f) << c.label;
+    EXPECT_EQ(hit.rigidbody != nullptr, c.onBody) << c.label;
+  }
+  if (c.trigger) {
+    EXPECT_EQ(entries->n, 1) << c.label << ": the enlarged trigger reaches the probe";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ColliderFields,
+    ::testing::Values(FieldCase{"sceneryGrows", false, {4, 4, 12}, false, 4.f},
+                      FieldCase{"bodyPartGrows", true, {4, 4, 12}, false, 4.f},
+                      FieldCase{"sceneryBecomesATrigger", false, {4, 4, 12}, true, -1.f},
+                      FieldCase{"bodyPartBecomesATrigger", true, {4, 4, 12}, true, -1.f}),
+    [](const auto& i) { return std::string(i.param.label); });
+
+/// Casts a ray ahead in its Update, then moves forward, like a traffic car.
+class Sensor : public Component {
+ public:
+  bool sawSomething = false;
+  void Update() override {
+    sawSomething = Physics::Raycast(transform().position(), {0, 0, 1}, 3.f);
+    transform().Translate({0, 0, 0.1f}, false);
+  }
+};
+
+class QuerySync : public EngineTest {};
+
+TEST_F(QuerySync, ManyQueriesInOneUpdateCostOneSync) {
+  // 200 sensing cars, each with a body box: the syncs of a frame must not
+  // grow with the number of queries.
+  std::vector<Sensor*> cars;
+  for (int i = 0; i < 200; ++i) {
+    GameObject* car = GameObject::Create("Car" + std::to_string(i));
+    car->transform().setPosition({10.f * i, 0, 0});
+    car->AddComponent<Rigidbody>()->setKinematic(true);
+    GameObject* body = GameObject::Create("Car_Body", car);
+    body->transform().localPosition = {0, 0, -2};
+    body->AddComponent<BoxCollider>()->size = {1.8f, 1.2f, 1.f};
+    cars.push_back(car->AddComponent<Sensor>());
+  }
+  frames(2);
+  PhysicsWorld* w = PhysicsWorld::current();
+  ASSERT_NE(w, nullptr);
+  const int before = w->syncCount();
+  frames(10);
+  const int perFrame = (w->syncCount() - before) / 10;
+  EXPECT_LE(perFrame, 3) << "one for the step, one for the Update's queries, one spare";
+  for (Sensor* s : cars) EXPECT_FALSE(s->sawSomething) << "nothing ahead of any car";
+}
+
+TEST_F(QuerySync, AColliderMovedByHandIsSeenAfterSyncTransformsOrTheNextFrame) {
+  GameObject* wall = GameObject::Create("Wall");
+  wall->transform().setPosition({0, 0, 10});
+  wall->AddComponent<BoxCollider>()->size = {4, 4, 1};
+  frames(1);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20.f));
+  wall->transform().setPosition({50, 0, 10});
+  // Between frames the last query's sync still stands: SyncTransforms updates it.
+  Physics::SyncTransforms();
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20.f));
+  wall->transform().setPosition({0, 0, 10});
+  frames(1);
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20.f)) << "the next frame's first query syncs";
+}
+
+}  // namespace
+}  // namespace cb::test
