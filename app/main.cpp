@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
 
   if (!opt.headless) {
     std::string whyNot;
-    opt.ads.autoClose = false;  // on the desktop the player closes full-screen ads
+    // On the desktop the player closes full-screen ads; the autopilot leaves them to close themselves.
+    opt.ads.autoClose = opt.autopilot;
     if (opt.autopilot) cb::installAutopilot(opt, std::cout);
     if (auto code = cb::runDesktop(opt, std::cout, whyNot)) return *code;
     cb::uninstallAutopilot();

@@ -64,6 +64,9 @@ constexpr double kReplanEvery = 2.0;     // seconds of game time, on a route fro
 constexpr float kRightTurnRadius = 10.f; // units: tight, the inner kerb is near
 constexpr float kLeftTurnRadius = 12.f;  // units: across the junction to the far lane
 constexpr float kMinTurnRadius = 7.f;    // units: tighter than the bus can turn at walking pace
+// Units the rear axle's arc of a right turn keeps right of the new lane: the
+// front overhang swings out of the turn, towards the oncoming lane's signal zone.
+constexpr float kRightTurnInset = 1.5f;
 constexpr double kResultPause = 1.5;     // real seconds the driver looks at a result panel
 constexpr double kPressCooldown = 0.6;   // real seconds between two presses
 constexpr double kStuckAfter = 6.0;      // seconds of game time without progress while wanting to move
@@ -404,8 +407,9 @@ void Autopilot::plan(const Vec2& bus, const Vec2& fwd, GameObject& stop) {
   const bool right = fwd.x * stopFwd.y - fwd.y * stopFwd.x < 0.f;
   if (along < 2.f && std::fabs(lateral) < 3.5f && glm::dot(fwd, stopFwd) > 0.8f) {
     pts = {bus};  // already in the stop's lane, heading its way
-  } else if (auto turn = autopilot::laneTurnRoute(bus, fwd, stopPos, stopFwd, right ? kRightTurnRadius : kLeftTurnRadius,
-                                                  kMinTurnRadius)) {
+  } else if (auto turn = autopilot::laneTurnRoute(
+                 bus, fwd, right ? stopPos + stopRight * kRightTurnInset : stopPos, stopFwd,
+                 right ? kRightTurnRadius : kLeftTurnRadius, kMinTurnRadius)) {
     pts = std::move(*turn);  // one turn from this road into the stop's: keep to the lanes
     pts.pop_back();
   } else {
@@ -448,8 +452,12 @@ std::optional<float> Autopilot::signalStop(float along, float speed) {
       if (!box) continue;
       const auto contact = autopilot::firstContact(route_, along, 80.f, *box, kBusHalfWidth);
       if (!contact) continue;
-      const float stopAt = *contact - kBusHalfLength - 1.5f;
-      const bool committed = stopAt < along - 0.5f;  // the front is already at the line
+      // Where the body's centre is when its front meets the zone: once the
+      // front is in, the bus goes on; short of it, it stops (and stays if it
+      // rolled past its mark).
+      const float frontTouch = *contact + kBusHalfWidth - kBusHalfLength;
+      const bool committed = along > frontTouch + 0.3f;
+      const float stopAt = std::max(frontTouch - 1.5f, std::min(along, frontTouch));
       const TrafficLight::Phase phase = light->phase();
       if (cfg_.redLightsToRun > redRun_ && (!redTarget_ || redTarget_ == light->id())) {
         // The penalty path: wait at this signal for red, then cross it.
