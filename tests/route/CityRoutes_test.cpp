@@ -26,6 +26,14 @@ namespace cb::test {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+// The whole city runs some 50 times slower under the sanitizers: there the
+// long drives are left to the optimised build (the sanitizer run would hit
+// its time limit) and one level's guidance stands for all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 class CityRoutes : public RouteTest {
  protected:
@@ -86,6 +94,7 @@ class CityRoutes : public RouteTest {
 };
 
 TEST_F(CityRoutes, LevelZeroDrivenToBothStopsCompletesAndPaysTheReward) {
+  if (kSanitized) GTEST_SKIP() << "a 100 s drive through the city: optimised build only";
   play(0);
   GameObject* level = gc->levels[0].LevelObj.get();
   ASSERT_TRUE(level->activeInHierarchy());
@@ -125,6 +134,7 @@ TEST_F(CityRoutes, LevelZeroDrivenToBothStopsCompletesAndPaysTheReward) {
 class EveryCityLevel : public CityRoutes, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EveryCityLevel, GuidanceLineLeadsFromTheBusToThePickUp) {
+  if (kSanitized && GetParam() > 0) GTEST_SKIP() << "level 0 stands for all under the sanitizers";
   play(GetParam());
   NavmeshPathDraw* line = NavmeshPathDraw::Instance.get();
   ASSERT_NE(line, nullptr);
