@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -153,6 +154,22 @@ TEST_F(AutopilotPlay, PlainLaunchWithoutADisplayPlaysTheFirstThreeLevels) {
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(store->getInt("Level" + std::to_string(n)), 1) << "Level" << n;
   EXPECT_FALSE(store->hasKey("Level4"));
   EXPECT_EQ(store->getInt("SelectedLevel"), 3);
+
+  // Analytics: each level's start and completion, the game's own event names
+  // beside the standard ones, in play order.
+  std::ifstream events(dir / "analytics.jsonl");
+  ASSERT_TRUE(events) << "no analytics file";
+  std::vector<std::string> seen;
+  for (std::string line; std::getline(events, line);) {
+    const auto e = nlohmann::json::parse(line);
+    std::string name = e.at("name").get<std::string>();
+    if (e.at("params").contains("level")) name += "(" + std::to_string(e["params"]["level"].get<int>()) + ")";
+    seen.push_back(name);
+  }
+  const std::vector<std::string> firstLevel = {"LevelStart_0", "level_start(0)", "LevelComp_1", "level_end(0)"};
+  ASSERT_GE(seen.size(), firstLevel.size());
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 4), firstLevel);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "LevelComp_3"), seen.end());
 }
 
 // Without any ad fill the ad breaks are shorter, but the same levels are
