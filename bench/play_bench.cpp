@@ -27,6 +27,7 @@
 #include "app/lib/Autopilot.h"
 #include "app/lib/AutopilotRun.h"
 #include "app/lib/Registration.h"
+#include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
     cb::Autopilot pilot(cfg, &lines);
     cb::Engine engine(cb::EngineConfig{opt.assetsDir});
     engine.addSystem(&pilot);
+    cb::runWithoutWindow(engine);  // as the headless runner does
     for (Bracket* b : {&physics, &ui, &render, &driver}) b->attach(engine);
     cb::selectCareerLevel(level);
     const auto l0 = Clock::now();

@@ -6,6 +6,14 @@
 #include "platform/core/Time.h"
 
 namespace cb {
+namespace {
+constexpr float kTwoPi = 2.f * 3.14159265f;
+// Legs swing against each other, arms against their legs.
+constexpr struct {
+  const char* name;
+  float sign;
+} kLimbs[Animator::kLimbCount] = {{"LegL", 1.f}, {"LegR", -1.f}, {"ArmL", -0.7f}, {"ArmR", 0.7f}};
+}  // namespace
 
 bool Animator::GetBool(const std::string& name) const {
   auto it = bools_.find(name);
@@ -15,19 +23,17 @@ bool Animator::GetBool(const std::string& name) const {
 void Animator::Update() {
   const float dt = Time::deltaTime();
   if (GetBool("walk")) {
-    phase_ = std::fmod(phase_ + dt * stepsPerSecond * 2.f * 3.14159265f, 2.f * 3.14159265f);
+    phase_ = std::fmod(phase_ + dt * stepsPerSecond * kTwoPi, kTwoPi);
     swing_ = strideDegrees * std::sin(phase_);
   } else {
     swing_ = moveTowards(swing_, 0.f, strideDegrees * 4.f * dt);
   }
-  // Legs swing against each other, arms against their legs.
-  const struct {
-    const char* limb;
-    float sign;
-  } limbs[] = {{"LegL", 1.f}, {"LegR", -1.f}, {"ArmL", -0.7f}, {"ArmR", 0.7f}};
-  for (const auto& l : limbs)
-    if (GameObject* g = gameObject().findChild(l.limb))
-      g->transform().localRotation = quatFromEuler({-swing_ * l.sign, 0, 0});
+  for (size_t i = 0; i < kLimbCount; ++i) {
+    // Looked up once and again only while missing (a limb not there yet, or destroyed).
+    if (!limbs_[i]) limbs_[i] = gameObject().findChild(kLimbs[i].name);
+    if (GameObject* g = limbs_[i].get())
+      g->transform().localRotation = quatFromEuler({-swing_ * kLimbs[i].sign, 0, 0});
+  }
 }
 
 void Animator::describe(TypeBuilder<Animator>& d) {

@@ -28,10 +28,13 @@ class Animator : public Component {
 
   static void describe(TypeBuilder<Animator>& d);
 
+  static constexpr size_t kLimbCount = 4;
+
  private:
   std::map<std::string, bool> bools_;
   float phase_ = 0.f;  // radians
   float swing_ = 0.f;  // degrees
+  Ref<GameObject> limbs_[kLimbCount];  // LegL, LegR, ArmL, ArmR
 };
 
 }  // namespace cb

@@ -139,6 +139,18 @@ void BusStop::playClip(int index) {
   Sounds->Play();
 }
 
+Routine BusStop::openDoors() {
+  // The same arrival for boarding and alighting: tinted glass, chime, doors.
+  setGlass(true);
+  co_await Wait(5.f);
+
+  playClip(0);
+  co_await Wait(3.f);
+
+  setDoorOpen(true);
+  co_await Wait(2.f);
+}
+
 Routine BusStop::pickup() {
   GameManager& gm = GameManager::Instance();
   gm.isTime = false;
@@ -150,14 +162,7 @@ Routine BusStop::pickup() {
       gameController->gameObjs.screenControls->SetActive(false);
     if (camera_) camera_->SetActive(false);
   }
-  setGlass(true);
-  co_await Wait(5.f);
-
-  playClip(0);
-  co_await Wait(3.f);
-
-  setDoorOpen(true);
-  co_await Wait(2.f);
+  co_await openDoors();
 
   for (const Ref<GameObject>& p : passenger)
     if (p)
@@ -179,10 +184,8 @@ Routine BusStop::pickup() {
     if (gameController && gameController->gameObjs.screenControls)
       gameController->gameObjs.screenControls->SetActive(true);
   }
-  if (GameObject* openDoor = bodyChild(Bus2, 1)) openDoor->SetActive(false);
+  setDoorOpen(false);
   gm.isTime = true;
-  if (GameObject* closed = bodyChild(Bus2, 2))
-    if (auto* mr = closed->GetComponent<MeshRenderer>()) mr->setEnabled(true);
   if (gameController) gameController->CheckObjectives();
   omni::can_drive = false;
   if (Rigidbody* rb = busBody()) rb->setKinematic(false);
@@ -201,14 +204,7 @@ Routine BusStop::dropOff() {
     if (GameObject* view = bodyChild(Bus2, 0)) view->SetActive(true);
     if (camera_) camera_->SetActive(false);
   }
-  setGlass(true);
-  co_await Wait(5.f);
-
-  playClip(0);
-  co_await Wait(3.f);
-
-  setDoorOpen(true);
-  co_await Wait(2.f);
+  co_await openDoors();
 
   for (const Ref<GameObject>& p : passengerDrop)
     if (p)

@@ -67,6 +67,8 @@ class BusStop : public Component {
  private:
   void setGlass(bool dark);
   void setDoorOpen(bool open);
+  /// Tints the glass, chimes and opens the doors: 10 s of game time.
+  Routine openDoors();
   void setMinimapCanvas(bool on);
   void playClip(int index);
   Rigidbody* busBody() const;

@@ -21,6 +21,8 @@ bool colliderTaggedUp(const Collider* c, const std::string& tag) {
   return false;
 }
 
+bool isBusBodyCollider(const Collider* c) { return c && c->gameObject().name == kBusBodyColliderName; }
+
 float colliderSpeed(const Collider* c) {
   const Rigidbody* rb = c ? c->attachedRigidbody() : nullptr;
   return rb ? glm::length(rb->velocity()) : 0.f;

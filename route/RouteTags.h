@@ -17,6 +17,8 @@ bool colliderHasTag(const Collider* c, const std::string& tag);
 /// The collider's object or one of its parents has `tag` (traffic cars carry
 /// their tag on the root, their colliders below).
 bool colliderTaggedUp(const Collider* c, const std::string& tag);
+/// The collider is the bus body's own one (kBusBodyColliderName).
+bool isBusBodyCollider(const Collider* c);
 /// Magnitude of the velocity of the body the collider belongs to; 0 without one.
 float colliderSpeed(const Collider* c);
 /// Activates or deactivates a child by index when it exists.

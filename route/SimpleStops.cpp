@@ -16,7 +16,6 @@
 
 namespace cb {
 namespace {
-bool isBus(const Collider* c) { return c && c->gameObject().name == kBusBodyColliderName; }
 void playOnce(const Ref<AudioSource>& src, const AudioClipRef& clip) {
   if (src && clip) src->PlayOneShot(clip, 1.f);
 }
@@ -30,13 +29,13 @@ void bus_stop::Awake() {
 }
 
 void bus_stop::OnTriggerEnter(Collider* other) {
-  if (!isBus(other)) return;
+  if (!isBusBodyCollider(other)) return;
   taem_ = 0.f;
   playOnce(audio_, alert2);
 }
 
 void bus_stop::OnTriggerStay(Collider* other) {
-  if (!isBus(other)) return;
+  if (!isBusBodyCollider(other)) return;
   if (colliderSpeed(other) < kSimpleStillSpeed) taem_ += Time::deltaTime();
   if (taem_ >= kSimpleHoldSeconds && !omni::can_drive) {
     playOnce(audio_, alert);
@@ -48,7 +47,7 @@ void bus_stop::OnTriggerStay(Collider* other) {
 }
 
 void bus_stop::OnTriggerExit(Collider* other) {
-  if (isBus(other)) taem_ = 0.f;
+  if (isBusBodyCollider(other)) taem_ = 0.f;
 }
 
 void bus_stop::Update() {
@@ -103,7 +102,7 @@ void swari::shabash_jao() {
 }
 
 void swari::OnTriggerEnter(Collider* other) {
-  if (!isBus(other)) return;
+  if (!isBusBodyCollider(other)) return;
   ++omni::cswari;
   ++omni::tpicked;
   gameObject().SetActive(false);
@@ -124,17 +123,17 @@ void destination_script::Update() {
 }
 
 void destination_script::OnTriggerEnter(Collider* other) {
-  if (!isBus(other)) return;
+  if (!isBusBodyCollider(other)) return;
   taem = 0.f;
   playOnce(audio_, alert);
 }
 
 void destination_script::OnTriggerExit(Collider* other) {
-  if (isBus(other)) taem = 0.f;
+  if (isBusBodyCollider(other)) taem = 0.f;
 }
 
 void destination_script::OnTriggerStay(Collider* other) {
-  if (!isBus(other) || !gameObject().activeInHierarchy()) return;
+  if (!isBusBodyCollider(other) || !gameObject().activeInHierarchy()) return;
   if (colliderSpeed(other) < kSimpleStillSpeed) taem += Time::deltaTime();
   if (taem < kSimpleHoldSeconds) return;
   if (!gc) gc = GameObject::FindWithTag("gc");

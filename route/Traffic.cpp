@@ -143,7 +143,7 @@ void ai_car::describe(TypeBuilder<ai_car>& d) {
 
 // aam_janta --------------------------------------------------------------------------
 void aam_janta::OnTriggerEnter(Collider* other) {
-  if (!other || other->gameObject().name != kBusBodyColliderName) return;
+  if (!isBusBodyCollider(other)) return;
   const Vec3 at = transform().position();
   const Quat facing = transform().rotation();
   GameObject* fig = InstantiatePrefab(guria);

@@ -16,14 +16,13 @@
 #include "platform/store/Prefs.h"
 #include "platform/ui/Text.h"
 #include "session/GameManager.h"
+#include "session/LevelHelpers.h"
 #include "session/LevelPorts.h"
 #include "session/SavedKeys.h"
 
 namespace cb {
 namespace {
-void setActive(const Ref<GameObject>& g, bool on) {
-  if (g) g->SetActive(on);
-}
+using session::setActive;
 bool careerLevel() {
   // A level of the career scene: neither parking nor the event route, which
   // end through their own paths.
@@ -282,7 +281,7 @@ void GameController::GameComplete() {
   if (finished_) return;
   finishLevel();
   GameManager& gm = GameManager::Instance();
-  if (auto& reset = LevelPorts::get().route.resetViolations) reset();
+  resetViolations();
   setActive(gameObjs.screenControls, false);
   if (!gm.isVRmode) ShowAds(ads_cmd::hideRTopBanner);
   textObj.SetRewardtxt(reward_);
@@ -329,7 +328,7 @@ void GameController::GameOver() {
   StartCoroutine(OnSendLevelInfo(levelNo, LevelType::failed));
   OtherSound(1);
   CloseMiniMap();
-  if (auto& reset = LevelPorts::get().route.resetViolations) reset();
+  resetViolations();
   pauseAudio(true);
   gamepopup.levelFailedPopUp();
   Invoke("TimeScaleOff", 2.5f);

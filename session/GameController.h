@@ -113,6 +113,8 @@ class GameController : public Component {
   bool adsPresent() const;
   bool interReady() const;
   void closeActiveResult();
+  /// Clears the red-light count of the route, when the route is here.
+  static void resetViolations();
   void setCanvas(bool enabled);
   void finishLevel();
 

@@ -9,15 +9,14 @@
 #include "platform/store/Prefs.h"
 #include "session/GameController.h"
 #include "session/GameManager.h"
+#include "session/LevelHelpers.h"
 #include "session/LevelPorts.h"
 #include "platform/ui/Slider.h"
 #include "session/SavedKeys.h"
 
 namespace cb {
 namespace {
-void setActive(const Ref<GameObject>& g, bool on) {
-  if (g) g->SetActive(on);
-}
+using session::setActive;
 void mark(const Ref<GameObject>& toggle) {
   if (toggle && toggle->childCount() > 0) toggle->child(0)->SetActive(true);
 }
@@ -139,15 +138,9 @@ void GameController::OnButtonTap() {
     lastTapTime = t;
     return;
   }
-  if (isFps_) {
-    setActive(FpsObj, false);
-    spdlog::info("Fps Off");
-    isFps_ = false;
-  } else {
-    setActive(FpsObj, true);
-    isFps_ = true;
-    spdlog::info("Fps On");
-  }
+  isFps_ = !isFps_;
+  setActive(FpsObj, isFps_);
+  spdlog::info(isFps_ ? "Fps On" : "Fps Off");
   tapCount = 1;
   lastTapTime = t;
 }

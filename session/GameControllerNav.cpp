@@ -9,19 +9,19 @@
 #include "platform/physics/Rigidbody.h"
 #include "session/GameController.h"
 #include "session/GameManager.h"
+#include "session/LevelHelpers.h"
 #include "session/LevelPorts.h"
 #include "session/Scenes.h"
 
 namespace cb {
 namespace {
-void setActive(const Ref<GameObject>& g, bool on) {
-  if (g) g->SetActive(on);
-}
-bool vr() { return GameManager::Instance().isVRmode; }
-void resetViolations() {
+using session::setActive;
+using session::vr;
+}  // namespace
+
+void GameController::resetViolations() {
   if (auto& reset = LevelPorts::get().route.resetViolations) reset();
 }
-}  // namespace
 
 void GameController::freezeBus(bool frozen) {
   GameObject* bus = selectedBus();

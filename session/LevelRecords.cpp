@@ -5,13 +5,13 @@
 #include "platform/core/Describe.h"
 #include "platform/ui/Text.h"
 #include "session/GameManager.h"
+#include "session/LevelHelpers.h"
 
 namespace cb {
 namespace {
 
-void setActive(const Ref<GameObject>& g, bool on) {
-  if (g) g->SetActive(on);
-}
+using session::setActive;
+using session::vr;
 
 /// The panel animator of the menu subsystem, reached by name so the level
 /// scene does not depend on the menu library.
@@ -23,8 +23,6 @@ void setTexts(const std::vector<Ref<Text>>& texts, const std::string& s) {
   for (const auto& t : texts)
     if (t) t->text = s;
 }
-
-bool vr() { return GameManager::Instance().isVRmode; }
 
 }  // namespace
 

@@ -33,6 +33,12 @@ MeshRenderer* rendererOfChild(GameObject& g, size_t i) {
   return c ? c->GetComponent<MeshRenderer>() : nullptr;
 }
 
+/// Puts `m` in the renderer's first material slot (the one for the whole mesh).
+void setFirstMaterial(MeshRenderer& mr, const MaterialRef& m) {
+  if (mr.materials.empty()) mr.materials.push_back(m);
+  else mr.materials[0] = m;
+}
+
 }  // namespace
 
 void Bus::Awake() { GameManager::Instance().bus.number = Prefs::GetInt("SelectedBus", 0); }
@@ -60,10 +66,7 @@ void Bus::SetColor(int c) {
 
 void Bus::SetSticker(int s) {
   if (MeshRenderer* mr = rendererOfChild(gameObject(), 1))
-    if (const MaterialRef* m = item(Stickers, s, "sticker")) {
-      if (mr->materials.empty()) mr->materials.push_back(*m);
-      else mr->materials[0] = *m;
-    }
+    if (const MaterialRef* m = item(Stickers, s, "sticker")) setFirstMaterial(*mr, *m);
 }
 
 void Bus::SetTyres(int t) {
@@ -72,10 +75,7 @@ void Bus::SetTyres(int t) {
   const MaterialRef* m = item(Tyre, t, "tyre");
   if (!tyres || !m) return;
   for (size_t i = 0; i < tyres->childCount(); ++i)
-    if (auto* mr = tyres->child(i)->GetComponent<MeshRenderer>()) {
-      if (mr->materials.empty()) mr->materials.push_back(*m);
-      else mr->materials[0] = *m;
-    }
+    if (auto* mr = tyres->child(i)->GetComponent<MeshRenderer>()) setFirstMaterial(*mr, *m);
 }
 
 void Bus::SetSteering(int s) {

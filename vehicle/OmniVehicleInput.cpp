@@ -1,7 +1,5 @@
 #include "vehicle/OmniVehicleInput.h"
 
-#include <algorithm>
-
 #include "platform/car/CarController.h"
 #include "platform/core/Describe.h"
 #include "platform/core/GameObject.h"
@@ -13,8 +11,8 @@ void OmniVehicleInput::FixedUpdate() {
   if (omni::can_drive) return;
   auto* car = gameObject().GetComponent<CarController>();
   if (!car) return;
-  car->SetExternalInputs(std::clamp(omni::haxis, -1.f, 1.f), std::clamp(omni::vaxis, 0.f, 1.f),
-                         std::clamp(-omni::vaxis, 0.f, 1.f), std::clamp(omni::hbrake, 0.f, 1.f));
+  // Forward and reverse share one axis; the controller clamps each input to its range.
+  car->SetExternalInputs(omni::haxis, omni::vaxis, -omni::vaxis, omni::hbrake);
 }
 
 void OmniVehicleInput::describe(TypeBuilder<OmniVehicleInput>&) {}

@@ -19,7 +19,7 @@ constexpr float kDeadZone = 20.f;
 float angleFromUp(Vec2 d) {
   const float len = glm::length(d);
   if (len < 1e-15f) return 0.f;
-  return std::acos(std::clamp(d.y / len, -1.f, 1.f)) * 57.29578f;
+  return std::acos(std::clamp(d.y / len, -1.f, 1.f)) * kRad2Deg;
 }
 }  // namespace
 
@@ -36,8 +36,9 @@ void onscreen_steer::Awake() {
 void onscreen_steer::Update() {
   const Vec2 P = Input::mousePosition();
   if (wheelBeingHeld) {
-    const float A = angleFromUp(P - wheelCenter);
-    if (glm::length(P - wheelCenter) > kDeadZone) {
+    const Vec2 fromCenter = P - wheelCenter;
+    const float A = angleFromUp(fromCenter);
+    if (glm::length(fromCenter) > kDeadZone) {
       // Either side of the centre a clockwise drag turns clockwise.
       if (P.x > wheelCenter.x)
         wheelAngle += A - wheelTempAngle;

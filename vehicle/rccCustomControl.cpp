@@ -80,8 +80,6 @@ Routine rccCustomControl::UISet() {
   co_await WaitRealtime(1.f);
   setActive(brake, false);
   AddBrakeTorque::isHandBrake = false;
-  co_await WaitRealtime(2.f);
-  co_await Wait(2.f);
 }
 
 void rccCustomControl::Update() {
@@ -95,40 +93,18 @@ void rccCustomControl::GearSwitch(float value) {
   CarController* car = CarSettings::activePlayerVehicle();
   if (gm.isParkingMode && car) car->SetSemiAutomatic(true);
   const int g = static_cast<int>(std::ceil(2.f * value));
-  auto marks = [&](int selected) {
-    for (int i = 0; i < static_cast<int>(gearSel_.size()) && i < 3; ++i)
-      i == selected ? gearSel_[i].ObjectSelected() : gearSel_[i].ObjectUnSelected();
-  };
-  switch (g) {
-    case 2:
-      marks(2);
-      if (!gm.isParkingMode) {
-        setActive(dummyRace, false);
-        setActive(race, false);
-        setActive(brake, true);
-      } else if (car) {
-        car->ChangeGear(-1);
-        car->NGear = false;
-      }
-      break;
-    case 1:
-      marks(1);
-      setActive(dummyRace, true);
-      setActive(race, false);
-      setActive(brake, false);
-      break;
-    case 0:
-      marks(0);
-      if (!gm.isParkingMode) {
-        setActive(race, true);
-        setActive(brake, false);
-        setActive(dummyRace, false);
-      } else if (car) {
-        car->ChangeGear(0);
-        car->NGear = false;
-      }
-      break;
-    default: break;  // a value outside 0..1
+  if (g < 0 || g > 2) return;  // a value outside 0..1
+  for (int i = 0; i < static_cast<int>(gearSel_.size()) && i < 3; ++i)
+    i == g ? gearSel_[i].ObjectSelected() : gearSel_[i].ObjectUnSelected();
+  // 0 drive, 1 neutral, 2 reverse. Parking mode drives the gearbox itself;
+  // otherwise (and always in neutral) the selector swaps the pedal shown.
+  if (g == 1 || !gm.isParkingMode) {
+    setActive(dummyRace, g == 1);
+    setActive(race, g == 0);
+    setActive(brake, g == 2);
+  } else if (car) {
+    car->ChangeGear(g == 2 ? -1 : 0);
+    car->NGear = false;
   }
 }
 
@@ -192,15 +168,17 @@ void rccCustomControl::handBrakeUp() {
   if (GameManager::Instance().isParkingMode) Invoke("InstantBrakeUp", 0.5f);
 }
 
-void rccCustomControl::InstantBrakeDown() {
+namespace {
+/// Sets the player bus body's RigidbodyConstraints bits (freezing it holds it in place).
+void constrainPlayerBus(int bits) {
   if (CarController* car = CarSettings::activePlayerVehicle())
-    if (Rigidbody* body = car->rigid()) body->setConstraints(RigidbodyConstraints::FreezeAll);
+    if (Rigidbody* body = car->rigid()) body->setConstraints(bits);
 }
+}  // namespace
 
-void rccCustomControl::InstantBrakeUp() {
-  if (CarController* car = CarSettings::activePlayerVehicle())
-    if (Rigidbody* body = car->rigid()) body->setConstraints(RigidbodyConstraints::None);
-}
+void rccCustomControl::InstantBrakeDown() { constrainPlayerBus(RigidbodyConstraints::FreezeAll); }
+
+void rccCustomControl::InstantBrakeUp() { constrainPlayerBus(RigidbodyConstraints::None); }
 
 void rccCustomControl::backBtnDown() { AddBrakeTorque::isBreakPreessMe = true; }
 void rccCustomControl::backBtnUp() { AddBrakeTorque::isBreakPreessMe = false; }

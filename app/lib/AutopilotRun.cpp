@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/lib/Registration.h"
+#include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
 #include "platform/car/CarController.h"
 #include "platform/car/CarSettings.h"
@@ -97,18 +98,14 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
   registerAllTypes();
   Application::resetQuit();
   auto services = startServices(opt);
-  if (services->storeReport.status == OpenStatus::RecoveredFromCorrupt)
-    out << fmt::format("saved settings were unreadable; kept them as {} and started fresh\n",
-                       services->storeReport.movedAside.string());
-  else if (services->storeReport.status == OpenStatus::FellBackToMemory)
-    out << fmt::format("saved settings unavailable ({}); progress this run will not be saved\n",
-                       services->storeReport.reason);
+  printStoreReport(services->storeReport, out);
 
   AutopilotConfig cfg = autopilotConfig(opt);
   cfg.quitWhenDone = false;
   Autopilot pilot(cfg, &out);
   Engine engine(EngineConfig{opt.assetsDir});
   engine.addSystem(&pilot);
+  runWithoutWindow(engine);
   out << fmt::format("autopilot: career levels {}-{}, seed {}\n", opt.levelFirst, opt.levelLast, opt.seed);
   selectCareerLevel(opt.levelFirst);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;

@@ -17,6 +17,7 @@
 #include "app/lib/DesktopInput.h"
 #include "app/lib/DesktopPainter.h"
 #include "app/lib/Registration.h"
+#include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/core/Application.h"
@@ -166,10 +167,7 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   Engine engine(EngineConfig{opt.assetsDir});
   if (audio.open()) engine.addSystem(&audio);
   if (auto* rs = engine.system<RenderSystem>()) rs->hasDisplay = true;
-  engine.scenes().onSceneLoaded.push_back([&](const std::string& name) {
-    out << fmt::format("[{:.2f}s] scene {}\n", engine.clock().unscaledTime, name);
-    out.flush();
-  });
+  echoSceneLoads(engine, out);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
   if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
     out << "cannot start: " << err << "\n";

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/lib/Registration.h"
+#include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -13,18 +14,11 @@ namespace cb {
 int runHeadless(const AppOptions& opt, std::ostream& out) {
   registerAllTypes();
   auto services = startServices(opt);
-  if (services->storeReport.status == OpenStatus::RecoveredFromCorrupt)
-    out << fmt::format("saved settings were unreadable; kept them as {} and started fresh\n",
-                       services->storeReport.movedAside.string());
-  else if (services->storeReport.status == OpenStatus::FellBackToMemory)
-    out << fmt::format("saved settings unavailable ({}); progress this run will not be saved\n",
-                       services->storeReport.reason);
+  printStoreReport(services->storeReport, out);
 
   Engine engine(EngineConfig{opt.assetsDir});
-  engine.scenes().onSceneLoaded.push_back([&](const std::string& name) {
-    out << fmt::format("[{:.2f}s] scene {}\n", engine.clock().unscaledTime, name);
-    out.flush();
-  });
+  runWithoutWindow(engine);
+  echoSceneLoads(engine, out);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
   if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
     out << "cannot start: " << err << "\n";

@@ -416,27 +416,29 @@ double AdNetwork::now() const {
   return now_;
 }
 
+bool AdNetwork::dueNow() const { return !queue_.empty() && queue_.begin()->first.first <= now_; }
+
+bool AdNetwork::runOneDue(std::unique_lock<std::mutex>& lock) {
+  if (!dueNow()) return false;
+  auto fn = std::move(queue_.begin()->second);
+  queue_.erase(queue_.begin());
+  lock.unlock();
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    spdlog::error("ads: an event handler failed: {}", e.what());
+  }
+  lock.lock();
+  return true;
+}
+
 void AdNetwork::workerLoop() {
   std::unique_lock lock(mu_);
   while (!stop_) {
-    if (!queue_.empty() && queue_.begin()->first.first <= now_) {
-      auto fn = std::move(queue_.begin()->second);
-      queue_.erase(queue_.begin());
-      lock.unlock();
-      try {
-        fn();
-      } catch (const std::exception& e) {
-        spdlog::error("ads: an event handler failed: {}", e.what());
-      }
-      lock.lock();
-      continue;
-    }
+    if (runOneDue(lock)) continue;
     deliveredUntil_ = now_;
     delivered_.notify_all();
-    wake_.wait(lock, [&] {
-      return stop_ || deliveredUntil_ < now_ ||
-             (!queue_.empty() && queue_.begin()->first.first <= now_);
-    });
+    wake_.wait(lock, [&] { return stop_ || deliveredUntil_ < now_ || dueNow(); });
   }
   deliveredUntil_ = now_;
   delivered_.notify_all();
@@ -448,22 +450,12 @@ void AdNetwork::tick(double now) {
   const double target = now_;
   if (settings_.deliverOnMainThread) {
     // Bounded: a handler can only schedule work after `now_`.
-    for (int guard = 0; guard < 100000; ++guard) {
-      if (queue_.empty() || queue_.begin()->first.first > now_) break;
-      auto fn = std::move(queue_.begin()->second);
-      queue_.erase(queue_.begin());
-      lock.unlock();
-      try {
-        fn();
-      } catch (const std::exception& e) {
-        spdlog::error("ads: an event handler failed: {}", e.what());
-      }
-      lock.lock();
-    }
+    for (int guard = 0; guard < 100000; ++guard)
+      if (!runOneDue(lock)) break;
     deliveredUntil_ = now_;
     return;
   }
-  if (queue_.empty() || queue_.begin()->first.first > now_) {
+  if (!dueNow()) {
     // Nothing due: the worker is idle (the last tick waited for it), so no
     // hand-over is needed.
     deliveredUntil_ = now_;

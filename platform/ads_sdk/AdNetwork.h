@@ -151,6 +151,10 @@ class AdNetwork {
 
   void schedule(double delay, std::function<void()> fn);  // mu_ held
   void workerLoop();
+  /// Runs the earliest queued event if it is due by `now_`, unlocking `lock`
+  /// (on mu_) around the handler; false when nothing is due.
+  bool runOneDue(std::unique_lock<std::mutex>& lock);
+  bool dueNow() const;  // an event is queued for `now_` or earlier; mu_ held
   void answerLoad(uint64_t id, uint64_t gen);
   void startPresentation(uint64_t id, Ad& ad);      // mu_ held
   void finishPresentation(uint64_t token);

@@ -30,14 +30,15 @@ void CarCamera::LateUpdate() {
     Snap();
   }
   const Transform& t = car->transform();
+  const Vec3 carPos = t.position();
   const float dt = Time::deltaTime();
   yaw_ += deltaAngle(yaw_, yawOf(t)) * std::min(1.f, rotationDamping * dt);
-  y_ = lerp(y_, t.position().y + height, std::min(1.f, heightDamping * dt));
+  y_ = lerp(y_, carPos.y + height, std::min(1.f, heightDamping * dt));
   const Vec3 back = quatFromEuler(Vec3(0, yaw_, 0)) * vec::forward * -distance;
-  Vec3 pos = t.position() + back;
+  Vec3 pos = carPos + back;
   pos.y = y_;
   transform().setPosition(pos);
-  transform().LookAt(t.position() + Vec3(0, lookHeight, 0));
+  transform().LookAt(carPos + Vec3(0, lookHeight, 0));
 }
 
 void CarCamera::describe(TypeBuilder<CarCamera>& d) {

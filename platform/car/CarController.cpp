@@ -90,25 +90,27 @@ void CarController::readInputs(float dt) {
   brakeInput = std::max(CarTouchButton::value(CarButtonKind::Brake), std::max(0.f, -vertical));
   handbrakeInput = std::max(CarTouchButton::value(CarButtonKind::Handbrake),
                             Input::GetKey(KeyCode::Space) ? 1.f : 0.f);
+  // Held steering keys win in every touch mode, gliding at steerSpeed.
   const float keys = Input::GetAxisRaw("Horizontal");
+  const float glide = steerSpeed * dt;
+  if (keys != 0) {
+    steerInput = moveTowards(steerInput, keys, glide);
+    return;
+  }
   switch (CarSettings::mode) {
-    case ControlMode::SteeringWheel: {
-      const float wheel = CarSettings::steeringWheelAxis ? CarSettings::steeringWheelAxis() : 0.f;
-      steerInput = keys != 0 ? moveTowards(steerInput, keys, steerSpeed * dt) : std::clamp(wheel, -1.f, 1.f);
+    case ControlMode::SteeringWheel:
+      steerInput =
+          std::clamp(CarSettings::steeringWheelAxis ? CarSettings::steeringWheelAxis() : 0.f, -1.f, 1.f);
       break;
-    }
-    case ControlMode::TouchButtons: {
-      float target = CarTouchButton::value(CarButtonKind::Right) - CarTouchButton::value(CarButtonKind::Left);
-      if (keys != 0) target = keys;
-      steerInput = moveTowards(steerInput, target, steerSpeed * dt);
+    case ControlMode::TouchButtons:
+      steerInput = moveTowards(
+          steerInput, CarTouchButton::value(CarButtonKind::Right) - CarTouchButton::value(CarButtonKind::Left),
+          glide);
       break;
-    }
-    case ControlMode::Tilt: {
-      const float tilt = std::clamp(Input::acceleration().x * CarSettings::tiltSensitivity, -1.f, 1.f);
-      steerInput = keys != 0 ? moveTowards(steerInput, keys, steerSpeed * dt) : tilt;
+    case ControlMode::Tilt:
+      steerInput = std::clamp(Input::acceleration().x * CarSettings::tiltSensitivity, -1.f, 1.f);
       break;
-    }
-    case ControlMode::Joystick: break;
+    case ControlMode::Joystick: break;  // read above
   }
 }
 

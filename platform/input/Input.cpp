@@ -56,6 +56,19 @@ float keyAxis(KeyCode pos, KeyCode posAlt, KeyCode neg, KeyCode negAlt) {
 float keyboardH() { return keyAxis(KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A); }
 float keyboardV() { return keyAxis(KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S); }
 
+/// Joystick `joystick` (1-based), or null when no such pad is connected.
+Pad* pad(int joystick) {
+  auto& pads = st().pads;
+  return joystick >= 1 && joystick <= static_cast<int>(pads.size()) ? &pads[joystick - 1] : nullptr;
+}
+
+/// Records a press or release, marking the edge when the state changes.
+void press(bool& held, bool& down, bool& up, bool now) {
+  if (now && !held) down = true;
+  if (!now && held) up = true;
+  held = now;
+}
+
 float padAxis(int axis) {
   const State& s = st();
   if (s.pads.empty()) return 0.f;
@@ -116,7 +129,7 @@ float Input::GetAxisRaw(const std::string& name) {
 float Input::GetAxis(const std::string& name) {
   State& s = st();
   updateSmoothing();
-  if (s.overrides.count(name)) return s.overrides[name];
+  if (auto it = s.overrides.find(name); it != s.overrides.end()) return it->second;
   if (name == "Horizontal") return s.smoothH != 0 || keyboardH() != 0 ? s.smoothH : padAxis(0);
   if (name == "Vertical") return s.smoothV != 0 || keyboardV() != 0 ? s.smoothV : padAxis(1);
   return GetAxisRaw(name);
@@ -129,33 +142,26 @@ std::vector<std::string> Input::GetJoystickNames() {
 }
 
 bool Input::GetJoystickButton(int joystick, int button) {
-  const auto& pads = st().pads;
-  if (joystick < 1 || joystick > static_cast<int>(pads.size()) || button < 0 || button >= kPadButtons)
-    return false;
-  return pads[joystick - 1].buttons[button];
+  const Pad* p = pad(joystick);
+  return p && button >= 0 && button < kPadButtons && p->buttons[button];
 }
 
 float Input::GetJoystickAxis(int joystick, int axis) {
-  const auto& pads = st().pads;
-  if (joystick < 1 || joystick > static_cast<int>(pads.size()) || axis < 0 || axis >= kPadAxes) return 0;
-  return pads[joystick - 1].axes[axis];
+  const Pad* p = pad(joystick);
+  return p && axis >= 0 && axis < kPadAxes ? p->axes[axis] : 0.f;
 }
 
 void Input::setKey(KeyCode k, bool held) {
   if (!validKey(k)) return;
   State& s = st();
   updateSmoothing();  // the glide so far ran with the old keys
-  if (held && !s.held[ki(k)]) s.down[ki(k)] = true;
-  if (!held && s.held[ki(k)]) s.up[ki(k)] = true;
-  s.held[ki(k)] = held;
+  press(s.held[ki(k)], s.down[ki(k)], s.up[ki(k)], held);
 }
 
 void Input::setMouseButton(int b, bool held) {
   if (b < 0 || b >= kButtons) return;
   State& s = st();
-  if (held && !s.mouseHeld[b]) s.mouseDown[b] = true;
-  if (!held && s.mouseHeld[b]) s.mouseUp[b] = true;
-  s.mouseHeld[b] = held;
+  press(s.mouseHeld[b], s.mouseDown[b], s.mouseUp[b], held);
 }
 
 void Input::setPointer(Vec2 position, bool held) {
@@ -194,16 +200,11 @@ void Input::setJoysticks(std::vector<std::string> names) {
 }
 
 void Input::setJoystickButton(int joystick, int button, bool held) {
-  auto& pads = st().pads;
-  if (joystick < 1 || joystick > static_cast<int>(pads.size()) || button < 0 || button >= kPadButtons)
-    return;
-  pads[joystick - 1].buttons[button] = held;
+  if (Pad* p = pad(joystick); p && button >= 0 && button < kPadButtons) p->buttons[button] = held;
 }
 
 void Input::setJoystickAxis(int joystick, int axis, float value) {
-  auto& pads = st().pads;
-  if (joystick < 1 || joystick > static_cast<int>(pads.size()) || axis < 0 || axis >= kPadAxes) return;
-  pads[joystick - 1].axes[axis] = std::clamp(value, -1.f, 1.f);
+  if (Pad* p = pad(joystick); p && axis >= 0 && axis < kPadAxes) p->axes[axis] = std::clamp(value, -1.f, 1.f);
 }
 
 void Input::setAxisOverride(const std::string& name, float value) {

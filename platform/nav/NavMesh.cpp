@@ -16,9 +16,10 @@ std::vector<Ref<NavMeshSurface>>& liveSurfaces() {
 }  // namespace
 
 std::vector<NavMeshSurface*> NavMeshSurface::active() {
-  std::vector<NavMeshSurface*> out;
   auto& list = liveSurfaces();
-  list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<NavMeshSurface>& r) { return !r; }), list.end());
+  std::erase_if(list, [](const Ref<NavMeshSurface>& r) { return !r; });
+  std::vector<NavMeshSurface*> out;
+  out.reserve(list.size());
   for (auto& r : list) out.push_back(r.get());
   return out;
 }

@@ -1,8 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -32,6 +31,19 @@ Pose worldPose(const GameObject& g) { return {g.transform().position(), g.transf
 
 btTransform toBt(const Pose& p) { return btTransform(bt(p.rot), bt(p.pos)); }
 
+/// Where a collider's shape sits in the world: its object's pose moved to the
+/// (scaled) centre.
+btTransform colliderFrame(const Collider& c, const Vec3& scale) {
+  btTransform t = toBt(worldPose(c.gameObject()));
+  t.setOrigin(t * bt(c.center * scale));
+  return t;
+}
+
+/// A body's Bullet frame: its object's pose moved to the centre of mass.
+btTransform bodyFrame(const Pose& p, const Rigidbody& b) {
+  return toBt(p) * btTransform(btQuaternion::getIdentity(), bt(b.centerOfMass));
+}
+
 bool samePose(const Vec3& a, const Quat& ar, const Vec3& b, const Quat& br) {
   return glm::length(a - b) < kPoseEpsilon && std::fabs(std::fabs(glm::dot(ar, br)) - 1.f) < kPoseEpsilon;
 }
@@ -54,6 +66,16 @@ bool layerOk(const Collider* c, int mask) {
   return mask == -1 || (layer >= 0 && layer < 32 && (mask & (1 << layer)));
 }
 
+/// What ray and sphere casts may hit: solid colliders on the asked layers.
+bool queryHits(const Collider* c, int mask) { return c && !c->isTrigger && layerOk(c, mask); }
+
+/// Casts collide with everything solid and with characters.
+template <class Callback>
+void asQuery(Callback& cb) {
+  cb.m_collisionFilterGroup = group::kQuery;
+  cb.m_collisionFilterMask = group::kBodies | group::kStatic | group::kCharacters;
+}
+
 /// Skips pairs of two objects that never move (scenery and zones).
 struct MovingPairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -72,12 +94,11 @@ struct ClosestSolidRay : btCollisionWorld::RayResultCallback {
   btVector3 normal, point;
   btVector3 from, to;
   ClosestSolidRay(const btVector3& f, const btVector3& t, int mask) : layerMask(mask), from(f), to(t) {
-    m_collisionFilterGroup = group::kQuery;
-    m_collisionFilterMask = group::kBodies | group::kStatic | group::kCharacters;
+    asQuery(*this);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     Collider* c = colliderOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-    if (!c || c->isTrigger || !layerOk(c, layerMask)) return m_closestHitFraction;
+    if (!queryHits(c, layerMask)) return m_closestHitFraction;
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
@@ -93,13 +114,10 @@ struct ClosestSolidSweep : btCollisionWorld::ConvexResultCallback {
   int layerMask;
   Collider* collider = nullptr;
   btVector3 normal, point;
-  explicit ClosestSolidSweep(int mask) : layerMask(mask) {
-    m_collisionFilterGroup = group::kQuery;
-    m_collisionFilterMask = group::kBodies | group::kStatic | group::kCharacters;
-  }
+  explicit ClosestSolidSweep(int mask) : layerMask(mask) { asQuery(*this); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     Collider* c = colliderOf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-    if (!c || c->isTrigger || !layerOk(c, layerMask)) return m_closestHitFraction;
+    if (!queryHits(c, layerMask)) return m_closestHitFraction;
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     collider = c;
@@ -135,6 +153,31 @@ struct ContactInfo {
   Ref<Collider> a, b;
   Vec3 point, normalOnB;
 };
+
+/// How far a cast of `maxDistance` reaches, units.
+float reachOf(float maxDistance) { return std::isfinite(maxDistance) ? std::min(maxDistance, kFarthest) : kFarthest; }
+
+/// Fills `hit` (when asked) from a cast's closest result over `reach`.
+template <class Callback>
+bool report(const Callback& cb, float reach, RaycastHit* hit) {
+  if (!cb.collider) return false;
+  if (hit) {
+    hit->collider = cb.collider;
+    hit->rigidbody = cb.collider->attachedRigidbody();
+    hit->point = glmv(cb.point);
+    hit->normal = glm::normalize(glmv(cb.normal));
+    hit->distance = cb.m_closestHitFraction * reach;
+  }
+  return true;
+}
+
+/// The objects told about a collider's contacts: its own and, when the body
+/// it rides on sits on another object, the body's.
+std::array<Ref<GameObject>, 2> receiversOf(Collider& c) {
+  Ref<GameObject> own(&c.gameObject());
+  Rigidbody* body = c.attachedRigidbody();
+  return {own, Ref<GameObject>(body && &body->gameObject() != own.get() ? &body->gameObject() : nullptr)};
+}
 
 }  // namespace
 
@@ -205,6 +248,19 @@ Rigidbody* liveBodyAbove(const GameObject& g) {
   Rigidbody* rb = g.GetComponentInParent<Rigidbody>();
   return rb && rb->state().inWorld ? rb : nullptr;
 }
+
+/// Takes a body's vehicle out of the world; it stays built.
+void parkVehicle(Rigidbody::State& st, btDynamicsWorld& world) {
+  if (st.vehicle && st.vehicleInWorld) world.removeAction(st.vehicle.get());
+  st.vehicleInWorld = false;
+}
+
+/// Takes a body's vehicle out of the world and drops it with its wheel rays.
+void dropVehicle(Rigidbody::State& st, btDynamicsWorld& world) {
+  parkVehicle(st, world);
+  st.vehicle.reset();
+  st.raycaster.reset();
+}
 }  // namespace
 
 void PhysicsWorld::add(Collider& c) {
@@ -221,15 +277,13 @@ void PhysicsWorld::add(Collider& c) {
     rb->st_->shapeDirty = true;
     return;
   }
-  const Pose p = worldPose(c.gameObject());
-  c.shape_ = c.makeShape(c.gameObject().transform().lossyScale());
+  const Vec3 scale = c.gameObject().transform().lossyScale();
+  c.shape_ = c.makeShape(scale);
   c.builtKey_ = c.shapeKey();
   tagWith(*c.shape_, c);
   auto obj = std::make_unique<btCollisionObject>();
   obj->setCollisionShape(c.shape_.get());
-  btTransform t = toBt(p);
-  t.setOrigin(t * bt(c.center * c.gameObject().transform().lossyScale()));
-  obj->setWorldTransform(t);
+  obj->setWorldTransform(colliderFrame(c, scale));
   tagWith(*obj, c);
   obj->setUserIndex3(0);  // Bullet's default (-1) would read as "moving"
   int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -305,10 +359,7 @@ void PhysicsWorld::remove(Rigidbody& b) {
   auto& st = *b.st_;
   if (!st.inWorld) return;
   impl_->querySynced = false;
-  if (st.vehicle && st.vehicleInWorld) impl_->world->removeAction(st.vehicle.get());
-  st.vehicleInWorld = false;
-  st.vehicle.reset();
-  st.raycaster.reset();
+  dropVehicle(st, *impl_->world);
   impl_->world->removeRigidBody(st.body.get());
   st.inWorld = false;
   std::erase_if(impl_->bodies, [&](const Ref<Rigidbody>& r) { return r.get() == &b || !r; });
@@ -345,8 +396,7 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
   btRigidBody& body = *st.body;
   const bool wasIn = st.inWorld;
   if (wasIn) {
-    if (st.vehicle && st.vehicleInWorld) impl_->world->removeAction(st.vehicle.get());
-    st.vehicleInWorld = false;
+    parkVehicle(st, *impl_->world);
     impl_->world->removeRigidBody(&body);
   }
   int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -382,14 +432,13 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
 
 namespace {
 
-void rebuildShape(Rigidbody& b, btDiscreteDynamicsWorld& world) {
+void rebuildShape(Rigidbody& b) {
   auto& st = b.state();
-  (void)world;
   auto compound = std::make_unique<btCompoundShape>();
   tagWith(*compound, b);
   const Pose bp = worldPose(b.gameObject());
-  const btTransform bodyFrame = toBt(bp) * btTransform(btQuaternion::getIdentity(), bt(b.centerOfMass));
-  const btTransform inv = bodyFrame.inverse();
+  const btTransform frame = bodyFrame(bp, b);
+  const btTransform inv = frame.inverse();
   st.parts.clear();
   for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>()) {
     if (c->isTrigger || !c->isActiveAndEnabled() || dynamic_cast<CharacterController*>(c)) continue;
@@ -399,9 +448,7 @@ void rebuildShape(Rigidbody& b, btDiscreteDynamicsWorld& world) {
     PhysicsWorld::recordShapeKey(*c);
     st.parts.emplace_back(c);
     tagWith(*shape, *c);
-    btTransform ct = toBt(worldPose(c->gameObject()));
-    ct.setOrigin(ct * bt(c->center * scale));
-    compound->addChildShape(inv * ct, shape.get());
+    compound->addChildShape(inv * colliderFrame(*c, scale), shape.get());
     PhysicsWorld::adoptShape(*c, std::move(shape));
   }
   btVector3 inertia(1, 1, 1);
@@ -410,8 +457,8 @@ void rebuildShape(Rigidbody& b, btDiscreteDynamicsWorld& world) {
   st.inertia = inertia;
   st.body->setCollisionShape(compound.get());
   st.compound = std::move(compound);
-  st.body->setWorldTransform(bodyFrame);
-  st.body->setInterpolationWorldTransform(bodyFrame);
+  st.body->setWorldTransform(frame);
+  st.body->setInterpolationWorldTransform(frame);
   st.lastPos = bp.pos;
   st.lastRot = bp.rot;
   st.shapeDirty = false;
@@ -452,10 +499,7 @@ namespace {
 void rebuildVehicle(Rigidbody& b, btDiscreteDynamicsWorld& world) {
   auto& st = b.state();
   st.wheelsDirty = false;
-  if (st.vehicle && st.vehicleInWorld) world.removeAction(st.vehicle.get());
-  st.vehicleInWorld = false;
-  st.vehicle.reset();
-  st.raycaster.reset();
+  dropVehicle(st, world);
   std::erase_if(st.wheels, [](const Ref<WheelCollider>& r) { return !r; });
   if (st.wheels.empty()) return;
   st.raycaster = std::make_unique<WheelRaycaster>(world, st.body.get());
@@ -582,8 +626,7 @@ void PhysicsWorld::sync() {
   ++m.syncs;
   for (auto& r : m.standalone) {
     Collider& c = *r;
-    btTransform t = toBt(worldPose(c.gameObject()));
-    t.setOrigin(t * bt(c.center * c.gameObject().transform().lossyScale()));
+    const btTransform t = colliderFrame(c, c.gameObject().transform().lossyScale());
     const btTransform& cur = c.object_->getWorldTransform();
     if (samePose(glmv(t.getOrigin()), glmq(t.getRotation()), glmv(cur.getOrigin()), glmq(cur.getRotation())))
       continue;
@@ -595,13 +638,13 @@ void PhysicsWorld::sync() {
     Rigidbody& b = *r;
     auto& st = *b.st_;
     if (st.shapeDirty) {
-      rebuildShape(b, w);
+      rebuildShape(b);
       bodyChanged(b);
     }
     if (st.wheelsDirty) rebuildVehicle(b, w);
     const Pose p = worldPose(b.gameObject());
     if (b.kinematic_ || !samePose(p.pos, p.rot, st.lastPos, st.lastRot)) {
-      const btTransform t = toBt(p) * btTransform(btQuaternion::getIdentity(), bt(b.centerOfMass));
+      const btTransform t = bodyFrame(p, b);
       st.body->setWorldTransform(t);
       st.body->setInterpolationWorldTransform(t);
       w.updateSingleAabb(st.body.get());
@@ -681,7 +724,7 @@ void PhysicsWorld::fixedStep(float dt) {
       st.vehicle->updateWheelTransform(w->index_, false);
       const btWheelInfo& wi = st.vehicle->getWheelInfo(w->index_);
       w->centre_ = glmv(wi.m_worldTransform.getOrigin());
-      const float circumference = 2.f * 3.14159265f * std::max(w->radius, 0.01f);
+      const float circumference = 2.f * glm::pi<float>() * std::max(w->radius, 0.01f);
       if (b.kinematic_)
         w->rpm_ = 0;
       else if (w->grounded_)
@@ -695,8 +738,7 @@ void PhysicsWorld::fixedStep(float dt) {
           w->modelRestTaken_ = true;
         }
         model->transform().setPosition(w->centre_);
-        model->transform().setRotation(bodyRot * glm::angleAxis(w->steerAngle * kDeg2Rad, vec::up) *
-                                       glm::angleAxis(w->spin_ * kDeg2Rad, vec::right) * w->modelRest_);
+        model->transform().setRotation(bodyRot * w->turn() * w->modelRest_);
       }
     }
   }
@@ -716,11 +758,7 @@ void PhysicsWorld::fixedStep(float dt) {
 void PhysicsWorld::dispatchContacts() {
   Impl& m = *impl_;
   std::map<std::pair<uint64_t, uint64_t>, TriggerPair> nowTriggers;
-  struct Touch {
-    Ref<Collider> a, b;
-    Vec3 point, normalOnB;
-  };
-  std::map<std::pair<uint64_t, uint64_t>, Touch> nowContacts;
+  std::map<std::pair<uint64_t, uint64_t>, ContactInfo> nowContacts;
   const int n = m.dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* mf = m.dispatcher.getManifoldByIndexInternal(i);
@@ -762,10 +800,7 @@ void PhysicsWorld::dispatchContacts() {
     Collider* s = self.get();
     Collider* o = other.get();
     if (!s || !o) return;
-    Ref<GameObject> own(&s->gameObject());
-    Rigidbody* body = s->attachedRigidbody();
-    Ref<GameObject> bodyObj(body && &body->gameObject() != own.get() ? &body->gameObject() : nullptr);
-    for (const Ref<GameObject>& g : {own, bodyObj}) {
+    for (const Ref<GameObject>& g : receiversOf(*s)) {
       GameObject* obj = g.get();
       Collider* oc = other.get();
       if (!obj || !oc) continue;
@@ -799,9 +834,7 @@ void PhysicsWorld::dispatchContacts() {
       const Vec3 vo = c.rigidbody ? c.rigidbody->GetPointVelocity(t.point) : Vec3(0);
       const Vec3 vs = s->attachedRigidbody() ? s->attachedRigidbody()->GetPointVelocity(t.point) : Vec3(0);
       c.relativeVelocity = vo - vs;
-      Ref<GameObject> own(&s->gameObject());
-      Rigidbody* body = s->attachedRigidbody();
-      Ref<GameObject> bodyObj(body && &body->gameObject() != own.get() ? &body->gameObject() : nullptr);
+      const auto [own, bodyObj] = receiversOf(*s);
       if (GameObject* g = own.get()) g->dispatchCollisionEnter(c);
       if (GameObject* g = bodyObj.get(); g && other.get()) g->dispatchCollisionEnter(c);
     };
@@ -829,19 +862,11 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistanc
   const float len = glm::length(dir);
   if (len <= 0.f || !(maxDistance > 0.f)) return false;
   syncForQuery();
-  const float reach = std::isfinite(maxDistance) ? std::min(maxDistance, kFarthest) : kFarthest;
+  const float reach = reachOf(maxDistance);
   const btVector3 from = bt(origin), to = bt(origin + dir / len * reach);
   ClosestSolidRay cb(from, to, layerMask);
   impl_->world->rayTest(from, to, cb);
-  if (!cb.collider) return false;
-  if (hit) {
-    hit->collider = cb.collider;
-    hit->rigidbody = cb.collider->attachedRigidbody();
-    hit->point = glmv(cb.point);
-    hit->normal = glm::normalize(glmv(cb.normal));
-    hit->distance = cb.m_closestHitFraction * reach;
-  }
-  return true;
+  return report(cb, reach, hit);
 }
 
 bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, int layerMask,
@@ -849,21 +874,13 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dir,
   const float len = glm::length(dir);
   if (len <= 0.f || !(maxDistance > 0.f) || !(radius > 0.f)) return false;
   syncForQuery();
-  const float reach = std::isfinite(maxDistance) ? std::min(maxDistance, kFarthest) : kFarthest;
+  const float reach = reachOf(maxDistance);
   btSphereShape sphere(radius);
   const btTransform from(btQuaternion::getIdentity(), bt(origin));
   const btTransform to(btQuaternion::getIdentity(), bt(origin + dir / len * reach));
   ClosestSolidSweep cb(layerMask);
   impl_->world->convexSweepTest(&sphere, from, to, cb);
-  if (!cb.collider) return false;
-  if (hit) {
-    hit->collider = cb.collider;
-    hit->rigidbody = cb.collider->attachedRigidbody();
-    hit->point = glmv(cb.point);
-    hit->normal = glm::normalize(glmv(cb.normal));
-    hit->distance = cb.m_closestHitFraction * reach;
-  }
-  return true;
+  return report(cb, reach, hit);
 }
 
 Vec3 PhysicsWorld::gravity() const { return glmv(impl_->world->getGravity()); }

@@ -19,7 +19,11 @@ Rigidbody* WheelCollider::attachedRigidbody() const { return body_.get(); }
 void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
   position = index_ >= 0 ? centre_ : transform().position() - transform().up() * suspensionDistance;
   const Quat body = body_ ? body_->transform().rotation() : transform().rotation();
-  rotation = body * glm::angleAxis(steerAngle * kDeg2Rad, vec::up) * glm::angleAxis(spin_ * kDeg2Rad, vec::right);
+  rotation = body * turn();
+}
+
+Quat WheelCollider::turn() const {
+  return glm::angleAxis(steerAngle * kDeg2Rad, vec::up) * glm::angleAxis(spin_ * kDeg2Rad, vec::right);
 }
 
 void WheelCollider::describe(TypeBuilder<WheelCollider>& d) {

@@ -44,6 +44,8 @@ class WheelCollider : public Component {
 
  private:
   friend class PhysicsWorld;
+  /// The wheel's steer then spin, in the axes of its body.
+  Quat turn() const;
   Ref<Rigidbody> body_;
   int index_ = -1;  // in the body's vehicle
   bool grounded_ = false;

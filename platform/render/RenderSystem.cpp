@@ -163,6 +163,7 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
 void RenderSystem::render() {
   frame_.views.clear();
   frame_.frameMeshes.clear();
+  if (!buildDrawLists) return;
   Engine::get().forEachObject([](GameObject& g) {
     for (auto* mr : g.GetComponents<MeshRenderer>()) mr->visibleThisFrame = false;
   });

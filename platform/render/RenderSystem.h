@@ -3,7 +3,8 @@
 // enabled camera (in `depth` order) the visible mesh renderers inside its
 // view, the chosen level of each LOD group and the line ribbons. Each
 // MeshRenderer's statistics (vertex and index counts, visible this frame)
-// are filled here, with or without a window.
+// are filled here, with or without a window, unless the run turns draw
+// lists off (`buildDrawLists`).
 #include "platform/core/Engine.h"
 #include "platform/render/RenderFrame.h"
 
@@ -23,6 +24,10 @@ class RenderSystem : public System {
   /// Set by a front end that draws and captures frames; without one capture
   /// requests are dropped.
   bool hasDisplay = false;
+  /// Cleared by a run without a window: nothing consumes the draw lists, so
+  /// the render pass leaves the views empty and skips visibility, LOD choice
+  /// and MeshRenderer statistics.
+  bool buildDrawLists = true;
 
   /// Builds the draw list of one camera (public for the LOD viewer's checks).
   void buildView(const Camera& cam, CameraView& out);

@@ -35,30 +35,29 @@ struct UiDrawList {
   std::vector<UiDrawCmd> cmds;
 
   void quad(const Rect& r, Color c, const Rect& clip, const std::string& texture = {}) {
-    UiDrawCmd d;
-    d.corner[0] = r.min();
-    d.corner[1] = {r.xMax(), r.y};
-    d.corner[2] = r.max();
-    d.corner[3] = {r.x, r.yMax()};
-    d.color = c;
+    UiDrawCmd& d = add(r, c, clip);
     d.texture = texture;
-    d.clip = clip;
-    cmds.push_back(std::move(d));
   }
   void text(const Rect& r, const std::string& s, float size, TextAnchor a, Color c, bool bold, const Rect& clip) {
-    UiDrawCmd d;
+    UiDrawCmd& d = add(r, c, clip);
     d.kind = UiDrawCmd::Kind::Text;
-    d.corner[0] = r.min();
-    d.corner[1] = {r.xMax(), r.y};
-    d.corner[2] = r.max();
-    d.corner[3] = {r.x, r.yMax()};
     d.text = s;
     d.fontSize = size;
     d.alignment = a;
-    d.color = c;
     d.bold = bold;
+  }
+
+ private:
+  // A new command covering `r` (corners counter-clockwise from its minimum).
+  UiDrawCmd& add(const Rect& r, Color c, const Rect& clip) {
+    UiDrawCmd& d = cmds.emplace_back();
+    d.corner[0] = r.min();
+    d.corner[1] = {r.xMax(), r.y};
+    d.corner[2] = r.max();
+    d.corner[3] = {r.x, r.yMax()};
+    d.color = c;
     d.clip = clip;
-    cmds.push_back(std::move(d));
+    return d;
   }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
@@ -27,6 +28,7 @@ struct Frame {
 
 struct Builder {
   UiDrawList* out = nullptr;
+  bool draw = true;  // false: rectangles and touch targets only
   std::function<void(GameObject&, const Graphic&, const Rect&, const Rect&)> addTarget;
 };
 
@@ -40,7 +42,16 @@ Rect place(const RectTransform& rt, const Frame& p, Vec2 localScale) {
   return Rect::MinMax(mn, mn + size);
 }
 
-void layoutNode(GameObject& g, const Frame& parent, Builder& b, bool build) {
+// Draws the object's enabled graphics with `p` and records the touchable ones.
+void paintGraphics(GameObject& g, const UiPaint& p, bool blocks, Builder& b) {
+  for (auto* gr : g.GetComponents<Graphic>()) {
+    if (!gr->enabled()) continue;
+    if (b.draw) gr->draw(*b.out, p);
+    if (gr->raycastTarget && blocks) b.addTarget(g, *gr, p.rect, p.clip);
+  }
+}
+
+void layoutNode(GameObject& g, const Frame& parent, Builder& b) {
   if (!g.activeSelf()) return;
   Frame f = parent;
   const Vec2 ls{g.transform().localScale.x, g.transform().localScale.y};
@@ -57,18 +68,11 @@ void layoutNode(GameObject& g, const Frame& parent, Builder& b, bool build) {
     f.alpha *= clamp01(cg->alpha);
     f.blocks = f.blocks && cg->blocksRaycasts;
   }
-  if (build) {
-    const auto* sel = g.GetComponent<Selectable>();
-    for (auto* gr : g.GetComponents<Graphic>()) {
-      if (!gr->enabled()) continue;
-      UiPaint p{f.rect, f.scale, f.alpha, sel ? sel->tint() : Color{1, 1, 1, 1}, parent.clip};
-      gr->draw(*b.out, p);
-      if (gr->raycastTarget && f.blocks) b.addTarget(g, *gr, f.rect, parent.clip);
-    }
-  }
+  const auto* sel = g.GetComponent<Selectable>();
+  paintGraphics(g, {f.rect, f.scale, f.alpha, sel ? sel->tint() : Color{1, 1, 1, 1}, parent.clip}, f.blocks, b);
   Frame inner = f;
   if (g.GetComponent<RectMask2D>() || g.GetComponent<ScrollRect>()) inner.clip = f.clip.intersect(f.rect);
-  for (size_t i = 0; i < g.childCount(); ++i) layoutNode(*g.child(i), inner, b, build);
+  for (size_t i = 0; i < g.childCount(); ++i) layoutNode(*g.child(i), inner, b);
 }
 
 void forEachCanvas(const std::function<void(GameObject&, Canvas&)>& fn) {
@@ -88,22 +92,31 @@ void forEachCanvas(const std::function<void(GameObject&, Canvas&)>& fn) {
     if (c->enabled()) fn(*g, *c);
 }
 
+// Every enabled component of each listed type on an active object, in world
+// order, gathered in one walk of the world. Only for updates that switch
+// nothing on or off, so the lists stay true while they run.
 template <class T>
-void forEachLive(const std::function<void(T&)>& fn) {
+void gatherEnabled(GameObject& g, std::vector<T*>& out) {
+  for (auto* t : g.GetComponents<T>())
+    if (t->enabled()) out.push_back(t);
+}
+template <class... T>
+void collectLive(std::vector<T*>&... out) {
   Engine::get().forEachObject([&](GameObject& g) {
-    if (!g.activeInHierarchy()) return;
-    for (auto* t : g.GetComponents<T>())
-      if (t->enabled()) fn(*t);
+    if (g.activeInHierarchy()) (gatherEnabled(g, out), ...);
   });
 }
 
 }  // namespace
 
-void UiSystem::layout() {
+void UiSystem::layout() { layout(true); }
+
+void UiSystem::layout(bool draw) {
   targets_.clear();
   widgets_.cmds.clear();
   Builder b;
   b.out = &widgets_;
+  b.draw = draw;
   b.addTarget = [&](GameObject& g, const Graphic& gr, const Rect& r, const Rect& clip) {
     targets_.push_back({Ref<GameObject>(&g), &gr, r, clip});
   };
@@ -119,12 +132,8 @@ void UiSystem::layout() {
       inner.alpha = clamp01(cg->alpha);
       inner.blocks = cg->blocksRaycasts;
     }
-    for (auto* gr : g.GetComponents<Graphic>())
-      if (gr->enabled()) {
-        gr->draw(widgets_, {root.rect, root.scale, inner.alpha, {1, 1, 1, 1}, root.clip});
-        if (gr->raycastTarget && inner.blocks) b.addTarget(g, *gr, root.rect, root.clip);
-      }
-    for (size_t i = 0; i < g.childCount(); ++i) layoutNode(*g.child(i), inner, b, true);
+    paintGraphics(g, {root.rect, root.scale, inner.alpha, {1, 1, 1, 1}, root.clip}, inner.blocks, b);
+    for (size_t i = 0; i < g.childCount(); ++i) layoutNode(*g.child(i), inner, b);
   });
 }
 
@@ -203,12 +212,23 @@ void UiSystem::pointerEvents() {
 }
 
 void UiSystem::uiPass() {
-  forEachLive<Slider>([](Slider& s) { s.updateVisuals(); });
-  forEachLive<Scrollbar>([](Scrollbar& s) { s.updateVisuals(); });
-  layout();
+  std::vector<Slider*> sliders;
+  std::vector<Scrollbar*> bars;
+  collectLive(sliders, bars);  // updating their visuals only moves anchors
+  for (Slider* s : sliders) s->updateVisuals();
+  for (Scrollbar* s : bars) s->updateVisuals();
+  // The first layout only places rectangles and touch targets for the
+  // pointer; the second, after the scroll views follow it, is drawn.
+  layout(false);
   pointerEvents();
-  forEachLive<ScrollRect>([](ScrollRect& s) { s.sync(); });
-  layout();
+  // Walked, not gathered first: a scroll bar's value change runs game handlers
+  // that may switch off or destroy the views after it.
+  Engine::get().forEachObject([](GameObject& g) {
+    if (!g.activeInHierarchy()) return;
+    for (auto* s : g.GetComponents<ScrollRect>())
+      if (s->enabled()) s->sync();
+  });
+  layout(true);
 
   gui_.cmds.clear();
   GUI::Pointer p;

@@ -48,6 +48,7 @@ class UiSystem : public System {
     const Graphic* graphic;
     Rect rect, clip;
   };
+  void layout(bool draw);  // draw: false leaves widgets() empty
   void pointerEvents();
   Component* handlerFor(GameObject* hit) const;
   Component* dragHandlerAbove(GameObject* g) const;

@@ -22,18 +22,19 @@ namespace {
 
 class ControlsTest : public EngineTest {
  protected:
-  ControlsTest() {
-    Input::reset();
-    omni::reset();
-    AddBrakeTorque::isHandBrake = false;
-    AddBrakeTorque::isBreakPreessMe = false;
-  }
+  ControlsTest() { resetShared(); }
   ~ControlsTest() override {
+    resetShared();
+    CarSettings::mode = ControlMode::SteeringWheel;
+  }
+
+ private:
+  /// The input and the bus's shared flags outlive a test: start and end clean.
+  static void resetShared() {
     Input::reset();
     omni::reset();
     AddBrakeTorque::isHandBrake = false;
     AddBrakeTorque::isBreakPreessMe = false;
-    CarSettings::mode = ControlMode::SteeringWheel;
   }
 };
 

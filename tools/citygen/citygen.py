@@ -58,10 +58,15 @@ class City:
     def node(self, i, j):
         return (i * self.pitch, j * self.pitch)
 
+    @staticmethod
+    def parse_seg(seg):
+        """'+h i j' -> ('+', 'h', i, j): direction sign, axis (h east-west, v north-south), start node."""
+        head, i, j = seg.split()
+        return head[0], head[1], int(i), int(j)
+
     def segment(self, seg):
         """'+h i j' -> start point, end point, yaw in degrees (the driving direction)."""
-        sign, axis = seg.split()[0][0], seg.split()[0][1]
-        i, j = (int(x) for x in seg.split()[1:])
+        sign, axis, i, j = self.parse_seg(seg)
         if axis == "h":
             if not (0 <= i < self.cols and 0 <= j <= self.rows): raise ValueError(seg)
             a, b, yaw = self.node(i, j), self.node(i + 1, j), 90.0
@@ -99,18 +104,17 @@ class City:
         # Lane dashes along every segment, kept clear of the junctions.
         dashes = []
         half = self.road / 2 + 2
-        for j in range(self.rows + 1):
-            for i in range(self.cols):
-                x0 = i * self.pitch + half
-                n = int((self.pitch - 2 * half) // 8)
-                for k in range(n):
-                    dashes.append(box(f"Dash_h{i}_{j}_{k}", (x0 + 4 + 8 * k, 0.025, j * self.pitch), (3, 0.01, 0.25), "#f2f2f2", unlit=True))
-        for i in range(self.cols + 1):
-            for j in range(self.rows):
-                z0 = j * self.pitch + half
-                n = int((self.pitch - 2 * half) // 8)
-                for k in range(n):
-                    dashes.append(box(f"Dash_v{i}_{j}_{k}", (i * self.pitch, 0.025, z0 + 4 + 8 * k), (0.25, 0.01, 3), "#f2f2f2", unlit=True))
+        n = int((self.pitch - 2 * half) // 8)  # dashes per segment, 8 apart
+        # East-west roads (one per row of junctions), then north-south ones.
+        for axis, roads, segs in (("h", self.rows + 1, self.cols), ("v", self.cols + 1, self.rows)):
+            for r in range(roads):
+                for s in range(segs):
+                    i, j = (s, r) if axis == "h" else (r, s)
+                    for k in range(n):
+                        along, across = s * self.pitch + half + 4 + 8 * k, r * self.pitch
+                        pos, size = (((along, 0.025, across), (3, 0.01, 0.25)) if axis == "h" else
+                                     ((across, 0.025, along), (0.25, 0.01, 3)))
+                        dashes.append(box(f"Dash_{axis}{i}_{j}_{k}", pos, size, "#f2f2f2", unlit=True))
         # Zebra crossings at each junction's four mouths.
         for i in range(self.cols + 1):
             for j in range(self.rows + 1):
@@ -197,8 +201,7 @@ class City:
     # Routes, signals, traffic -----------------------------------------------------
     def seg_nodes(self, seg):
         """Grid nodes (i, j) a segment drives from and to."""
-        sign, axis = seg.split()[0][0], seg.split()[0][1]
-        i, j = (int(x) for x in seg.split()[1:])
+        sign, axis, i, j = self.parse_seg(seg)
         a, b = (i, j), ((i + 1, j) if axis == "h" else (i, j + 1))
         return (b, a) if sign == "-" else (a, b)
 
@@ -683,7 +686,8 @@ def main():
     ap.add_argument("--check", action="store_true", help="fail when the scene on disk differs")
     a = ap.parse_args()
     with open(a.city) as fh:
-        scene = build(json.load(fh))
+        desc = json.load(fh)
+    scene = build(desc)
     text = json.dumps(scene, indent=1) + "\n"
     if a.check:
         with open(a.out) as fh:
@@ -702,7 +706,7 @@ def main():
         p = os.path.join(ASSETS, "textures", name + ".png")
         if not os.path.exists(p):
             png(p, 32, 32, cloth(c0, c1, kind))
-    print(f"wrote {a.out}: {len(scene['objects'])} top-level objects, {len(json.load(open(a.city))['levels'])} levels")
+    print(f"wrote {a.out}: {len(scene['objects'])} top-level objects, {len(desc['levels'])} levels")
 
 
 if __name__ == "__main__":
