@@ -17,11 +17,18 @@ void lamp(const Ref<MeshRenderer>& mr, const Color& c, bool lit, float dim) {
 }
 }  // namespace
 
+// Where `t` falls in the cycle, 0..cycle(); a negative offset counts back from the end.
+float TrafficLight::cyclePos(float t) const {
+  const float len = cycle();
+  float x = std::fmod(t, len);
+  if (x < 0) x += len;
+  return x;
+}
+
 TrafficLight::Phase TrafficLight::phaseAt(float t) const {
   const float len = cycle();
   if (len <= 0.f) return Phase::Green;
-  float x = std::fmod(t, len);
-  if (x < 0) x += len;
+  const float x = cyclePos(t);
   if (x < greenTime) return Phase::Green;
   if (x < greenTime + amberTime) return Phase::Amber;
   return Phase::Red;
@@ -30,7 +37,7 @@ TrafficLight::Phase TrafficLight::phaseAt(float t) const {
 float TrafficLight::timeToChange() const {
   const float len = cycle();
   if (len <= 0.f) return 0.f;
-  float x = std::fmod(t_, len);
+  const float x = cyclePos(t_);
   if (x < greenTime) return greenTime - x;
   if (x < greenTime + amberTime) return greenTime + amberTime - x;
   return len - x;

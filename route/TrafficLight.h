@@ -47,6 +47,7 @@ class TrafficLight : public Component {
  private:
   void apply(bool force);
   float cycle() const { return greenTime + amberTime + redTime; }
+  float cyclePos(float t) const;
   float t_ = 0.f;  // seconds into the cycle
   Phase phase_ = Phase::Green;
   bool applied_ = false;

@@ -210,3 +210,39 @@ TEST_F(FrontSensorTest, ACrashAlwaysChargesEvenBelowZero) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The light's clock: phase and time to the next change at any point of the
+// cycle, a negative start offset counting back from the cycle's end.
+TEST(TrafficLightClock, PhaseAndTimeToChangeAgreeForAnyOffset) {
+  struct Case {
+    float offset;
+    TrafficLight::Phase phase;
+    float toChange;
+  };
+  // green 4 s, amber 1 s, red 5 s: a 10 s cycle
+  const Case cases[] = {
+      {0.f, TrafficLight::Phase::Green, 4.f},  {3.5f, TrafficLight::Phase::Green, 0.5f},
+      {4.5f, TrafficLight::Phase::Amber, 0.5f}, {7.f, TrafficLight::Phase::Red, 3.f},
+      {13.f, TrafficLight::Phase::Green, 1.f}, {-2.f, TrafficLight::Phase::Red, 2.f},
+      {-7.f, TrafficLight::Phase::Green, 1.f}, {-5.5f, TrafficLight::Phase::Amber, 0.5f},
+  };
+  Engine engine;
+  GameObject* g = GameObject::Create("Light");
+  g->SetActive(false);
+  auto* light = g->AddComponent<TrafficLight>();
+  light->greenTime = 4;
+  light->amberTime = 1;
+  light->redTime = 5;
+  for (const Case& c : cases) {
+    light->offset = c.offset;
+    light->Awake();
+    EXPECT_EQ(light->phase(), c.phase) << "offset " << c.offset;
+    EXPECT_NEAR(light->timeToChange(), c.toChange, 1e-4f) << "offset " << c.offset;
+  }
+}
+
+}  // namespace
+}  // namespace cb::test
