@@ -528,11 +528,11 @@ def hud():
         button("Pause", at(0, 1, 60, -50, 80, 60), "II", click=[gc_btn("GamePaused"), gc_btn("BtnSound")], color="#2b6cb0", size=30),
         ui("TimerPanel", at(0.5, 1, 0, -45, 220, 70), [], [
             ui("TimerFrame", FULL, [image("#000000a0")], [label("TimeText", FULL, "00:00", 40, "#ffffff", bold=True)], active=False)]),
-        label("MapLabel", at(1, 1, -145, -270, 260, 30), "MAP", 20, "#ffffffaa"),
-        label("MapLabelVR", at(1, 1, -145, -270, 260, 30), "MAP (viewer)", 20, "#ffffffaa", ),
+        label("MapLabel", at(1, 1, -145, -305, 260, 30), "MAP", 20, "#ffffffaa"),
+        label("MapLabelVR", at(1, 1, -145, -305, 260, 30), "MAP (viewer)", 20, "#ffffffaa", ),
         button("TapArea", at(0.5, 1, 260, -40, 120, 60), "", click=[gc_btn("OnButtonTap")], color="#00000000"),
         label("Fps", at(0, 1, 300, -50, 160, 40), "FPS", 24, "#7fe07f"),
-        label("Deliveries", at(1, 1, -145, -300, 260, 26), "", 18, "#ffe680"),
+        label("Deliveries", at(1, 1, -145, -334, 260, 22), "", 18, "#ffe680"),
     ]
     top[3]["active"] = False
     top[5]["active"] = False
@@ -597,7 +597,7 @@ def world(city):
             comp("CarCamera", distance=14, height=5.5, lookHeight=2.0)]),
         obj("VRCamera", tag="MainCamera", comps=[comp("Camera", fieldOfView=70, farClipPlane=900, cullingMask=-257)]),
         obj("MiniMap", pos=(w / 2, 150, h / 2), rot=(90, 0, 0), comps=[
-            comp("Camera", orthographic=True, orthographicSize=70, rect=[0.78, 0.6, 0.2, 0.36], depth=5,
+            comp("Camera", orthographic=True, orthographicSize=70, rect=[0.78, 0.53, 0.2, 0.36], depth=5,
                  farClipPlane=400, backgroundColor=[0.15, 0.18, 0.2, 1]),
             comp("MiniMap", height=150, viewSize=70, rotateWithTarget=True)],
             children=[obj("MiniMapCanvas", comps=[comp("MiniMapCanvas")])]),
