@@ -5,6 +5,7 @@
 #include "session/omni.h"
 #include "vehicle/AddBrakeTorque.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusLights.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/WheelParts.h"
 #include "vehicle/onscreen_steer.h"
@@ -13,6 +14,7 @@ namespace cb {
 
 void registerVehicleTypes(TypeRegistry& r) {
   r.add<Bus>("Bus");
+  r.add<BusLights>("BusLights");
   r.add<steering>("steering");
   r.add<WheelRotation>("WheelRotation");
   r.add<AddBrakeTorque>("AddBrakeTorque");
