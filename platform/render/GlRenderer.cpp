@@ -140,9 +140,9 @@ void main() {
   vec4 a = uInvVp * vec4(vNdc, -1.0, 1.0);
   vec4 b = uInvVp * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  float up = clamp(dir.y, 0.0, 1.0);
-  vec3 c = mix(uHorizon, uZenith, pow(up, 0.6));
-  if (dir.y < 0.0) c = uHorizon * 0.92;
+  // Flat at the horizon (the fog colour), deepening towards the zenith.
+  float up = clamp(dir.y * 1.6, 0.0, 1.0);
+  vec3 c = mix(uHorizon, uZenith, up * up * (3.0 - 2.0 * up));
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -220,6 +220,11 @@ bool GlRenderer::init() {
   depthProgram_ = link(kDepthVertex.c_str(), kDepthFragment);
   skyProgram_ = link(kSkyVertex, kSkyFragment);
   if (!program_ || !depthProgram_ || !skyProgram_) return false;
+  if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+    const std::string r = name;
+    software_ = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+                r.find("SwiftShader") != std::string::npos;
+  }
   auto loc = [&](const char* n) { return glGetUniformLocation(program_, n); };
   u_ = {loc("uVp"),       loc("uUnlit"),      loc("uTex"),     loc("uEye"),       loc("uFogColor"), loc("uFogEnd"),
         loc("uLightDir"), loc("uLightColor"), loc("uLightVp"), loc("uShadowMap"), loc("uShadowOn")};

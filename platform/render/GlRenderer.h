@@ -48,6 +48,9 @@ class GlRenderer {
   /// Samples of the multisampled target; 1 draws straight into the bound
   /// framebuffer.
   int msaaSamples = 4;
+  /// True when GL runs on the CPU (llvmpipe, softpipe, SwiftShader), where
+  /// every extra sample costs a full frame of shading (set by init()).
+  bool softwareRasterizer() const { return software_; }
 
   /// An offscreen colour + depth target (screen capture at a multiple of the
   /// window's resolution).
@@ -101,6 +104,7 @@ class GlRenderer {
   bool shadowReady_ = false;
   Target msaa_;
   Stats stats_;
+  bool software_ = false;
 };
 
 }  // namespace cb

@@ -107,12 +107,13 @@ std::string convert(const tinygltf::Model& model, const tinygltf::Mesh& gm, Mesh
 }
 
 const LoadedModel& loadFile(const std::string& file) {
+  // Kept by full path: runs (and tests) may switch assets folders.
   static std::map<std::string, std::unique_ptr<LoadedModel>> cache;
-  auto& slot = cache[file];
+  const std::filesystem::path path = modelDir() / file;
+  auto& slot = cache[path.string()];
   if (slot) return *slot;
   slot = std::make_unique<LoadedModel>();
   LoadedModel& lm = *slot;
-  const std::filesystem::path path = modelDir() / file;
   // Model names come from scene files: keep them inside the models folder.
   if (file.find("..") != std::string::npos || std::filesystem::path(file).is_absolute()) {
     lm.error = "a model name must stay inside assets/models";

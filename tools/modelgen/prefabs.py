@@ -214,7 +214,7 @@ def car(name, model, colour, m):
                                 (hw - 0.12, -m["axle"]))):
         wheels.append(part("W%d" % k, model, "wheel", "#1c1c1c", [x, r, z]))
     body = part("Car_Body", model, "body", colour, tag="TrafficCar")
-    top = m["roof"] + (0.2 if m.get("sign") else 0)
+    top = m["roof"]  # a taxi's sign rises above the collider
     body["components"].insert(0, {"type": "BoxCollider", "fields": {
         "center": [0, (m["floor"] + top) / 2, 0], "size": [m["width"], top - m["floor"], m["length"]]}})
     if m.get("sign"):

@@ -321,16 +321,16 @@ def steering_wheel():
     return m
 
 
-def tyre(radius, width, rim_r):
+def tyre(radius, width, rim_r, seg=24, tread=True):
     """A tyre round the x axis at the origin: rounded shoulders, tinted by
     the tyre material (paint)."""
     t = Mesh()
     h = width / 2
     rings = [(rim_r, -h + 0.01), (radius - 0.05, -h), (radius - 0.01, -h + 0.04), (radius, -h + 0.09),
              (radius, h - 0.09), (radius - 0.01, h - 0.04), (radius - 0.05, h), (rim_r, h - 0.01)]
-    t.lathe("x", (0, 0, 0), rings, PAINT, 24)
+    t.lathe("x", (0, 0, 0), rings, PAINT, seg)
     # Tread blocks: thin raised bars across the running surface.
-    for s in range(24):
+    for s in range(24 if tread else 0):
         a = 2 * math.pi * (s + 0.5) / 24
         cy, cz = (radius + 0.006) * math.cos(a), (radius + 0.006) * math.sin(a)
         q = []
@@ -340,14 +340,14 @@ def tyre(radius, width, rim_r):
     return t
 
 
-def rim(width, rim_r, spokes=6):
+def rim(width, rim_r, spokes=6, seg=20):
     """A wheel rim at the origin facing both ways along x: dish, hub, spokes;
     keeps its own silver (no paint)."""
     m = Mesh()
     h = width / 2 - 0.02
     for sx in (1, -1):
         x = sx * h
-        m.lathe("x", (0, 0, 0), [(rim_r, x), (rim_r - 0.03, x + sx * 0.01)], CHROME, 20, smooth=False)
+        m.lathe("x", (0, 0, 0), [(rim_r, x), (rim_r - 0.03, x + sx * 0.01)], CHROME, seg, smooth=False)
         # dark dish behind the spokes
         pts = [(x - sx * 0.03, rim_r * math.cos(2 * math.pi * k / 16), rim_r * math.sin(2 * math.pi * k / 16))
                for k in range(16)]
@@ -473,7 +473,10 @@ def car(p):
         s.box((0, roof + 0.1, (zB + zC) / 2), (0.6, 0.18, 0.22), {"side": (1.0, 0.85, 0.1, 0.0),
                                                                   "+y": (0.95, 0.8, 0.1, 0.0)})
         meshes["sign"] = s
-    w = tyre(wr, 0.22, wr * 0.62)
-    w.add(rim(0.22, wr * 0.62, 5))
+    # Traffic wheels are small on screen: fewer segments, no tread.
+    w = Mesh()
+    rings = [(wr * 0.62, -0.1), (wr - 0.03, -0.11), (wr, -0.07), (wr, 0.07), (wr - 0.03, 0.11), (wr * 0.62, 0.1)]
+    w.lathe("x", (0, 0, 0), rings, PAINT, 12)
+    w.add(rim(0.22, wr * 0.62, 5, 10))
     meshes["wheel"] = w
     return meshes
