@@ -28,9 +28,7 @@ fs::path scratch() {
 }
 
 Parsed parse(std::vector<std::string> args) {
-  args.insert(args.begin(), "citybus");
-  args.push_back("--data-dir");
-  args.push_back(scratch().string());
+  args.insert(args.begin(), {"citybus", "--data-dir", scratch().string()});
   std::vector<const char*> argv;
   for (auto& a : args) argv.push_back(a.c_str());
   Parsed p;
