@@ -180,7 +180,7 @@ def showroom():
 
 
 def garage_item(cat, op, k, base):
-    price = 0 if k == 0 else base * k * (k + 1) // 2 * 10
+    price = 0 if k == 0 else base * k * (k + 1) // 2
     return button(f"Item{k}", at(0, 0.5, 100 + 170 * k, 0, 150, 150), "", click=[bind(op, k)], color="#00000000", children=[
         ui("Unlock", FULL, [image("#2a3a5c")]),
         ui("Icon", at(0.5, 0.5, 0, 16, 84, 84), [image(ITEM_COLOURS[cat][k]), comp("Pulse")]),
