@@ -21,6 +21,7 @@
 
 #include "app/lib/AutopilotDriver.h"
 #include "app/lib/AutopilotDriving.h"
+#include "app/lib/AutopilotMenu.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
@@ -74,6 +75,7 @@ class Autopilot : public System {
 
  private:
   void observeLevel();
+  void walkMenu();
   void finish(const std::string& why);
   void recordResult(bool completed, const std::string& note);
   bool press(const std::string& path);
@@ -95,6 +97,9 @@ class Autopilot : public System {
   int coinsBefore_ = 0;
   bool gearPressed_ = false;
   bool menuLeft_ = false;      ///< the career scene was asked for from this menu
+  bool menuPlanned_ = false;   ///< the walk through this menu visit is planned
+  double menuAt_ = 0.0;        ///< unscaled clock at the menu's load
+  autopilot::MenuWalk menu_;
 
   // Pointer presses: down one frame, up the next.
   bool pointerDown_ = false;
