@@ -78,7 +78,10 @@ class Autopilot : public System {
   void walkMenu();
   void finish(const std::string& why);
   void recordResult(bool completed, const std::string& note);
-  bool press(const std::string& path);
+  /// Presses the level HUD's button at `inHud` (a path inside the HUD prefab).
+  bool press(const char* inHud);       ///< a HUD button, by its path in the HUD prefab
+  bool pressPath(const std::string& scenePath);  ///< any button, by its path in the scene
+  bool pressAt(GameObject* button);
   void releaseDriving();
   void setControls(const autopilot::Controls& c);
 
