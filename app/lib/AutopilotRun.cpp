@@ -120,13 +120,28 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
   const int levels = opt.levelLast - opt.levelFirst + 1;
   const double budget = (cfg.attemptLimit + 60.0) * cfg.attemptsPerLevel * levels;
   const auto maxFrames = static_cast<int64_t>(budget / opt.frameTime);
-  while (!pilot.done() && engine.clock().frameCount < maxFrames) engine.step(opt.frameTime);
-  if (!pilot.done()) out << "autopilot: stopped at the frame limit while " << pilot.phaseName() << "\n";
+  const double limit = opt.seconds.value_or(1e300);
+  bool timeUp = false;
+  while (!pilot.done() && engine.clock().frameCount < maxFrames) {
+    if (engine.clock().unscaledTime + 1e-9 >= limit) {
+      timeUp = true;
+      break;
+    }
+    if (!engine.scenes().failedLoad().empty()) break;
+    engine.step(opt.frameTime);
+  }
+  const std::string failed = engine.scenes().failedLoad();
+  if (!failed.empty()) out << fmt::format("[{:.2f}s] {}\n", engine.clock().unscaledTime, failed);
+  if (timeUp)
+    out << fmt::format("autopilot: stopped after {:.2f} s (--seconds) while {}\n", engine.clock().unscaledTime,
+                       pilot.phaseName());
+  else if (!pilot.done() && failed.empty())
+    out << "autopilot: stopped at the frame limit while " << pilot.phaseName() << "\n";
 
   result.results = pilot.results();
   result.frames = engine.clock().frameCount;
   result.stateHash = stateHash(engine);
-  result.exitCode = pilot.done() && pilot.succeeded() ? 0 : 1;
+  result.exitCode = !failed.empty() ? 3 : pilot.done() && pilot.succeeded() ? 0 : 1;
   out << fmt::format("state {:016x} after {} frames\n", result.stateHash, result.frames);
   out.flush();
   engine.applicationQuit();

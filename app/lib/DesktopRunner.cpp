@@ -21,6 +21,7 @@
 #include "app/lib/Services.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/core/Application.h"
+#include "platform/core/Config.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 #include "platform/render/GlRenderer.h"
@@ -57,8 +58,9 @@ std::string openWindow(Window& w, bool vsync) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  w.win = SDL_CreateWindow("City Bus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const GameConfig& cfg = gameConfig();
+  w.win = SDL_CreateWindow("City Bus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.windowWidth,
+                           cfg.windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w.win) return fmt::format("the window cannot be made ({})", SDL_GetError());
   w.gl = SDL_GL_CreateContext(w.win);
   if (!w.gl) return fmt::format("no OpenGL 3.3 context ({})", SDL_GetError());
@@ -109,6 +111,19 @@ void drawFrame(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, int f
       }
       paintUi(dl, points, static_cast<float>(fbh) / ppp, fonts, tex);
     }
+  }
+  if (const std::string& failed = engine.scenes().failedLoad(); !failed.empty()) {
+    // The error screen: the game cannot go on from a scene that did not load.
+    ImDrawList& fg = *ImGui::GetForegroundDrawList();
+    const ImVec2 size = io.DisplaySize;
+    fg.AddRectFilled(ImVec2(0, 0), size, IM_COL32(20, 24, 32, 240));
+    ImFont* font = fonts.bold ? fonts.bold : ImGui::GetFont();
+    const float wrap = std::max(200.f, size.x - 120.f);
+    fg.AddText(font, 30.f, ImVec2(60, size.y * 0.3f), IM_COL32(255, 255, 255, 255), "The game cannot go on");
+    fg.AddText(fonts.regular ? fonts.regular : font, 18.f, ImVec2(60, size.y * 0.3f + 50), IM_COL32(230, 230, 230, 255),
+               failed.c_str(), nullptr, wrap);
+    fg.AddText(fonts.regular ? fonts.regular : font, 18.f, ImVec2(60, size.y * 0.3f + 110),
+               IM_COL32(255, 210, 120, 255), "Press Escape or close the window to quit.");
   }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -180,7 +195,8 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
 
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
-  bool quit = false, fullscreen = false, minimised = false;
+  bool quit = false, fullscreen = gameConfig().fullscreen && !shooting, minimised = false;
+  if (fullscreen) SDL_SetWindowFullscreen(w.win, SDL_WINDOW_FULLSCREEN_DESKTOP);
   int exitCode = 0;
   bool shotTaken = false;
   // A screenshot run steps a fixed 1/60 s so the picture shows the same moment
@@ -195,6 +211,9 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
       ImGui_ImplSDL2_ProcessEvent(&e);
       input.handle(e, fbh, ppp);
       if (e.type == SDL_QUIT) quit = true;
+      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE &&
+          !engine.scenes().failedLoad().empty())
+        quit = true;
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
         fullscreen = !fullscreen;
         SDL_SetWindowFullscreen(w.win, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -248,6 +267,10 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     if (lastFrame) break;
   }
   if (shooting && !shotTaken) exitCode = 3;
+  if (!engine.scenes().failedLoad().empty()) {
+    out << engine.scenes().failedLoad() << "\n";
+    exitCode = 3;
+  }
   out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
                      engine.clock().frameCount, engine.scenes().activeName());
   engine.applicationQuit();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -111,6 +112,22 @@ void collectLive(std::vector<T*>&... out) {
 
 void UiSystem::layout() { layout(true); }
 
+std::vector<std::string> UiSystem::graphicsOutsideCanvas() {
+  std::vector<std::string> out;
+  std::function<void(GameObject&)> walk = [&](GameObject& g) {
+    if (g.GetComponent<Canvas>()) return;  // everything below is laid out
+    if (!g.GetComponents<Graphic>().empty()) out.push_back(g.path());
+    for (size_t i = 0; i < g.childCount(); ++i) walk(*g.child(i));
+  };
+  for (auto& r : Engine::get().roots()) walk(*r);
+  return out;
+}
+
+void UiSystem::sceneLoaded() {
+  for (const std::string& path : graphicsOutsideCanvas())
+    spdlog::warn("ui: '{}' has a text or image but no Canvas above it: it is never drawn", path);
+}
+
 void UiSystem::layout(bool draw) {
   targets_.clear();
   widgets_.cmds.clear();
@@ -187,6 +204,16 @@ void UiSystem::pointerEvents() {
       as(c)->pointerDown({pos, pos, {0, 0}});
       if (as(c)->handlesDrag()) dragging_ = pressed_;
     }
+  }
+  // A finger or mouse that slides off the screen lets go of the button it
+  // held (a pedal must not stay pressed with the pointer outside the window);
+  // a scroll view being dragged keeps following it.
+  const bool offScreen = pos.x < 0 || pos.y < 0 || pos.x > static_cast<float>(Screen::width) ||
+                         pos.y > static_cast<float>(Screen::height);
+  if (held && !down && offScreen && pressed_ && !dragging_) {
+    if (Component* c = pressed_.get()) as(c)->pointerUp({pos, pressPos_, pos - lastPos_});
+    pressed_ = {};
+    dragging_ = {};
   }
   if (held && !down && pos != lastPos_) {
     const PointerEvent e{pos, pressPos_, pos - lastPos_};

@@ -54,11 +54,12 @@ fs::path wiredAssets() {
     std::function<void(json&, const std::string&)> walk = [&](json& o, const std::string& parent) {
       const std::string name = o.value("name", "");
       bool hasStop = false;
-      for (auto& c : o.value("components", json::array())) {
+      for (auto& c : o.value("components", json::array()))
         if (c.value("type", "") == "BusStop") hasStop = true;
-        if (c.value("type", "") == "GameController" && g_rewards.empty())
+      // The level controller is a prefab; the scene sets its levels.
+      for (auto& c : o.value("set", json::array()))
+        if (c.value("component", "") == "GameController" && c["fields"].contains("levels") && g_rewards.empty())
           for (auto& lv : c["fields"]["levels"]) g_rewards.push_back(lv.value("reward_", 0));
-      }
       if (o.contains("prefab")) hasStop = true;  // a stop prefab brings its own
       if ((name == "PickUp" || name == "DropOff") && parent.rfind("Level_", 0) == 0 && !hasStop) {
         auto& comps = o["components"];
@@ -146,10 +147,16 @@ TEST_F(AutopilotCity, PlaysTheFirstThreeLevelsThroughTheirButtonsAndIsPaid) {
     EXPECT_EQ(r.penalties, 0);
     ASSERT_GT(g_rewards.size(), size_t(i));
     EXPECT_EQ(r.rewardPaid, g_rewards[i]);
-    balance += g_rewards[i];
-    EXPECT_EQ(r.coins, balance);
+    // Between levels the autopilot goes back through the menu and may buy a
+    // garage part: the next level starts from what is left, never from more.
+    const int before = r.coins - r.rewardPaid;
+    EXPECT_LE(before, balance);
+    EXPECT_GE(before, 0);
+    balance = r.coins;
   }
   EXPECT_EQ(store->getInt("Coins"), balance);
+  EXPECT_LT(balance, g_rewards[0] + g_rewards[1] + g_rewards[2]) << "a garage part was bought\n" << p.out;
+  EXPECT_NE(p.out.find("autopilot: garage: buying"), std::string::npos) << p.out;
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(store->getInt("Level" + std::to_string(n)), 1) << n;
   EXPECT_EQ(store->getInt("SelectedLevel"), 3);
   EXPECT_NE(p.out.find("autopilot: 3 of 3 levels completed"), std::string::npos) << p.out;
