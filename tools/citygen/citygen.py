@@ -182,7 +182,7 @@ class City:
                                "position": r3((kerb + 1.1 + 0.4 * (k % 2), -1.35, -2.0 + 2.2 * k)),
                                "rotation": [0, -90, 0]})
             sets.append({"component": "BusStop", "fields": {"passenger": [f"{path}/Rider{k}" for k in range(3)],
-                                                            "clips": ["stop_arrive", "bus_door_close"]}})
+                                                            "clips": ["stop_announce", "bus_door_close"]}})
             inst = {"prefab": "route/pickup_stop", "name": name, "position": r3((x, 1.5, z)),
                     "rotation": [0, yaw, 0], "set": sets, "children": riders}
         else:
@@ -193,7 +193,7 @@ class City:
             sets.append({"path": "Stopped", "children": leavers})
             sets.append({"component": "BusStop", "fields": {
                 "passengerDrop": [f"{path}/Stopped/Leaver{k}" for k in range(2)],
-                "clips": ["stop_arrive", "bus_door_close"]}})
+                "clips": ["stop_announce", "bus_door_close"]}})
             inst = {"prefab": "route/dropoff_stop", "name": name, "position": r3((x, 1.5, z)),
                     "rotation": [0, yaw, 0], "active": False, "set": sets}
         return inst
@@ -569,7 +569,7 @@ def game_controller(levels):
             "passengerWomen": ["passenger_women_0", "passenger_women_1"],
             "passengerMen": "passenger_men"})],
         children=[obj("Click", comps=[comp("AudioSource", clip="level_click")]),
-                  obj("Music", comps=[comp("AudioSource", clip="level_music", loop=True, volume=0.4)]),
+                  obj("Music", comps=[comp("AudioSource", clip="level_music", loop=True, volume=0.4, bus=1)]),
                   obj("TimeEnd", comps=[comp("AudioSource", clip="level_timeend")]),
                   obj("Jingle", comps=[comp("AudioSource")])])
 
@@ -668,6 +668,11 @@ SOUNDS = {
 }
 
 
+def ambience():
+    """The city's sound bed (traffic far off and air), heard everywhere."""
+    return obj("CityAmbience", comps=[comp("CityAmbience")])
+
+
 def build(desc):
     city = City(desc)
     if len(desc["levels"]) != 15:
@@ -675,7 +680,7 @@ def build(desc):
     lv_objs, lv_defs = city.levels()
     buses, cams = world(city)
     objects = ([game_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs +
-               city.traffic_lights() + city.traffic() + city.bonus_route() + [hud()])
+               city.traffic_lights() + city.traffic() + city.bonus_route() + [hud(), ambience()])
     return {"objects": objects}
 
 
