@@ -91,8 +91,9 @@ class AudioSource : public Component {
 /// the music bus's own volume, and where it hears from.
 class AudioListener {
  public:
-  static inline float volume = 1.f;       ///< 0..1 applied to effects and voice
-  static inline float musicVolume = 1.f;  ///< 0..1 applied to music (its own switch)
+  static inline float volume = 1.f;         ///< 0..1 applied to effects and voice
+  static inline float effectsVolume = 1.f;  ///< 0..1: the effects switch, applied to effects and voice
+  static inline float musicVolume = 1.f;    ///< 0..1 applied to music (its own switch)
   static inline bool pause = false;       ///< freezes every source not ignoring it
   static inline Vec3 position{0, 0, 0};   ///< world
   static inline Quat rotation{1, 0, 0, 0};

@@ -40,7 +40,7 @@ PanGains spatialGains(const Vec3& pos, float blend, float minDistance, float max
 VoiceMap collectVoices() {
   VoiceMap voices;
   if (AudioListener::follow) AudioListener::follow(AudioListener::position, AudioListener::rotation);
-  const float effects = std::clamp(AudioListener::volume, 0.f, 1.f);
+  const float effects = std::clamp(AudioListener::volume, 0.f, 1.f) * std::clamp(AudioListener::effectsVolume, 0.f, 1.f);
   const float music = std::clamp(AudioListener::musicVolume, 0.f, 1.f);
   for (AudioSource* s : AudioSource::live()) {
     if (!s->isActiveAndEnabled() || !s->gameObject().activeInHierarchy()) continue;
