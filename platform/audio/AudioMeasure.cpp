@@ -23,6 +23,37 @@ Loudness measureLoudness(const std::vector<int16_t>& s, size_t first, size_t cou
   return m;
 }
 
+float measureCentroid(const std::vector<int16_t>& s, size_t first, size_t count, int rate) {
+  const size_t end = std::min(s.size() / 2, first + count);
+  if (end <= first || rate <= 0) return 0.f;
+  // 2048 points decimated to about 11 kHz, Hann window, plain DFT.
+  const int step = std::max(1, rate / 11025);
+  const float fs = static_cast<float>(rate) / step;
+  constexpr int kN = 2048;
+  std::vector<float> x;
+  float lp = 0;
+  for (size_t f = first; f < end && x.size() < kN; ++f) {
+    lp += 0.5f * ((s[2 * f] + s[2 * f + 1]) / 65536.f - lp);
+    if ((f - first) % static_cast<size_t>(step) == 0) x.push_back(lp);
+  }
+  const int n = static_cast<int>(x.size());
+  if (n < 256) return 0.f;
+  for (int i = 0; i < n; ++i) x[i] *= 0.5f - 0.5f * std::cos(6.2831853f * i / (n - 1));
+  double num = 0, den = 0;
+  for (int k = 1; k < n / 2; ++k) {
+    const double w = 6.283185307179586 * k / n;
+    double re = 0, im = 0;
+    for (int i = 0; i < n; ++i) {
+      re += x[i] * std::cos(w * i);
+      im -= x[i] * std::sin(w * i);
+    }
+    const double p = re * re + im * im;
+    num += p * (k * fs / n);
+    den += p;
+  }
+  return den > 0 ? static_cast<float>(num / den) : 0.f;
+}
+
 float measurePitch(const std::vector<int16_t>& s, size_t first, size_t count, int rate, float* clarity) {
   if (clarity) *clarity = 0;
   const size_t end = std::min(s.size() / 2, first + count);

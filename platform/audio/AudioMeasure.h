@@ -22,4 +22,8 @@ Loudness measureLoudness(const std::vector<int16_t>& stereo, size_t first, size_
 float measurePitch(const std::vector<int16_t>& stereo, size_t first, size_t count, int rate,
                    float* clarity = nullptr);
 
+/// Spectral centroid in Hz of frames [first, first + count) (mono sum, up to
+/// about 5 kHz): where the sound's energy sits, a second pitch measure.
+float measureCentroid(const std::vector<int16_t>& stereo, size_t first, size_t count, int rate);
+
 }  // namespace cb

@@ -49,15 +49,17 @@ int main(int argc, char** argv) {
   }
   const int rate = clip->sampleRate;
   const auto win = static_cast<size_t>(window * rate);
-  std::printf("   time   rms_l   rms_r    peak   pitch_hz  clarity\n");
-  std::vector<float> pitches;
+  std::printf("   time   rms_l   rms_r    peak   pitch_hz  clarity  centroid_hz\n");
+  std::vector<float> pitches, centroids;
   float peak = 0;
   for (size_t at = static_cast<size_t>(from * rate); at + win <= stereo.size() / 2 && at < to * rate; at += win) {
     const cb::Loudness l = cb::measureLoudness(stereo, at, win);
     float clarity = 0;
     const float p = cb::measurePitch(stereo, at, std::min<size_t>(win, static_cast<size_t>(rate / 2)), rate, &clarity);
-    std::printf("%7.1f  %6.4f  %6.4f  %6.4f  %9.1f  %7.2f\n", static_cast<double>(at) / rate, l.rmsLeft, l.rmsRight,
-                l.peak, p, clarity);
+    const float c = cb::measureCentroid(stereo, at, win, rate);
+    std::printf("%7.1f  %6.4f  %6.4f  %6.4f  %9.1f  %7.2f  %11.0f\n", static_cast<double>(at) / rate, l.rmsLeft,
+                l.rmsRight, l.peak, p, clarity, c);
+    if (c > 0) centroids.push_back(c);
     if (p > 0 && clarity >= 0.5f) pitches.push_back(p);
     peak = std::max(peak, l.peak);
   }
@@ -69,6 +71,11 @@ int main(int argc, char** argv) {
                 lo > 0 ? hi / lo : 0.f);
   } else {
     std::printf("pitch measure: no clear window\n");
+  }
+  if (!centroids.empty()) {
+    std::sort(centroids.begin(), centroids.end());
+    const float lo = centroids[centroids.size() / 10], hi = centroids[centroids.size() * 9 / 10];
+    std::printf("centroid: p10 %.0f Hz, p90 %.0f Hz, spread %.2fx\n", lo, hi, lo > 0 ? hi / lo : 0.f);
   }
   std::printf("largest peak %.4f of full scale (%s)\n", peak, peak >= 0.999f ? "clips" : "no clipping");
   return 0;
