@@ -5,6 +5,7 @@
 #include "session/omni.h"
 #include "vehicle/AddBrakeTorque.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusGauges.h"
 #include "vehicle/BusSounds.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/WheelParts.h"
@@ -20,6 +21,7 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<onscreen_steer>("onscreen_steer");
   r.add<OmniVehicleInput>("OmniVehicleInput");
   r.add<BusSounds>("BusSounds");
+  r.add<BusGauges>("BusGauges");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
 }
 
