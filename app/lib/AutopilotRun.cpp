@@ -131,18 +131,21 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
       timeUp = true;
       break;
     }
+    if (!engine.scenes().failedLoad().empty()) break;
     engine.step(opt.frameTime);
   }
+  const std::string failed = engine.scenes().failedLoad();
+  if (!failed.empty()) out << fmt::format("[{:.2f}s] {}\n", engine.clock().unscaledTime, failed);
   if (timeUp)
     out << fmt::format("autopilot: stopped after {:.2f} s (--seconds) while {}\n", engine.clock().unscaledTime,
                        pilot.phaseName());
-  else if (!pilot.done())
+  else if (!pilot.done() && failed.empty())
     out << "autopilot: stopped at the frame limit while " << pilot.phaseName() << "\n";
 
   result.results = pilot.results();
   result.frames = engine.clock().frameCount;
   result.stateHash = stateHash(engine);
-  result.exitCode = pilot.done() && pilot.succeeded() ? 0 : 1;
+  result.exitCode = !failed.empty() ? 3 : pilot.done() && pilot.succeeded() ? 0 : 1;
   out << fmt::format("state {:016x} after {} frames\n", result.stateHash, result.frames);
   out.flush();
   engine.applicationQuit();

@@ -31,8 +31,14 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
   // Without --seconds a headless run stops after a minute of game.
   const double limit = opt.seconds.value_or(60.0);
   Application::resetQuit();
-  while (engine.clock().unscaledTime + 1e-9 < limit && !Application::quitRequested())
+  while (engine.clock().unscaledTime + 1e-9 < limit && !Application::quitRequested() &&
+         engine.scenes().failedLoad().empty())
     engine.step(opt.frameTime);
+  if (const std::string& failed = engine.scenes().failedLoad(); !failed.empty()) {
+    out << fmt::format("[{:.2f}s] {}\n", engine.clock().unscaledTime, failed);
+    engine.applicationQuit();
+    return 3;
+  }
   if (Application::quitRequested()) out << fmt::format("[{:.2f}s] quit\n", engine.clock().unscaledTime);
   out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
                      engine.clock().frameCount, engine.scenes().activeName());

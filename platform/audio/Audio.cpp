@@ -9,6 +9,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioClipCodec.h"
+#include "platform/core/AssetPath.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -52,7 +53,12 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& name) {
   static std::map<std::string, std::shared_ptr<AudioClip>> cache;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   Engine* e = Engine::tryGet();
-  const auto file = (e ? e->assetsDir() : std::filesystem::path("assets")) / "sounds" / (name + ".wav");
+  std::string why;
+  const auto file = assetFile(e ? e->assetsDir() : std::filesystem::path("assets"), "sounds", name, ".wav", why);
+  if (file.empty()) {
+    spdlog::error("sound: {}", why);
+    return cache[name] = nullptr;
+  }
   std::ifstream in(file, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto clip = in ? fromWav(name, bytes) : nullptr;
