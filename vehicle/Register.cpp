@@ -7,6 +7,7 @@
 #include "vehicle/Bus.h"
 #include "vehicle/BusGauges.h"
 #include "vehicle/BusLights.h"
+#include "vehicle/BusSounds.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/WheelParts.h"
 #include "vehicle/onscreen_steer.h"
@@ -21,6 +22,7 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<AddBrakeTorque>("AddBrakeTorque");
   r.add<onscreen_steer>("onscreen_steer");
   r.add<OmniVehicleInput>("OmniVehicleInput");
+  r.add<BusSounds>("BusSounds");
   r.add<BusGauges>("BusGauges");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
 }

@@ -19,6 +19,8 @@
 #include "app/lib/Registration.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
+#include "app/lib/SoundWiring.h"
+#include "platform/audio/AudioCapture.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/core/Application.h"
 #include "platform/core/Config.h"
@@ -184,12 +186,14 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   SdlAudio audio;
   Engine engine(EngineConfig{opt.assetsDir});
   if (audio.open()) engine.addSystem(&audio);
+  auto audioCapture = startAudioCapture(engine, opt);
   if (auto* rs = engine.system<RenderSystem>()) rs->hasDisplay = true;
   echoSceneLoads(engine, out);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
   if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
     out << "cannot start: " << err << "\n";
     engine.removeSystem(&audio);
+    if (audioCapture) engine.removeSystem(audioCapture.get());
     return 2;
   }
 
@@ -275,6 +279,7 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
                      engine.clock().frameCount, engine.scenes().activeName());
   engine.applicationQuit();
   engine.removeSystem(&audio);
+  if (!finishAudioCapture(engine, std::move(audioCapture), opt, out) && exitCode == 0) exitCode = 4;
   return exitCode;
 }
 

@@ -5,6 +5,8 @@
 #include "app/lib/Registration.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
+#include "app/lib/SoundWiring.h"
+#include "platform/audio/AudioCapture.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "session/Scenes.h"
@@ -18,10 +20,12 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
 
   Engine engine(EngineConfig{opt.assetsDir});
   runWithoutWindow(engine);
+  auto capture = startAudioCapture(engine, opt);
   echoSceneLoads(engine, out);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
   if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
     out << "cannot start: " << err << "\n";
+    if (capture) engine.removeSystem(capture.get());
     return 2;
   }
   // Without --seconds a headless run stops after a minute of game.
@@ -39,7 +43,7 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
   out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
                      engine.clock().frameCount, engine.scenes().activeName());
   engine.applicationQuit();
-  return 0;
+  return finishAudioCapture(engine, std::move(capture), opt, out) ? 0 : 4;
 }
 
 }  // namespace cb
