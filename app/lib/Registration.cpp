@@ -18,6 +18,7 @@
 #include "route/Register.h"
 #include "vehicle/rccCustomControlRegister.h"
 #include "menu/Register.h"
+#include "remote/Register.h"
 
 namespace cb {
 
@@ -43,6 +44,7 @@ void registerAllTypes() {
   registerVehicleTypes(r);
   registerAdsTypes(r);
   registerMenuTypes(r);
+  registerRemoteTypes(r);
 }
 
 }  // namespace cb
