@@ -156,6 +156,15 @@ TEST_F(LinkTest, AFloodOfDatagramsKeepsTheQueueBoundedAndTheLinkWorking) {
   for (int i = 0; i < 100000; ++i) (void)phoneA.sendTo(game, Bytes{1, 0});
   // The thread keeps reading; what does not fit is counted, never stored.
   ASSERT_TRUE(waitReal([&] { return receiver()->droppedFull() > 0; }, 5000));
+  // Until the thread has read what the kernel still held.
+  uint64_t seen = 0;
+  ASSERT_TRUE(waitReal([&] {
+    const uint64_t now = receiver()->droppedFull();
+    const bool still = now == seen;
+    seen = now;
+    if (!still) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return still;
+  }, 5000));
   const size_t bound = receiver()->pending();
   EXPECT_LE(bound, 1024u);
   EXPECT_GE(bound, 1000u) << "the queue filled to its bound";
