@@ -16,6 +16,7 @@
 #include "remote/RemoteLinkSettings.h"
 #include "remote/UdpReceiver.h"
 #include "remote/UdpSender.h"
+#include "session/GameManager.h"
 
 namespace cb {
 
@@ -37,6 +38,8 @@ void setActive(GameObject* g, bool on) {
 }
 }  // namespace
 
+bool NetworkHandler::linkWanted() { return GameManager::Instance().isVRmode; }
+
 void NetworkHandler::Awake() {
   if (instance && instance.get() != this) {
     // A copy in a re-entered scene: its object goes at once, so nothing of it runs.
@@ -50,6 +53,7 @@ void NetworkHandler::Awake() {
   const RemoteLinkSettings& s = RemoteLinkSettings::current();
   if (s.port > 0 && s.port <= 65535) listenPort = s.port;
   announceAddress_ = s.announceAddress;
+  if (s.announcePort > 0 && s.announcePort <= 65535) announcePort_ = s.announcePort;
   if (!sender_) sender_ = gameObject().GetComponent<UdpSender>();
   if (!receiver_) receiver_ = gameObject().GetComponent<UdpReceiver>();
   if (UdpSender* s2 = sender_.get(); s2 && !s2->handler_) s2->handler_ = this;

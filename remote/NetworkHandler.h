@@ -54,8 +54,14 @@ class NetworkHandler : public Component {
   /// Tells the controller "Disconnect" and frees the link (button).
   void PressDisconnect();
 
+  /// The link is open (listening, announcing) only in viewer mode, the one
+  /// mode that reads a remote controller: elsewhere no port is opened and
+  /// nothing is broadcast.
+  static bool linkWanted();
   /// Where announcements go ("255.255.255.255" unless configured).
   const std::string& announceAddress() const { return announceAddress_; }
+  /// The port announcements go to (the link's port unless configured).
+  int announcePort() const { return announcePort_ > 0 ? announcePort_ : listenPort; }
   /// The announcement text: `Control_Name` followed by `AppName`.
   std::string announcement() const { return Control_Name + AppName; }
 
@@ -74,6 +80,7 @@ class NetworkHandler : public Component {
   void dropLink();
 
   std::string announceAddress_ = "255.255.255.255";
+  int announcePort_ = 0;
   bool duplicate_ = false;
 };
 

@@ -23,6 +23,10 @@ int UdpReceiver::boundPort() const { return listening() ? listener->local().port
 
 void UdpReceiver::Start() {
   if (!handler_) handler_ = gameObject().GetComponent<NetworkHandler>();
+}
+
+void UdpReceiver::open() {
+  tried_ = true;
   NetworkHandler* h = handler_.get();
   if (!h) return;
   const std::string& address = RemoteLinkSettings::current().listenAddress;
@@ -39,6 +43,14 @@ void UdpReceiver::Start() {
 }
 
 void UdpReceiver::Update() {
+  NetworkHandler* link = handler_.get();
+  const bool wanted = NetworkHandler::linkWanted();
+  if (wanted && !tried_) open();
+  if (!wanted && tried_ && !(link && link->connected_)) {
+    shutdown();
+    pQueue->clear();
+    tried_ = false;
+  }
   // One datagram a frame; the rest wait in order.
   auto d = pQueue->pop();
   if (!d) return;

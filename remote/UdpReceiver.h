@@ -3,7 +3,8 @@
 // address, `listenPort`) puts each datagram with its sender's address into a
 // bounded locked queue; on the main thread, every frame, at most one datagram
 // is taken from it and handed to the link handler, in arrival order. If the
-// port cannot be bound the game plays on without the link.
+// port cannot be bound the game plays on without the link. The socket is
+// open only while the link is wanted (viewer mode) or a controller is linked.
 #include <memory>
 
 #include "platform/core/Component.h"
@@ -45,6 +46,9 @@ class UdpReceiver : public Component {
 
  private:
   void shutdown();
+  void open();
+
+  bool tried_ = false;  // a bind was attempted while the link is wanted
 
   std::unique_ptr<net::DatagramInbox> pQueue;
   std::unique_ptr<net::UdpListener> listener;

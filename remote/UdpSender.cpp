@@ -49,27 +49,27 @@ int UdpSender::port() const {
 
 void UdpSender::Update() {
   NetworkHandler* h = handler_.get();
-  if (!h || h->connected_) return;
+  if (!h || h->connected_ || !NetworkHandler::linkWanted()) return;
   if (bcast_timer >= BroadCastTime) {
     bcast_timer = 0.f;
-    if (!busy_) SendNetworkMessage(h->announcement(), h->announceAddress());
+    if (!busy_) SendNetworkMessage(h->announcement(), h->announceAddress(), h->announcePort());
   } else {
     bcast_timer += Time::deltaTime();
   }
 }
 
-void UdpSender::SendNetworkMessage(const std::string& msg, const std::string& ipclient_) {
+void UdpSender::SendNetworkMessage(const std::string& msg, const std::string& ipclient_, int toPort) {
   if (busy_) {
     ++dropped_;
     return;
   }
-  StartCoroutine(SendRoutine(msg, ipclient_));
+  StartCoroutine(SendRoutine(msg, ipclient_, toPort > 0 ? toPort : port()));
 }
 
-Routine UdpSender::SendRoutine(std::string msg, std::string to) {
+Routine UdpSender::SendRoutine(std::string msg, std::string to, int toPort) {
   busy_ = true;
   std::string error;
-  net::UdpSocket socket = openTo(to, port(), error);
+  net::UdpSocket socket = openTo(to, toPort, error);
   if (!socket.isOpen()) {
     spdlog::debug("remote link: cannot send to {}: {}", to.substr(0, 40), error);
     busy_ = false;

@@ -26,8 +26,8 @@ class UdpSender : public Component {
   /// The send in flight has completed (set from the completion, polled each frame).
   static std::atomic<bool> sent;
 
-  /// Sends `msg` as ASCII to `ipclient_` at the link's port, unless a send is in flight.
-  void SendNetworkMessage(const std::string& msg, const std::string& ipclient_);
+  /// Sends `msg` as ASCII to `ipclient_` at the link's port (or `port`), unless a send is in flight.
+  void SendNetworkMessage(const std::string& msg, const std::string& ipclient_, int port = 0);
   /// Sends at once, ignoring the slot and waiting for nothing (the app is quitting).
   bool SendNow(const std::string& msg, const std::string& ipclient_);
   bool busy() const { return busy_; }
@@ -40,7 +40,7 @@ class UdpSender : public Component {
   static void describe(TypeBuilder<UdpSender>& d);
 
  private:
-  Routine SendRoutine(std::string msg, std::string to);
+  Routine SendRoutine(std::string msg, std::string to, int port);
   int port() const;
 
   bool busy_ = false;

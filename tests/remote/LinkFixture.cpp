@@ -10,6 +10,7 @@ namespace cb::test {
 LinkTest::LinkTest() {
   resetRemoteStatics();
   GameManager::Instance().resetForTests();
+  GameManager::Instance().isVRmode = true;  // the mode that opens the link
   // A port free on all three loopback addresses (bounded retries).
   for (int attempt = 0; attempt < 20 && port == 0; ++attempt) {
     phoneA = net::UdpSocket::open();

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "session/GameManager.h"
 #include "tests/remote/LinkFixture.h"
 
 namespace cb::test {
@@ -227,6 +228,25 @@ TEST_F(LinkTest, APortInUseLeavesTheGamePlayingWithoutTheLink) {
   ASSERT_NE(NetworkHandler::instance.get(), nullptr);
   EXPECT_FALSE(NetworkHandler::instance->receiver_->listening());
   EXPECT_TRUE(log.contains("playing without it"));
+}
+
+TEST_F(LinkTest, OutsideViewerModeNoPortIsOpenedAndNothingIsAnnounced) {
+  GameManager::Instance().isVRmode = false;
+  loadSceneText(R"({"objects": [{"name": "Handler", "components": [
+    {"type": "NetworkHandler"}, {"type": "UdpSender"}, {"type": "UdpReceiver"}]}]})");
+  advance(5.0, 1.0 / 60.0);
+  EXPECT_FALSE(NetworkHandler::instance->receiver_->listening());
+  EXPECT_FALSE(receive(phoneA, 50));
+  // Choosing viewer mode opens it.
+  GameManager::Instance().isVRmode = true;
+  frame();
+  EXPECT_TRUE(NetworkHandler::instance->receiver_->listening());
+  advance(2.1, 1.0 / 60.0);
+  EXPECT_TRUE(receive(phoneA).has_value());
+  // Leaving it with no controller linked closes the socket again.
+  GameManager::Instance().isVRmode = false;
+  frame();
+  EXPECT_FALSE(NetworkHandler::instance->receiver_->listening());
 }
 
 }  // namespace

@@ -668,6 +668,11 @@ SOUNDS = {
 }
 
 
+def remote_link():
+    """The remote-controller link (it survives scene loads) and the viewer mode's bus driving."""
+    return [{"prefab": "remote/handler", "name": "Handler"}, {"prefab": "remote/bus_driving", "name": "RemoteDriving"}]
+
+
 def build(desc):
     city = City(desc)
     if len(desc["levels"]) != 15:
@@ -675,7 +680,7 @@ def build(desc):
     lv_objs, lv_defs = city.levels()
     buses, cams = world(city)
     objects = ([game_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs +
-               city.traffic_lights() + city.traffic() + city.bonus_route() + [hud()])
+               city.traffic_lights() + city.traffic() + city.bonus_route() + [hud()] + remote_link())
     return {"objects": objects}
 
 
