@@ -6,6 +6,7 @@
 #include "platform/ui/Text.h"
 #include "session/GameManager.h"
 #include "session/LevelHelpers.h"
+#include "session/ScreenManager.h"
 
 namespace cb {
 namespace {
@@ -13,11 +14,7 @@ namespace {
 using session::setActive;
 using session::vr;
 
-/// The panel animator of the menu subsystem, reached by name so the level
-/// scene does not depend on the menu library.
-Component* panelAnimator(GameObject* panel) {
-  return panel ? panel->GetComponentByType("ScreenManager") : nullptr;
-}
+ScreenManager* panelAnimator(GameObject* panel) { return panel ? panel->GetComponent<ScreenManager>() : nullptr; }
 
 void setTexts(const std::vector<Ref<Text>>& texts, const std::string& s) {
   for (const auto& t : texts)
@@ -28,16 +25,16 @@ void setTexts(const std::vector<Ref<Text>>& texts, const std::string& s) {
 
 void openPanel(GameObject* panel) {
   if (!panel) return;
-  if (Component* sm = panelAnimator(panel))
-    sm->callOperation("Enable", {});
+  if (ScreenManager* sm = panelAnimator(panel))
+    sm->Enable();
   else
     panel->SetActive(true);
 }
 
 void closePanel(GameObject* panel) {
   if (!panel) return;
-  if (Component* sm = panelAnimator(panel))
-    sm->callOperation("Disable", {});
+  if (ScreenManager* sm = panelAnimator(panel))
+    sm->Disable();
   else
     panel->SetActive(false);
 }

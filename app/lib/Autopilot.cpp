@@ -1,6 +1,7 @@
 #include "app/lib/Autopilot.h"
 
 #include "app/lib/AutopilotRun.h"
+#include "app/lib/LevelHud.h"
 
 #include <fmt/format.h>
 
@@ -27,33 +28,16 @@ namespace {
 
 using autopilot::Controls;
 
-// What the driver looks at and presses on the career scene's screen.
-namespace hud {
-constexpr const char* Instructions = "HUD/Instructions";
-constexpr const char* InstructionOk = "HUD/Instructions/Box/Ok";
-constexpr const char* Controls = "HUD/Controls";
-constexpr const char* EngineButton = "HUD/Controls/EngineButton";
-constexpr const char* EngineWaiting = "HUD/Controls/EngineButton/EngineOnOff/Waiting";
-constexpr const char* EngineStarting = "HUD/Controls/EngineButton/EngineOnOff/Starting";
-constexpr const char* DriveGear = "HUD/Controls/ForwardGearBtn";
-constexpr const char* LevelComplete = "HUD/LevelComplete";
-constexpr const char* Next = "HUD/LevelComplete/Box/Next";
-constexpr const char* CompleteCoins = "HUD/LevelComplete/Box/Coins";
-constexpr const char* LevelFailed = "HUD/LevelFailed";
-constexpr const char* Restart = "HUD/LevelFailed/Box/Restart";
-constexpr const char* GameComplete = "HUD/GameComplete";
-constexpr const char* GameCompleteCoins = "HUD/GameComplete/Box/Coins";
-constexpr const char* Deduction = "HUD/Deduction";
-constexpr const char* Loading = "HUD/Loading";
-}  // namespace hud
+// What the player looks at and presses: the level HUD prefab's objects.
+namespace hud = level_hud;
 
 constexpr double kResultPause = 1.5;     // real seconds the driver looks at a result panel
 constexpr double kPressCooldown = 0.6;   // real seconds between two presses
 
-bool shown(const char* path) { return GameObject::Find(path) != nullptr; }
+bool shown(const char* inHud) { return level_hud::find(inHud) != nullptr; }
 
-std::optional<int> number(const char* path) {
-  GameObject* g = GameObject::Find(path);
+std::optional<int> number(const char* inHud) {
+  GameObject* g = level_hud::find(inHud);
   Text* t = g ? g->GetComponent<Text>() : nullptr;
   if (!t) return std::nullopt;
   const std::string& s = t->text;
@@ -141,10 +125,10 @@ void Autopilot::sceneLoaded() {
   driver_.reset();
 }
 
-bool Autopilot::press(const std::string& path) {
+bool Autopilot::press(const char* inHud) {
   const double now = Engine::get().clock().unscaledTime;
   if (pointerDown_ || now - lastPress_ < kPressCooldown) return false;
-  GameObject* g = GameObject::Find(path);
+  GameObject* g = level_hud::find(inHud);
   auto* button = g ? g->GetComponent<Button>() : nullptr;
   auto* rt = g ? g->GetComponent<RectTransform>() : nullptr;
   if (!button || !rt || !button->IsInteractable()) return false;

@@ -76,7 +76,8 @@ class Autopilot : public System {
   void observeLevel();
   void finish(const std::string& why);
   void recordResult(bool completed, const std::string& note);
-  bool press(const std::string& path);
+  /// Presses the level HUD's button at `inHud` (a path inside the HUD prefab).
+  bool press(const char* inHud);
   void releaseDriving();
   void setControls(const autopilot::Controls& c);
 

@@ -22,6 +22,10 @@ void LoadContext::deferCheck(std::function<void()> check) { checks_.push_back(st
 
 void LoadContext::resolveAll() {
   for (auto& p : pending_) {
+    if (outer && p.path.rfind('/', 0) == 0) {
+      outer->pending_.push_back({p.where, p.path, std::move(p.assign)});
+      continue;
+    }
     GameObject* g = resolver ? resolver(p.path) : nullptr;
     if (!g) throw LoadError(fmt::format("{}: no object at path '{}'", p.where, p.path));
     p.assign(g);

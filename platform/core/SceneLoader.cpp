@@ -22,16 +22,19 @@ struct Scope {
 
 GameObject* resolveIn(const Scope& s, const std::string& path) {
   if (s.prefabRoot) {
+    if (path.rfind('/', 0) == 0)  // a prefab made at run time: the world's objects
+      return Engine::tryGet() ? GameObject::Find(path) : nullptr;
     if (path.empty() || path == ".") return s.prefabRoot;
     std::string p = path.rfind("./", 0) == 0 ? path.substr(2) : path;
     return s.prefabRoot->findChild(p);
   }
-  const size_t slash = path.find('/');
-  const std::string first = path.substr(0, slash);
+  const std::string rel = path.rfind('/', 0) == 0 ? path.substr(1) : path;
+  const size_t slash = rel.find('/');
+  const std::string first = rel.substr(0, slash);
   for (GameObject* r : s.roots) {
     if (r->name != first) continue;
     if (slash == std::string::npos) return r;
-    if (GameObject* g = r->findChild(path.substr(slash + 1))) return g;
+    if (GameObject* g = r->findChild(rel.substr(slash + 1))) return g;
   }
   return nullptr;
 }
@@ -139,7 +142,7 @@ class Builder {
     if (depth_ >= kMaxPrefabDepth) ctx.fail("prefabs nest too deeply (a prefab contains itself?)");
     std::unique_ptr<GameObject> g;
     try {
-      g = SceneLoader(loader_).loadPrefabAt(j["prefab"].get<std::string>(), depth_ + 1);
+      g = SceneLoader(loader_).loadPrefabAt(j["prefab"].get<std::string>(), depth_ + 1, &ctx);
     } catch (const LoadError& e) {
       ctx.fail(fmt::format("prefab instance: {}", e.what()));
     }
@@ -249,7 +252,7 @@ std::unique_ptr<GameObject> SceneLoader::loadPrefab(const std::string& path) {
   return loadPrefabAt(path, 0);
 }
 
-std::unique_ptr<GameObject> SceneLoader::loadPrefabAt(const std::string& path, int depth) {
+std::unique_ptr<GameObject> SceneLoader::loadPrefabAt(const std::string& path, int depth, LoadContext* outer) {
   if (path.empty() || path.find("..") != std::string::npos)
     throw LoadError(fmt::format("'{}' is not a prefab path", path));
   const auto file = prefabPath(path);
@@ -259,6 +262,7 @@ std::unique_ptr<GameObject> SceneLoader::loadPrefabAt(const std::string& path, i
   const json& doc = it->second;
   LoadContext ctx;
   ctx.file = file.string();
+  ctx.outer = outer;
   if (!doc.is_object() || !doc.contains("root")) ctx.fail("a prefab file needs a \"root\" object");
   checkKeys(doc, {"root"}, ctx);
   Builder b(*this, depth);

@@ -17,7 +17,11 @@
 // References are object paths. In a scene they start at a top-level object
 // ("Canvas/Panel/Play"); inside a prefab they are relative to the prefab's
 // root ("" or "." is the root itself). A prefab's overrides ("set") are read
-// in the scene's scope.
+// in the scene's scope. A path that starts with "/" ("/GameController") is
+// read in the scope of the scene the prefab is placed in (through any
+// prefabs between); for a prefab made at run time (InstantiatePrefab) it is
+// an active object of the running scene, found as GameObject::Find does. So
+// a HUD prefab binds its buttons to the scene's level controller.
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
 #include <memory>
@@ -27,6 +31,7 @@
 namespace cb {
 
 class GameObject;
+class LoadContext;
 
 class SceneLoader {
  public:
@@ -42,8 +47,9 @@ class SceneLoader {
 
   std::filesystem::path scenePath(const std::string& name) const;
   std::filesystem::path prefabPath(const std::string& name) const;
-  /// As loadPrefab, `depth` prefabs deep inside other prefabs.
-  std::unique_ptr<GameObject> loadPrefabAt(const std::string& path, int depth);
+  /// As loadPrefab, `depth` prefabs deep inside other prefabs; `outer` is the
+  /// file holding the instance, which resolves the prefab's "/" paths.
+  std::unique_ptr<GameObject> loadPrefabAt(const std::string& path, int depth, LoadContext* outer = nullptr);
 
  private:
   std::vector<std::unique_ptr<GameObject>> build(const nlohmann::json& doc,

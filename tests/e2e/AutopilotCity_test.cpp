@@ -54,11 +54,12 @@ fs::path wiredAssets() {
     std::function<void(json&, const std::string&)> walk = [&](json& o, const std::string& parent) {
       const std::string name = o.value("name", "");
       bool hasStop = false;
-      for (auto& c : o.value("components", json::array())) {
+      for (auto& c : o.value("components", json::array()))
         if (c.value("type", "") == "BusStop") hasStop = true;
-        if (c.value("type", "") == "GameController" && g_rewards.empty())
+      // The level controller is a prefab; the scene sets its levels.
+      for (auto& c : o.value("set", json::array()))
+        if (c.value("component", "") == "GameController" && c["fields"].contains("levels") && g_rewards.empty())
           for (auto& lv : c["fields"]["levels"]) g_rewards.push_back(lv.value("reward_", 0));
-      }
       if (o.contains("prefab")) hasStop = true;  // a stop prefab brings its own
       if ((name == "PickUp" || name == "DropOff") && parent.rfind("Level_", 0) == 0 && !hasStop) {
         auto& comps = o["components"];

@@ -88,8 +88,9 @@ const Career& career() {
     const nlohmann::json scene = nlohmann::json::parse(text, nullptr, false);
     if (scene.is_discarded()) return c;
     std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
-      for (const auto& comp : o.value("components", nlohmann::json::array())) {
-        const std::string type = comp.value("type", "");
+      // The level controller is a prefab; the scene sets its levels.
+      for (const auto& comp : o.value("set", nlohmann::json::array())) {
+        const std::string type = comp.value("component", "");
         if (type == "GameController" && c.reward.empty())
           for (const auto& lv : comp["fields"].value("levels", nlohmann::json::array())) {
             c.reward.push_back(lv.value("reward_", 0));

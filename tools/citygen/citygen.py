@@ -6,8 +6,8 @@ guidance line), a pick-up and a drop-off stop per level with their
 passengers, traffic lights at the junctions of the signal levels' routes,
 looping traffic, a few free-running cars, pedestrians, a simple-stop bonus
 route, the three buses with their front sensor and guidance line, cameras,
-the minimap, the level controller with its 15 levels, the cockpit and the HUD
-panels. Also writes the short level sounds and the passengers' clothing
+the minimap, and the level controller and HUD prefabs (assets/prefabs/level)
+placed with the 15 levels and the scene's own objects. Also writes the short level sounds and the passengers' clothing
 textures it names when they are missing. Run: tools/citygen/citygen.py [--check]"""
 import argparse, collections, json, math, os, random, struct, sys, zlib
 
@@ -371,207 +371,24 @@ class City:
         return [obj("Levels", children=objs)], defs
 
 
-# HUD -------------------------------------------------------------------------------
-def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return comp("RectTransform", anchorMin=list(amin), anchorMax=list(amax), pivot=list(pivot),
-                anchoredPosition=list(pos), sizeDelta=list(size))
+# The level's user interface -----------------------------------------------------
+# The HUD, its panels and the level controller are prefabs shared by the level
+# scenes (assets/prefabs/level/make_level_ui.py writes them); the career scene
+# places them and sets what is its own: the levels, buses, cameras and minimap.
+BUSES = [f"Bus_{b}" for b in range(3)]
 
 
-def at(ax, ay, x, y, w, h):
-    """An element of w x h reference pixels, anchored at (ax, ay) of its parent, offset (x, y)."""
-    return rect((ax, ay), (ax, ay), (x, y), (w, h))
+def level_controller(levels):
+    return {"prefab": "level/controller", "set": [{"component": GC, "fields": {
+        "levels": levels,
+        "buses_": BUSES,
+        "cameraObjs": {"VRcamera": "VRCamera", "VRcamPos": [f"{b}/VRMount" for b in BUSES], "rccCamera": "RCCCamera"},
+        "gameObjs": {"miniMap_": "MiniMap/MiniMapCanvas"}}}]}
 
 
-FULL = rect((0, 0), (1, 1))
-
-
-def ui(name, r, comps=(), children=(), active=True):
-    return obj(name, comps=[r] + list(comps), children=list(children) or None, active=active)
-
-
-def image(color, raycast=False):
-    return comp("Image", color=color, raycastTarget=raycast)
-
-
-def label(name, r, text, size=28, color="#ffffff", align=4, bold=False):
-    return ui(name, r, [comp("Text", text=text, fontSize=size, color=color, alignment=align, bold=bold)])
-
-
-def bind(target, component, method, arg=None, dynamic=False):
-    b = {"target": target, "component": component, "method": method}
-    if arg is not None: b["arg"] = arg
-    if dynamic: b["dynamic"] = True
-    return b
-
-
-def button(name, r, text, click=(), down=(), up=(), color="#2b6cb0", children=(), extra=(), size=24, active=True):
-    fields = {}
-    if click: fields["onClick"] = list(click)
-    if down: fields["onPointerDown"] = list(down)
-    if up: fields["onPointerUp"] = list(up)
-    kids = list(children)
-    if text: kids.append(label("Label", FULL, text, size=size, bold=True))
-    return ui(name, r, [image(color, True), {"type": "Button", "fields": fields}] + list(extra), kids, active)
-
-
-def gc_btn(method, arg=None):
-    return bind(GC, GC, method, arg)
-
-
-def panel(name, title, children, color="#000000c0", active=False):
-    box_ = ui("Box", at(0.5, 0.5, 0, 0, 620, 420), [image("#1e2a3aee")],
-              [label("Title", at(0.5, 1, 0, -50, 600, 60), title, 40, "#ffd34d", bold=True)] + children)
-    return ui(name, FULL, [image(color, True)], [box_], active)
-
-
-def hud():
-    ctl = "HUD/Controls"
-    cockpit = "HUD/RCC Customized Control"
-    def cc(method, arg=None): return bind(cockpit, CC, method, arg)
-    def pedal(name, pos, text, kind, down, up, active=True):
-        extra = [comp("CarTouchButton", kind=kind)] if kind is not None else []
-        d = ([bind(f"{ctl}/{name}", "CarTouchButton", "PointerDown")] if kind is not None else []) + down
-        u = ([bind(f"{ctl}/{name}", "CarTouchButton", "PointerUp")] if kind is not None else []) + up
-        return button(name, at(*pos, 130, 170), "", down=d, up=u, color="#00000000", extra=extra, active=active, children=[
-            ui("Pressed", FULL, [image("#7fe07f")], [label("L", FULL, text, 26, "#102010", bold=True)], active=False),
-            ui("Unpressed", FULL, [image("#3c8f3c")], [label("L", FULL, text, 26, bold=True)])])
-    gear_marks = []
-    for k, g in enumerate("DNR"):
-        gear_marks.append(ui(f"Gear{g}", at(1, 0, -250, 350 - 50 * k, 44, 44), [], [
-            ui("Selected", FULL, [image("#00ff0a")], [label("L", FULL, g, 26, "#000000", bold=True)], active=(k == 0)),
-            ui("UnSelected", FULL, [image("#33415c")], [label("L", FULL, g, 26, bold=True)], active=(k != 0))]))
-    controls = ui("Controls", FULL, [], [
-        pedal("Race", (1, 0, -90, 110), "GO", 0, [cc("RaceClickEngineStart"), cc("RacePresed")], [cc("RaceUnPresed")]),
-        pedal("DummyRace", (1, 0, -90, 110), "N", None, [cc("dumRacePresed")], [cc("dumRaceUnPresed")], active=False),
-        pedal("Brake", (1, 0, -230, 110), "BRAKE", 1, [cc("brakePressed"), cc("backBtnDown")], [cc("brakeUnPressed"), cc("backBtnUp")]),
-        button("Left", at(0, 0, 90, 100, 120, 120), "<", down=[bind(f"{ctl}/Left", "CarTouchButton", "PointerDown")],
-               up=[bind(f"{ctl}/Left", "CarTouchButton", "PointerUp")], extra=[comp("CarTouchButton", kind=2)], size=48),
-        button("Right", at(0, 0, 230, 100, 120, 120), ">", down=[bind(f"{ctl}/Right", "CarTouchButton", "PointerDown")],
-               up=[bind(f"{ctl}/Right", "CarTouchButton", "PointerUp")], extra=[comp("CarTouchButton", kind=3)], size=48),
-        button("HandBrake", at(0, 0, 370, 80, 110, 80), "P", down=[bind(f"{ctl}/HandBrake", "CarTouchButton", "PointerDown"), cc("handBrakeDown")],
-               up=[bind(f"{ctl}/HandBrake", "CarTouchButton", "PointerUp"), cc("handBrakeUp")], extra=[comp("CarTouchButton", kind=4)], color="#aa3333", size=36),
-        ui("GearScroll", at(1, 0, -300, 300, 40, 150), [image("#22262e", True), comp("Scrollbar", direction=3, size=0.34, numberOfSteps=3,
-           handleRect=f"{ctl}/GearScroll/Handle", onValueChanged=[bind(cockpit, CC, "GearSwitch", dynamic=True)])],
-           [ui("Handle", at(0.5, 1, 0, -27, 40, 54), [image("#e0e0e0")])]),
-        *gear_marks,
-        button("ForwardGearBtn", at(1, 0, -370, 330, 60, 50), "D", click=[cc("gearDown")], color="#333355"),
-        button("ReverseGearBtn", at(1, 0, -370, 270, 60, 50), "R", click=[cc("gearup")], color="#333355"),
-        ui("ForwardGear", at(1, 0, -412, 330, 14, 14), [image("#00ff0a")]),
-        ui("ReverceGear", at(1, 0, -412, 270, 14, 14), [image("#ff3b30")], active=False),
-        button("EngineButton", at(1, 0, -370, 90, 100, 100), "", click=[cc("engineStartStop"), cc("GamePlayBtnSound", 0)], color="#333a44",
-               children=[ui("EngineOnOff", FULL, [], [
-                   dict(label("Starting", FULL, "STARTING", 18, "#ffd34d", bold=True), active=False),
-                   label("Waiting", FULL, "ENGINE", 20, "#ff6b6b", bold=True)])]),
-        label("DnrHint", at(0.5, 0, 0, 250, 700, 40), "Start the engine, then drive to the blue stop", 24, "#ffe680"),
-        button("IndicatorLeft", at(0.5, 0, -250, 40, 70, 50), "", click=[cc("IndicatorOnOff", 1), cc("GamePlayBtnSound", 1)], color="#00000000",
-               children=[ui("Off", FULL, [image("#444444")], [label("L", FULL, "<<", 24)]), ui("On", FULL, [image("#ffb300")], [label("L", FULL, "<<", 24, "#000000")], active=False)]),
-        button("IndicatorRight", at(0.5, 0, 170, 40, 70, 50), "", click=[cc("IndicatorOnOff", 2), cc("GamePlayBtnSound", 1)], color="#00000000",
-               children=[ui("Off", FULL, [image("#444444")], [label("L", FULL, ">>", 24)]), ui("On", FULL, [image("#ffb300")], [label("L", FULL, ">>", 24, "#000000")], active=False)]),
-        button("Headlights", at(0.5, 0, -165, 40, 80, 50), "LIGHT", click=[cc("headlights"), cc("GamePlayBtnSound", 2)], color="#ffffff", size=18,
-               children=[]),
-        button("Horn", at(0.5, 0, -80, 40, 80, 50), "HORN", down=[gc_btn("PlayHornSoundBtnPress")], up=[gc_btn("PlayHornSoundBtnUp")], color="#6a4c93", size=18),
-        button("Mirror", at(0.5, 0, 5, 40, 80, 50), "MIRROR", click=[cc("sideMirrors"), cc("GamePlayBtnSound", 4)], color="#ffffff", size=16),
-        button("DashToggle", at(0.5, 0, 90, 40, 80, 50), "DASH", click=[cc("ControlOnOff"), cc("GamePlayBtnSound", 3)], color="#ffffff", size=18),
-        button("Camera", at(0, 1, 170, -50, 90, 60), "CAM", click=[gc_btn("CameraSwitch"), gc_btn("BtnSound")], color="#2b6cb0"),
-        ui("Dashboard", at(0.5, 0, 40, 110, 400, 50), [image("#000000a0")], [label("L", FULL, "CITY BUS  ·  drive on the right", 20, "#9fd3ff")]),
-        ui("TouchPad", at(0.5, 0.5, 0, 0, 10, 10), [], active=False),
-    ])
-    cockpit_obj = obj("RCC Customized Control", comps=[
-        comp("AudioSource"),
-        comp(CC,
-             gearSel_=[{"selectedObj_": f"{ctl}/Gear{g}/Selected", "UnSelectedObj_": f"{ctl}/Gear{g}/UnSelected"} for g in "DNR"],
-             sideMirror_=[f"Bus_{b}/SideMirrors" for b in range(3)],
-             button_={"engineOnOff_": f"{ctl}/EngineButton", "controlsOnOff": f"{ctl}/DashToggle", "sideMirrorOnOff": f"{ctl}/Mirror"},
-             touchPad=f"{ctl}/TouchPad", race=f"{ctl}/Race", brake=f"{ctl}/Brake", dummyRace=f"{ctl}/DummyRace",
-             EngineOnOff=f"{ctl}/EngineButton/EngineOnOff", headLightOnOff=f"{ctl}/Headlights", dnrOnOff=f"{ctl}/DnrHint",
-             dashBoard_=f"{ctl}/Dashboard", gpSounds=cockpit, gpClips=[f"cockpit_{n}" for n in range(5)],
-             RacePressed={"Pressed": f"{ctl}/Race/Pressed", "Unpressed": f"{ctl}/Race/Unpressed"},
-             BrakePresed={"Pressed": f"{ctl}/Brake/Pressed", "Unpressed": f"{ctl}/Brake/Unpressed"},
-             dummyRacePressed={"Pressed": f"{ctl}/DummyRace/Pressed", "Unpressed": f"{ctl}/DummyRace/Unpressed"},
-             forwardGear_=f"{ctl}/ForwardGear", ReverceGear_=f"{ctl}/ReverceGear", scroll_=f"{ctl}/GearScroll",
-             indicattorLeft=f"{ctl}/IndicatorLeft", indicattorRight=f"{ctl}/IndicatorRight")])
-
-    def result_texts():
-        return [label("Level", at(0.5, 1, 0, -105, 500, 40), "", 30, "#ffffff"),
-                label("Reward", at(0.5, 0.5, 0, 40, 500, 44), "", 30, "#7fe07f"),
-                label("Coins", at(0.5, 0.5, 0, -10, 500, 44), "", 30, "#ffd34d")]
-    pause_toggles = []
-    for k, (name, op, text) in enumerate((("Steering", "steeringOn", "WHEEL"), ("Tap", "tapOn", "BUTTONS"), ("Tilt", "tiltOn", "TILT"))):
-        pause_toggles.append(button(name, at(0.5, 0.5, -190 + 190 * k, 40, 170, 60), text, click=[gc_btn(op), gc_btn("BtnSound")], color="#33415c",
-                                    children=[ui("Check", at(1, 1, -12, -12, 20, 20), [image("#00ff0a")], active=False)]))
-    panels = [
-        panel("Instructions", "HOW TO PLAY", [
-            label("Text", at(0.5, 0.5, 0, 20, 560, 200), "", 28),
-            button("Ok", at(0.5, 0, 0, 60, 200, 70), "OK", click=[gc_btn("InstructionCloseBtn"), gc_btn("BtnSound")], color="#2f855a")]),
-        panel("Paused", "PAUSED", pause_toggles + [
-            ui("Sensitivity", at(0.5, 0.5, 0, -40, 400, 30), [image("#22262e", True), comp("Slider", minValue=0.3, maxValue=3.0, value=1.0,
-               handleRect="HUD/Paused/Box/Sensitivity/Handle", onValueChanged=[bind(GC, GC, "SetSensitivity", dynamic=True)])],
-               [ui("Handle", at(0, 0.5, 0, 0, 30, 40), [image("#e0e0e0")])], active=False),
-            button("Resume", at(0.5, 0, -200, 60, 180, 70), "RESUME", click=[gc_btn("GameResume"), gc_btn("BtnSound")], color="#2f855a"),
-            button("Restart", at(0.5, 0, 0, 60, 180, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")]),
-            button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
-        panel("LevelComplete", "LEVEL COMPLETE", result_texts() + [
-            button("Next", at(0.5, 0, -200, 60, 180, 70), "NEXT", click=[gc_btn("NextLevel"), gc_btn("BtnSound")], color="#2f855a"),
-            button("Restart", at(0.5, 0, 0, 60, 180, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")]),
-            button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
-        panel("LevelFailed", "LEVEL FAILED", [label("Level", at(0.5, 1, 0, -105, 500, 40), "", 30),
-            label("Coins", at(0.5, 0.5, 0, 0, 500, 44), "", 30, "#ffd34d"),
-            button("Restart", at(0.5, 0, -110, 60, 200, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")], color="#2f855a"),
-            button("Menu", at(0.5, 0, 110, 60, 200, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
-        panel("GameComplete", "ALL ROUTES DRIVEN!", [label("Text", at(0.5, 0.5, 0, 30, 560, 120), "You finished every career level.", 28),
-            label("Coins", at(0.5, 0.5, 0, -30, 500, 44), "", 30, "#ffd34d"),
-            button("Menu", at(0.5, 0, 0, 60, 220, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#2f855a")]),
-        ui("Deduction", at(0.5, 1, 0, -160, 360, 60), [image("#9b2c2cdd")], [label("L", FULL, "RED LIGHT  -10 COINS", 26, bold=True)], active=False),
-        ui("Loading", FULL, [image("#0b1320ff", True)], [label("L", at(0.5, 0.5, 0, 0, 600, 80), "LOADING...", 48, "#ffd34d", bold=True)], active=False),
-    ]
-    top = [
-        button("Pause", at(0, 1, 60, -50, 80, 60), "II", click=[gc_btn("GamePaused"), gc_btn("BtnSound")], color="#2b6cb0", size=30),
-        ui("TimerPanel", at(0.5, 1, 0, -45, 220, 70), [], [
-            ui("TimerFrame", FULL, [image("#000000a0")], [label("TimeText", FULL, "00:00", 40, "#ffffff", bold=True)], active=False)]),
-        label("MapLabel", at(1, 1, -145, -305, 260, 30), "MAP", 20, "#ffffffaa"),
-        label("MapLabelVR", at(1, 1, -145, -305, 260, 30), "MAP (viewer)", 20, "#ffffffaa", ),
-        button("TapArea", at(0.5, 1, 260, -40, 120, 60), "", click=[gc_btn("OnButtonTap")], color="#00000000"),
-        label("Fps", at(0, 1, 300, -50, 160, 40), "FPS", 24, "#7fe07f"),
-        label("Deliveries", at(1, 1, -145, -334, 260, 22), "", 18, "#ffe680"),
-    ]
-    top[3]["active"] = False
-    top[5]["active"] = False
-    hud_obj = obj("HUD", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=1.0), FULL],
-                  children=top + [controls, cockpit_obj] + panels)
-    return hud_obj
-
-
-def game_controller(levels):
-    P = "HUD"
-    return obj(GC, comps=[
-        comp("AudioSource", clip="level_click"),
-        comp(GC,
-             toggleButtons={"tilt": f"{P}/Paused/Box/Tilt", "tap": f"{P}/Paused/Box/Tap", "steering": f"{P}/Paused/Box/Steering",
-                            "sensitivity": f"{P}/Paused/Box/Sensitivity"},
-             levels=levels,
-             gamepopup={"Instructions_": f"{P}/Instructions", "levelComplete": f"{P}/LevelComplete", "levelFailed": f"{P}/LevelFailed",
-                        "gamePaused": f"{P}/Paused", "deductionPopUp": f"{P}/Deduction", "loading_": f"{P}/Loading",
-                        "gameComplete_": f"{P}/GameComplete"},
-             gameObjs={"miniMap_": "MiniMap/MiniMapCanvas", "vrmodeMiniMap_": f"{P}/MapLabelVR", "miniMapSimple_": f"{P}/MapLabel",
-                       "timeObj": f"{P}/TimerPanel/TimerFrame", "screenControls": f"{P}/Controls"},
-             cameraObjs={"VRcamera": "VRCamera", "VRcamPos": [f"Bus_{b}/VRMount" for b in range(3)], "rccCamera": "RCCCamera"},
-             textObj={"totalCoinTxt": [f"{P}/LevelComplete/Box/Coins", f"{P}/LevelFailed/Box/Coins", f"{P}/GameComplete/Box/Coins"],
-                      "rewardTxt": [f"{P}/LevelComplete/Box/Reward"],
-                      "levelTxt": [f"{P}/LevelComplete/Box/Level", f"{P}/LevelFailed/Box/Level"],
-                      "timeTxt": f"{P}/TimerPanel/TimerFrame/TimeText", "instruction_": f"{P}/Instructions/Box/Text"},
-             sounds={"btnSound": "GameController/Click", "bgSound": "GameController/Music", "timeEndSound": "GameController/TimeEnd",
-                     "otherSound": "GameController/Jingle", "otherSoundClip": ["level_complete", "level_failed", "level_penalty"]},
-             buses_=[f"Bus_{b}" for b in range(3)],
-             FpsObj=f"{P}/Fps"),
-        comp("PassengerWardrobe", passengers={
-            "passengerClothWomen": [f"cloth_women_{k}" for k in range(4)],
-            "passengerClothMen": [f"cloth_men_{k}" for k in range(4)],
-            "passengerWomen": ["passenger_women_0", "passenger_women_1"],
-            "passengerMen": "passenger_men"})],
-        children=[obj("Click", comps=[comp("AudioSource", clip="level_click")]),
-                  obj("Music", comps=[comp("AudioSource", clip="level_music", loop=True, volume=0.4)]),
-                  obj("TimeEnd", comps=[comp("AudioSource", clip="level_timeend")]),
-                  obj("Jingle", comps=[comp("AudioSource")])])
+def level_hud():
+    return {"prefab": "level/hud", "set": [{"path": "RCC Customized Control", "component": CC, "fields": {
+        "sideMirror_": [f"{b}/SideMirrors" for b in BUSES]}}]}
 
 
 def world(city):
@@ -679,8 +496,8 @@ def build(desc):
         raise SystemExit("the career has 15 levels")
     lv_objs, lv_defs = city.levels()
     buses, cams = world(city)
-    objects = ([game_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs +
-               city.traffic_lights() + city.traffic() + city.bonus_route() + [hud()] + remote_link())
+    objects = ([level_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs +
+               city.traffic_lights() + city.traffic() + city.bonus_route() + [level_hud()] + remote_link())
     return {"objects": objects}
 
 

@@ -2,7 +2,7 @@
 // really moves or fades on the way.
 #include <gtest/gtest.h>
 
-#include "menu/UiAnmations.h"
+#include "session/UiAnmations.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/EngineFixture.h"

@@ -1,4 +1,4 @@
-#include "menu/UiAnmations.h"
+#include "session/UiAnmations.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // halves by name and the children's entry and exit movements.
 #include <gtest/gtest.h>
 
-#include "menu/ScreenManager.h"
-#include "menu/UiAnmations.h"
+#include "session/ScreenManager.h"
+#include "session/UiAnmations.h"
 #include "platform/audio/AudioSource.h"
 #include "session/GameManager.h"
 #include "tests/support/EngineFixture.h"

@@ -1,6 +1,6 @@
-#include "menu/ScreenManager.h"
+#include "session/ScreenManager.h"
 
-#include "menu/UiAnmations.h"
+#include "session/UiAnmations.h"
 #include "platform/audio/AudioClipCodec.h"
 #include "platform/core/Describe.h"
 #include "platform/core/GameObject.h"
