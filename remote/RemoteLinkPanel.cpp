@@ -10,6 +10,9 @@ namespace cb {
 void RemoteLinkPanel::Update() {
   NetworkHandler* h = NetworkHandler::instance.get();
   const bool linked = h && h->connected_;
+  // Only viewer mode drives from a remote; elsewhere the line says nothing.
+  const bool shown = linked || NetworkHandler::linkWanted();
+  if (Text* t = status_.get(); t && t->gameObject().activeSelf() != shown) t->gameObject().SetActive(shown);
   if (Text* t = status_.get()) {
     if (!h) t->text = "Remote: off";
     else if (linked) t->text = "Remote: " + h->client_ip;

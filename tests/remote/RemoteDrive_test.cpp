@@ -7,6 +7,9 @@
 
 #include "app/lib/AutopilotRun.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "session/GameController.h"
 #include "session/GameManager.h"
 #include "session/omni.h"
 #include "tests/remote/LinkFixture.h"
@@ -78,6 +81,31 @@ TEST_F(RemoteDrive, TheControllerFindsLinksAndDrivesTheBusForwardAndRight) {
   deliver([&] { client.disconnect(); });
   EXPECT_FALSE(NetworkHandler::instance->connected_);
   EXPECT_EQ(omni::vaxis, 0.f) << "back on the (absent) game pad";
+}
+
+TEST_F(RemoteDrive, ThePausePanelShowsWhoIsLinkedAndItsButtonDropsTheLink) {
+  ASSERT_TRUE(client.open("127.0.0.2", port)) << client.error();
+  ASSERT_EQ(engine->scenes().loadNow("Environment"), "");
+  frame();
+  deliver([&] { client.connect("127.0.0.1", 0); });
+  ASSERT_TRUE(waitReal([&] { client.poll(0); return client.linked(); }));
+  advance(6.0, 1.0 / 60.0);
+  auto* gc = GameObject::Find("GameController")->GetComponent<GameController>();
+  gc->GamePaused();
+  frame();
+  GameObject* panel = GameObject::Find("HUD/Paused");
+  ASSERT_NE(panel, nullptr) << "viewer mode pauses on the level's pause panel";
+  auto* status = panel->findChild("Box/Remote/Status")->GetComponent<Text>();
+  EXPECT_EQ(status->text, "Remote: 127.0.0.2");
+  GameObject* btn = panel->findChild("Box/Remote/Disconnect");
+  ASSERT_TRUE(btn->activeInHierarchy());
+  btn->GetComponent<Button>()->Press();
+  EXPECT_FALSE(NetworkHandler::instance->connected_);
+  ASSERT_TRUE(waitReal([&] { return client.poll(0) == remote_client::Event::Unlinked || !client.linked(); }))
+      << "the controller is told";
+  frame();
+  EXPECT_FALSE(btn->activeSelf());
+  EXPECT_NE(status->text.find("Remote: waiting on port"), std::string::npos) << status->text;
 }
 
 }  // namespace
