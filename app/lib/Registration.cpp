@@ -1,6 +1,7 @@
 #include "app/lib/Registration.h"
 
 #include "app/lib/LevelPortsAds.h"
+#include "app/lib/SoundWiring.h"
 
 #include "platform/core/Reflection.h"
 #include "platform/audio/Register.h"
@@ -45,6 +46,7 @@ void registerAllTypes() {
   registerAdsTypes(r);
   registerMenuTypes(r);
   registerRemoteTypes(r);
+  installSoundWiring();
 }
 
 }  // namespace cb

@@ -182,7 +182,7 @@ class City:
                                "position": r3((kerb + 1.1 + 0.4 * (k % 2), -1.35, -2.0 + 2.2 * k)),
                                "rotation": [0, -90, 0]})
             sets.append({"component": "BusStop", "fields": {"passenger": [f"{path}/Rider{k}" for k in range(3)],
-                                                            "clips": ["stop_arrive", "bus_door_close"]}})
+                                                            "clips": ["stop_announce", "bus_door_close"]}})
             inst = {"prefab": "route/pickup_stop", "name": name, "position": r3((x, 1.5, z)),
                     "rotation": [0, yaw, 0], "set": sets, "children": riders}
         else:
@@ -193,7 +193,7 @@ class City:
             sets.append({"path": "Stopped", "children": leavers})
             sets.append({"component": "BusStop", "fields": {
                 "passengerDrop": [f"{path}/Stopped/Leaver{k}" for k in range(2)],
-                "clips": ["stop_arrive", "bus_door_close"]}})
+                "clips": ["stop_announce", "bus_door_close"]}})
             inst = {"prefab": "route/dropoff_stop", "name": name, "position": r3((x, 1.5, z)),
                     "rotation": [0, yaw, 0], "active": False, "set": sets}
         return inst
@@ -395,10 +395,12 @@ def world(city):
     w, h = city.cols * city.pitch, city.rows * city.pitch
     buses = []
     for b in range(3):
-        # The chase camera rig is the level's view; the bus's own cameras wait
-        # for the camera button.
+        # The camera button cycles the bus's cameras 1 -> 2 -> 0: camera 1 is
+        # the chase rig's view (its own camera is switched off, so the rig's
+        # shows), 2 looks down from high behind, 0 is the driver's seat.
         buses.append({"prefab": f"buses/bus{b}", "name": f"Bus_{b}", "position": [0, 1.0, 0], "active": b == 0,
-                      "set": [{"path": "Cameras/Cam0", "active": False}],
+                      "set": [{"path": "Cameras/Cam0", "active": False}, {"path": "Cameras/Cam1", "active": True},
+                              {"path": "Cameras/Cam1", "component": "Camera", "enabled": False}],
                       "children": [{"prefab": "route/front_sensor", "name": "FrontSensor"},
                                    {"prefab": "route/guidance_line", "name": "GuidanceLine"},
                                    # Where the simple stops' riders walk to: the door, at road level.
@@ -490,6 +492,11 @@ def remote_link():
     return [{"prefab": "remote/handler", "name": "Handler"}, {"prefab": "remote/bus_driving", "name": "RemoteDriving"}]
 
 
+def ambience():
+    """The city's sound bed (traffic far off and air), heard everywhere."""
+    return obj("CityAmbience", comps=[comp("CityAmbience")])
+
+
 def build(desc):
     city = City(desc)
     if len(desc["levels"]) != 15:
@@ -497,7 +504,7 @@ def build(desc):
     lv_objs, lv_defs = city.levels()
     buses, cams = world(city)
     objects = ([level_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs +
-               city.traffic_lights() + city.traffic() + city.bonus_route() + [level_hud()] + remote_link())
+               city.traffic_lights() + city.traffic() + city.bonus_route() + [level_hud(), ambience()] + remote_link())
     return {"objects": objects}
 
 

@@ -18,11 +18,14 @@ import os
 # speed/control/power ratings: 0.55/0.45/0.40, 0.65/0.55/0.50, 0.75/0.65/0.60.
 BUSES = [
     dict(length=9.6, height=2.8, width=2.45, mass=8000, maxspeed=55, torque=3400, steer=30, steer_speed=1.6,
-         gears=4, brake=8800, colors=["#f2c230", "#d8342c", "#2f7fd8", "#3aa655", "#f4f4f4"], door_color=False),
+         gears=4, brake=8800, cylinders=4, rpm=(800, 2600),
+         colors=["#f2c230", "#d8342c", "#2f7fd8", "#3aa655", "#f4f4f4"], door_color=False),
     dict(length=10.6, height=3.0, width=2.5, mass=10000, maxspeed=65, torque=4600, steer=34, steer_speed=2.0,
-         gears=5, brake=10400, colors=["#e8e8e8", "#1f5fbf", "#c8202a", "#f08a1c", "#2b2b2b"], door_color=True),
+         gears=5, brake=10400, cylinders=6, rpm=(650, 2300),
+         colors=["#e8e8e8", "#1f5fbf", "#c8202a", "#f08a1c", "#2b2b2b"], door_color=True),
     dict(length=12.0, height=3.2, width=2.55, mass=12000, maxspeed=75, torque=6000, steer=38, steer_speed=2.4,
-         gears=6, brake=12000, colors=["#3aa655", "#f2c230", "#8a2be2", "#e8e8e8", "#1f5fbf"], door_color=False),
+         gears=6, brake=12000, cylinders=8, rpm=(600, 2100),
+         colors=["#3aa655", "#f2c230", "#8a2be2", "#e8e8e8", "#1f5fbf"], door_color=False),
 ]
 STICKERS = ["#ffffff", "#ffd400", "#00a0e0", "#ff3c78", "#40d040"]
 TYRES = ["#1c1c1c", "#2e2e2e", "#3b2a1e", "#202840", "#5a5a5a"]
@@ -64,6 +67,27 @@ def empty(name, pos, rot=None, children=None, components=None, active=True, tag=
     if tag:
         o["tag"] = tag
     return o
+
+
+def cab_frame(b):
+    """What the driver sees of the cab, in the seat camera's own space (only
+    shown with that camera): the dashboard, the pillars and roof edge of the
+    windscreen, and a steering wheel that turns with the on-screen wheel."""
+    dash, trim = "#23262b", "#15171a"
+    wheel = empty("CabWheel", [0.0, -0.34, 0.5], rot=[-28, 0, 0], children=[
+        empty("Wheel", [0, 0, 0], components=[{"type": "steering"}], children=[
+            mesh("Rim", "cylinder", [0, 0, 0], [0.36, 0.025, 0.36], "#101010", rot=[90, 0, 0]),
+            mesh("Spoke", "box", [0, 0, -0.02], [0.34, 0.035, 0.02], "#3a3a3a"),
+            mesh("Hub", "box", [0, 0, -0.025], [0.08, 0.08, 0.02], b["colors"][0]),
+        ]),
+    ])
+    return empty("CabFrame", [0, 0, 0], children=[
+        mesh("Dashboard", "box", [0.25, -0.46, 0.62], [2.2, 0.3, 0.5], dash),
+        mesh("Gauges", "box", [0.0, -0.3, 0.66], [0.34, 0.06, 0.02], "#0d3b2e", extra={"unlit": True}),
+        mesh("PillarL", "box", [-0.66, 0.0, 0.62], [0.1, 1.0, 0.08], trim),
+        mesh("PillarR", "box", [1.55, 0.0, 0.62], [0.1, 1.0, 0.08], trim),
+        wheel,
+    ])
 
 
 def bus(n, b):
@@ -154,7 +178,12 @@ def bus(n, b):
                 "maxspeed": b["maxspeed"], "engineTorque": b["torque"], "brakeTorque": b["brake"],
                 "handbrakeTorque": 30000, "maxSteerAngle": b["steer"], "highSpeedSteerAngle": b["steer"] * 0.35,
                 "highSpeedSteerAngleAtSpeed": b["maxspeed"], "steerSpeed": b["steer_speed"],
-                "totalGears": b["gears"], "gearShiftingDelay": 0.25}},
+                "totalGears": b["gears"], "gearShiftingDelay": 0.25,
+                "minEngineRPM": b["rpm"][0], "maxEngineRPM": b["rpm"][1]}},
+            # Engine note from the revs and cylinders; the hiss follows the open-door look.
+            {"type": "BusSounds", "fields": {
+                "cylinders": b["cylinders"], "engineAt": [0, 1.2, -L / 2 + 1.2], "rearAt": [0, 1.5, -L / 2],
+                "doors": ["BusModel/BusChild_%d/DoorOpen" % n]}},
         ],
         "children": [
             {"name": "BusModel", "tag": "Buses", "position": [0, 0, 0],
@@ -165,8 +194,10 @@ def bus(n, b):
             {"name": "BusDoor", "tag": "BusDoor", "position": [W / 2 + 0.4, floor + 1.0, door_z],
              "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.8, 2.0, 1.3]}}]},
             empty("Cameras", [0, 0, 0], children=[
-                empty("Cam0", [-W / 2 + 0.6, floor + 2.0, L / 2 - 1.0], rot=[8, 0, 0],
-                      components=[{"type": "Camera", "fields": {"fieldOfView": 65, "depth": 1}}]),
+                # The driver's seat: at the driver's eyes, just ahead of the windscreen.
+                empty("Cam0", [-W / 2 + 0.7, floor + 1.9, L / 2 + 0.12], rot=[7, 0, 0],
+                      components=[{"type": "Camera", "fields": {"fieldOfView": 65, "depth": 1, "nearClipPlane": 0.05}}],
+                      children=[cab_frame(b)]),
                 empty("Cam1", [0, H + 3.5, -L / 2 - 9.0], rot=[15, 0, 0], active=False,
                       components=[{"type": "Camera", "fields": {"fieldOfView": 60, "depth": 1}}]),
                 empty("Cam2", [0, H + 14.0, -L / 2 - 4.0], rot=[55, 0, 0], active=False,
