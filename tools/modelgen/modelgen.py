@@ -56,14 +56,14 @@ def person(p):
     h = Mesh()
     r = p["head"] / 2
     h.lathe("y", (0, 0, 0), [(0.045, neck - 0.02), (0.05, neck + 0.06)], PAINT, 10, caps=False)
-    h.sphere((0, neck + 0.06 + r, 0.01), (r * 0.85, r, r * 0.95), PAINT, 12, 8)
-    h.sphere((0, neck + 0.1 + r, -0.015), (r * 0.9, r * 0.9, r * 0.95), skin_free, 12, 6)  # hair
+    h.sphere((0, neck + 0.06 + r, 0.01), (r * 0.85, r, r * 0.95), PAINT, 10, 6)
+    h.sphere((0, neck + 0.1 + r, -0.015), (r * 0.9, r * 0.9, r * 0.95), skin_free, 10, 5)  # hair
     h.box((0, neck + 0.06 + r * 1.05, r * 0.92), (0.1, 0.025, 0.02), (0.1, 0.08, 0.07, 0.0))  # brows
     meshes["head"] = h
     hh = Mesh()
-    hh.sphere((0, neck + 0.06 + r, 0.01), (r * 0.85, r, r * 0.95), PAINT, 12, 8)
-    hh.sphere((0, neck + 0.07 + r, -0.04), (r * 0.95, r * 1.02, r * 1.0), skin_free, 12, 6)
-    hh.sphere((0, neck + 0.0 + r, -0.09), (r * 0.8, r * 1.1, r * 0.6), skin_free, 10, 6)  # long hair
+    hh.sphere((0, neck + 0.06 + r, 0.01), (r * 0.85, r, r * 0.95), PAINT, 10, 6)
+    hh.sphere((0, neck + 0.07 + r, -0.04), (r * 0.95, r * 1.02, r * 1.0), skin_free, 10, 5)
+    hh.sphere((0, neck + 0.0 + r, -0.09), (r * 0.8, r * 1.1, r * 0.6), skin_free, 8, 5)  # long hair
     hh.lathe("y", (0, 0, 0), [(0.045, neck - 0.02), (0.05, neck + 0.06)], PAINT, 10, caps=False)
     meshes["head_long_hair"] = hh
     leg = Mesh()
@@ -160,7 +160,8 @@ def main():
         os.makedirs(os.path.join(a.assets, "models"), exist_ok=True)
         with open(path, "w") as fh:
             fh.write(text)
-    for rel, prefab in prefabs.bus_prefabs(params) + prefabs.car_prefabs(params):
+    for rel, prefab in (prefabs.bus_prefabs(params) + prefabs.car_prefabs(params) +
+                       prefabs.people_prefabs(params, a.assets)):
         text = json.dumps(prefab, indent=1) + "\n"
         path = os.path.join(a.assets, rel)
         if a.check:
