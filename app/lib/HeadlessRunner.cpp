@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
@@ -20,7 +21,7 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
   runWithoutWindow(engine);
   echoSceneLoads(engine, out);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
-  if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
+  if (std::string err = loadFirstScene(engine, first); !err.empty()) {
     out << "cannot start: " << err << "\n";
     return 2;
   }

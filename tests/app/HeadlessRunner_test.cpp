@@ -1,5 +1,6 @@
 // The headless program: scene-change lines, determinism, a damaged save file.
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "app/lib/AutopilotRun.h"
 #include "app/lib/HeadlessRunner.h"
 #include "platform/store/Prefs.h"
+#include "session/Scenes.h"
 
 namespace cb::test {
 namespace {
@@ -90,6 +92,27 @@ TEST_F(Headless, UnknownStartSceneFailsClearly) {
   const std::string out = run();
   EXPECT_EQ(code, 2);
   EXPECT_NE(out.find("Nowhere"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// A level started straight from the command line has the ad controller the
+// splash would have brought: the level's banner request reaches it.
+TEST_F(Headless, ALevelStartedDirectlyHasTheAdController) {
+  opt.scene = scenes::Career;
+  opt.seconds = 4.0;
+  selectCareerLevel(0);
+  const std::string out = run();
+  ASSERT_EQ(code, 0) << out;
+  spdlog::default_logger()->flush();
+  std::ifstream log(dir / "citybus.log");
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("Ads Type::  ..... showRTopBanner"), std::string::npos) << text.str();
 }
 
 }  // namespace
