@@ -6,6 +6,7 @@
 #include "vehicle/AddBrakeTorque.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusGauges.h"
+#include "vehicle/BusSounds.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/WheelParts.h"
 #include "vehicle/onscreen_steer.h"
@@ -19,6 +20,7 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<AddBrakeTorque>("AddBrakeTorque");
   r.add<onscreen_steer>("onscreen_steer");
   r.add<OmniVehicleInput>("OmniVehicleInput");
+  r.add<BusSounds>("BusSounds");
   r.add<BusGauges>("BusGauges");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
 }

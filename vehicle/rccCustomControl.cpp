@@ -202,6 +202,12 @@ void rccCustomControl::IndicatorOnOff(int side) {
   }
 }
 
+int rccCustomControl::indicatorSide() const {
+  if (indicattorLeft && !indicatorOff(indicattorLeft)) return 1;
+  if (indicattorRight && !indicatorOff(indicattorRight)) return 2;
+  return 0;
+}
+
 void rccCustomControl::headlights() {
   static constexpr Color looks[] = {kDarkGreen, kBrightGreen, kWhite};
   tint(headLightOnOff.get(), looks[count]);

@@ -18,6 +18,7 @@ struct AppOptions {
   std::filesystem::path assetsDir;   ///< empty: the built-in assets folder
   uint64_t seed = 1;                 ///< seeds every random choice of the run
   double frameTime = 1.0 / 60.0;     ///< seconds per headless frame
+  std::filesystem::path audioCapture;  ///< write the run's mix here (WAV) when it ends
   std::filesystem::path screenshot;  ///< desktop: write the frame after --seconds here (PNG) and quit
   bool verbose = false;              ///< log everything to stderr, not just warnings
   ads::AdsSettings ads;              ///< the local ad network: fill, latency, seed, ads off, test mode

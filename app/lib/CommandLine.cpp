@@ -57,7 +57,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
   CLI::App app{"citybus - drive the city bus: pick up passengers, mind the lights, earn coins"};
   app.footer(kFooter);
   app.get_formatter()->column_width(34);
-  std::string seconds, level, levels, seed, redLights, scene, dataDir, assets, screenshot;
+  std::string seconds, level, levels, seed, redLights, scene, dataDir, assets, screenshot, audioCapture;
 
   app.add_option("--level", level, fmt::format("start straight in career level N (0..{})", kCareerLevels - 1))
       ->type_name("N")
@@ -118,6 +118,11 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       ->type_name("FILE")
       ->group(kRuns);
 
+  app.add_option("--audio-capture", audioCapture,
+                 "write what the game sounds like to this WAV file (44.1 kHz stereo), with or without a window")
+      ->type_name("FILE")
+      ->group(kRuns);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -170,6 +175,14 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     if (opt.headless) return refuse("--screenshot: needs a window; it cannot be taken with --headless");
     opt.screenshot = screenshot;
     if (!opt.seconds) opt.seconds = kScreenshotSeconds;
+  }
+  if (app.count("--audio-capture")) {
+    if (audioCapture.empty()) return refuse("--audio-capture: expected a WAV file name, got ''");
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(audioCapture).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+      return refuse(fmt::format("--audio-capture: no folder {}", quoteText(parent.string(), 200)));
+    opt.audioCapture = audioCapture;
   }
 
   // config.json, then the environment, then the flags above.

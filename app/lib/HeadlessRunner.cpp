@@ -6,6 +6,8 @@
 #include "app/lib/Registration.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
+#include "app/lib/SoundWiring.h"
+#include "platform/audio/AudioCapture.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "session/Scenes.h"
@@ -19,22 +21,30 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
 
   Engine engine(EngineConfig{opt.assetsDir});
   runWithoutWindow(engine);
+  auto capture = startAudioCapture(engine, opt);
   echoSceneLoads(engine, out);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
   if (std::string err = loadFirstScene(engine, first); !err.empty()) {
     out << "cannot start: " << err << "\n";
+    if (capture) engine.removeSystem(capture.get());
     return 2;
   }
   // Without --seconds a headless run stops after a minute of game.
   const double limit = opt.seconds.value_or(60.0);
   Application::resetQuit();
-  while (engine.clock().unscaledTime + 1e-9 < limit && !Application::quitRequested())
+  while (engine.clock().unscaledTime + 1e-9 < limit && !Application::quitRequested() &&
+         engine.scenes().failedLoad().empty())
     engine.step(opt.frameTime);
+  if (const std::string& failed = engine.scenes().failedLoad(); !failed.empty()) {
+    out << fmt::format("[{:.2f}s] {}\n", engine.clock().unscaledTime, failed);
+    engine.applicationQuit();
+    return 3;
+  }
   if (Application::quitRequested()) out << fmt::format("[{:.2f}s] quit\n", engine.clock().unscaledTime);
   out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
                      engine.clock().frameCount, engine.scenes().activeName());
   engine.applicationQuit();
-  return 0;
+  return finishAudioCapture(engine, std::move(capture), opt, out) ? 0 : 4;
 }
 
 }  // namespace cb

@@ -1,6 +1,7 @@
 #include "app/lib/Registration.h"
 
 #include "app/lib/LevelPortsAds.h"
+#include "app/lib/SoundWiring.h"
 
 #include "platform/core/Reflection.h"
 #include "platform/audio/Register.h"
@@ -43,6 +44,7 @@ void registerAllTypes() {
   registerVehicleTypes(r);
   registerAdsTypes(r);
   registerMenuTypes(r);
+  installSoundWiring();
 }
 
 }  // namespace cb

@@ -252,7 +252,7 @@ def controller():
             "passengerWomen": ["passenger_women_0", "passenger_women_1"],
             "passengerMen": "passenger_men"})],
         children=[obj("Click", comps=[comp("AudioSource", clip="level_click")]),
-                  obj("Music", comps=[comp("AudioSource", clip="level_music", loop=True, volume=0.4)]),
+                  obj("Music", comps=[comp("AudioSource", clip="level_music", loop=True, volume=0.4, bus=1)]),
                   obj("TimeEnd", comps=[comp("AudioSource", clip="level_timeend")]),
                   obj("Jingle", comps=[comp("AudioSource")])])
 
