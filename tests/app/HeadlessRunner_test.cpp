@@ -92,8 +92,10 @@ TEST_F(Headless, SecondsStopTheAutopilot) {
 TEST_F(Headless, ABrokenMenuReachedThroughTheSplashEndsTheRun) {
   const fs::path assets = dir / "assets";
   fs::create_directories(assets / "scenes");
-  for (const char* f : {"splash.json", "build.json"})
-    fs::copy_file(fs::path(std::getenv("CITYBUS_ASSETS")) / "scenes" / f, assets / "scenes" / f);
+  fs::create_directories(assets / "prefabs" / "ads");
+  const fs::path shipped(std::getenv("CITYBUS_ASSETS"));
+  for (const char* f : {"scenes/splash.json", "scenes/build.json", "prefabs/ads/ad_controller.json"})
+    fs::copy_file(shipped / f, assets / f);
   std::ofstream(assets / "scenes" / "menu.json") << R"({"objects": [{"name": "Title", "position": [1e999, 0, 0]}]})";
   opt.assetsDir = assets;
   opt.seconds = 30.0;
