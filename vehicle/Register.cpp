@@ -5,6 +5,7 @@
 #include "session/omni.h"
 #include "vehicle/AddBrakeTorque.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusGauges.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/WheelParts.h"
 #include "vehicle/onscreen_steer.h"
@@ -18,6 +19,7 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<AddBrakeTorque>("AddBrakeTorque");
   r.add<onscreen_steer>("onscreen_steer");
   r.add<OmniVehicleInput>("OmniVehicleInput");
+  r.add<BusGauges>("BusGauges");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
 }
 

@@ -395,10 +395,12 @@ def world(city):
     w, h = city.cols * city.pitch, city.rows * city.pitch
     buses = []
     for b in range(3):
-        # The chase camera rig is the level's view; the bus's own cameras wait
-        # for the camera button.
+        # The camera button cycles the bus's cameras 1 -> 2 -> 0: camera 1 is
+        # the chase rig's view (its own camera is switched off, so the rig's
+        # shows), 2 looks down from high behind, 0 is the driver's seat.
         buses.append({"prefab": f"buses/bus{b}", "name": f"Bus_{b}", "position": [0, 1.0, 0], "active": b == 0,
-                      "set": [{"path": "Cameras/Cam0", "active": False}],
+                      "set": [{"path": "Cameras/Cam0", "active": False}, {"path": "Cameras/Cam1", "active": True},
+                              {"path": "Cameras/Cam1", "component": "Camera", "enabled": False}],
                       "children": [{"prefab": "route/front_sensor", "name": "FrontSensor"},
                                    {"prefab": "route/guidance_line", "name": "GuidanceLine"},
                                    # Where the simple stops' riders walk to: the door, at road level.

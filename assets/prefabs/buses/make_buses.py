@@ -66,6 +66,27 @@ def empty(name, pos, rot=None, children=None, components=None, active=True, tag=
     return o
 
 
+def cab_frame(b):
+    """What the driver sees of the cab, in the seat camera's own space (only
+    shown with that camera): the dashboard, the pillars and roof edge of the
+    windscreen, and a steering wheel that turns with the on-screen wheel."""
+    dash, trim = "#23262b", "#15171a"
+    wheel = empty("CabWheel", [0.0, -0.34, 0.5], rot=[-28, 0, 0], children=[
+        empty("Wheel", [0, 0, 0], components=[{"type": "steering"}], children=[
+            mesh("Rim", "cylinder", [0, 0, 0], [0.36, 0.025, 0.36], "#101010", rot=[90, 0, 0]),
+            mesh("Spoke", "box", [0, 0, -0.02], [0.34, 0.035, 0.02], "#3a3a3a"),
+            mesh("Hub", "box", [0, 0, -0.025], [0.08, 0.08, 0.02], b["colors"][0]),
+        ]),
+    ])
+    return empty("CabFrame", [0, 0, 0], children=[
+        mesh("Dashboard", "box", [0.25, -0.46, 0.62], [2.2, 0.3, 0.5], dash),
+        mesh("Gauges", "box", [0.0, -0.3, 0.66], [0.34, 0.06, 0.02], "#0d3b2e", extra={"unlit": True}),
+        mesh("PillarL", "box", [-0.66, 0.0, 0.62], [0.1, 1.0, 0.08], trim),
+        mesh("PillarR", "box", [1.55, 0.0, 0.62], [0.1, 1.0, 0.08], trim),
+        wheel,
+    ])
+
+
 def bus(n, b):
     L, H, W = b["length"], b["height"], b["width"]
     floor = 0.45
@@ -165,8 +186,10 @@ def bus(n, b):
             {"name": "BusDoor", "tag": "BusDoor", "position": [W / 2 + 0.4, floor + 1.0, door_z],
              "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.8, 2.0, 1.3]}}]},
             empty("Cameras", [0, 0, 0], children=[
-                empty("Cam0", [-W / 2 + 0.6, floor + 2.0, L / 2 - 1.0], rot=[8, 0, 0],
-                      components=[{"type": "Camera", "fields": {"fieldOfView": 65, "depth": 1}}]),
+                # The driver's seat: at the driver's eyes, just ahead of the windscreen.
+                empty("Cam0", [-W / 2 + 0.7, floor + 1.9, L / 2 + 0.12], rot=[7, 0, 0],
+                      components=[{"type": "Camera", "fields": {"fieldOfView": 65, "depth": 1, "nearClipPlane": 0.05}}],
+                      children=[cab_frame(b)]),
                 empty("Cam1", [0, H + 3.5, -L / 2 - 9.0], rot=[15, 0, 0], active=False,
                       components=[{"type": "Camera", "fields": {"fieldOfView": 60, "depth": 1}}]),
                 empty("Cam2", [0, H + 14.0, -L / 2 - 4.0], rot=[55, 0, 0], active=False,
