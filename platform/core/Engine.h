@@ -85,6 +85,7 @@ class Engine {
   Scheduler& routines() { return routines_; }
   Invoker& invoker() { return invoker_; }
   SceneManager& scenes() { return scenes_; }
+  const SceneManager& scenes() const { return scenes_; }
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
 
   void addSystem(System* s);
