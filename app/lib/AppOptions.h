@@ -27,7 +27,9 @@ struct AppOptions {
   bool autopilot = false;            ///< the autopilot plays career levels levelFirst..levelLast
   int levelFirst = 0;                ///< --levels A-B, 0-based, inclusive
   int levelLast = 2;
-  int redLightsToRun = 0;            ///< autopilot: red lights to cross on purpose (penalty checks)
+  int redLightsToRun = 0;
+  bool viewer = false;               ///< --level in viewer mode: driven by a game pad or a remote controller
+  bool realtime = false;             ///< headless: frames keep pace with the wall clock            ///< autopilot: red lights to cross on purpose (penalty checks)
 };
 
 }  // namespace cb

@@ -62,6 +62,9 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
   app.add_option("--level", level, fmt::format("start straight in career level N (0..{})", kCareerLevels - 1))
       ->type_name("N")
       ->group(kPlay);
+  app.add_flag("--viewer", opt.viewer,
+               "with --level: viewer mode, driven by a game pad or a remote controller (citybus-remote)")
+      ->group(kPlay);
   app.add_option("--data-dir", dataDir, "folder for saved progress, config.json and the log")
       ->type_name("DIR")
       ->group(kPlay);
@@ -92,6 +95,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       ->group(kAds);
 
   app.add_flag("--headless", opt.headless, "run without a window, as fast as the machine allows")->group(kRuns);
+  app.add_flag("--realtime", opt.realtime, "headless: keep pace with the wall clock (for a remote controller)")
+      ->group(kRuns);
   app.add_option("--seconds", seconds,
                  fmt::format("stop after this many simulated seconds (0.01..{}; headless default 60)", kMaxSeconds))
       ->type_name("S")
@@ -156,6 +161,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       return refuse("--run-red-lights: " + e);
     opt.redLightsToRun = static_cast<int>(v);
   }
+  if (opt.viewer && !opt.level) return refuse("--viewer: needs --level N (the level to drive in viewer mode)");
+  if (opt.realtime && !opt.headless) return refuse("--realtime: only for --headless runs (a window keeps real time)");
   if (app.count("--data-dir")) {
     if (dataDir.empty()) return refuse("--data-dir: expected a folder, got ''");
     opt.dataDir = dataDir;

@@ -19,6 +19,7 @@
 #include "route/Register.h"
 #include "vehicle/rccCustomControlRegister.h"
 #include "menu/Register.h"
+#include "remote/Register.h"
 
 namespace cb {
 
@@ -44,6 +45,7 @@ void registerAllTypes() {
   registerVehicleTypes(r);
   registerAdsTypes(r);
   registerMenuTypes(r);
+  registerRemoteTypes(r);
   installSoundWiring();
 }
 

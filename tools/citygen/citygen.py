@@ -487,6 +487,11 @@ SOUNDS = {
 }
 
 
+def remote_link():
+    """The remote-controller link (it survives scene loads) and the viewer mode's bus driving."""
+    return [{"prefab": "remote/handler", "name": "Handler"}, {"prefab": "remote/bus_driving", "name": "RemoteDriving"}]
+
+
 def ambience():
     """The city's sound bed (traffic far off and air), heard everywhere."""
     return obj("CityAmbience", comps=[comp("CityAmbience")])
@@ -499,7 +504,7 @@ def build(desc):
     lv_objs, lv_defs = city.levels()
     buses, cams = world(city)
     objects = ([level_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs +
-               city.traffic_lights() + city.traffic() + city.bonus_route() + [level_hud(), ambience()])
+               city.traffic_lights() + city.traffic() + city.bonus_route() + [level_hud(), ambience()] + remote_link())
     return {"objects": objects}
 
 
