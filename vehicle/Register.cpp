@@ -6,6 +6,7 @@
 #include "vehicle/AddBrakeTorque.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusGauges.h"
+#include "vehicle/BusLights.h"
 #include "vehicle/BusSounds.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/WheelParts.h"
@@ -15,6 +16,7 @@ namespace cb {
 
 void registerVehicleTypes(TypeRegistry& r) {
   r.add<Bus>("Bus");
+  r.add<BusLights>("BusLights");
   r.add<steering>("steering");
   r.add<WheelRotation>("WheelRotation");
   r.add<AddBrakeTorque>("AddBrakeTorque");

@@ -178,6 +178,9 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     whyNot = "the renderer's shaders do not compile on this GL";
     return std::nullopt;
   }
+  // On a GL that shades on the CPU, 4x multisampling quadruples the cost of
+  // a played frame; a screenshot keeps it (one frame, taken once).
+  if (gl.softwareRasterizer() && !shooting) gl.msaaSamples = 1;
   const UiFonts fonts = loadUiFonts();
   DesktopInput input;
   SdlAudio audio;
