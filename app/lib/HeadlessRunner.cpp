@@ -38,6 +38,8 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
   const double limit = opt.seconds.value_or(60.0);
   Application::resetQuit();
   RemoteLinkEcho link;
+  if (GameManager::Instance().isVRmode && !opt.realtime)
+    out << "viewer mode without --realtime runs faster than a remote controller drives: add --realtime to drive it\n";
   const auto start = std::chrono::steady_clock::now();
   while (engine.clock().unscaledTime + 1e-9 < limit && !Application::quitRequested() &&
          engine.scenes().failedLoad().empty()) {
