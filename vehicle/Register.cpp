@@ -6,6 +6,7 @@
 #include "vehicle/AddBrakeTorque.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusGauges.h"
+#include "vehicle/ControlModeView.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/WheelParts.h"
 #include "vehicle/onscreen_steer.h"
@@ -20,6 +21,7 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<onscreen_steer>("onscreen_steer");
   r.add<OmniVehicleInput>("OmniVehicleInput");
   r.add<BusGauges>("BusGauges");
+  r.add<ControlModeView>("ControlModeView");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
 }
 
