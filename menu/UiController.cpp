@@ -47,6 +47,10 @@ void UiController::Start() {
   }
   Application::keepScreenOn = true;
   AudioListener::pause = false;
+  // A level freezes game time 2.5 s after its result; a player who left for
+  // the menu sooner would bring the freeze along and every panel (they open
+  // after a delay in game time) would stay shut.
+  Time::setTimeScale(1.f);
   TotalCoins_ = Prefs::GetInt(keys::Coins, 0);
   SetCoinText();
   restoreChoices();

@@ -3,6 +3,7 @@
 #include "platform/core/Describe.h"
 #include "route/Animator.h"
 #include "route/BusStop.h"
+#include "route/CitySounds.h"
 #include "route/NavmeshPathDraw.h"
 #include "route/Passenger.h"
 #include "route/PassengerClothes.h"
@@ -30,6 +31,9 @@ void registerRouteTypes(TypeRegistry& r) {
   r.add<aam_janta>("aam_janta");
   r.add<moveObstacle>("moveObstacle");
   r.add<LookAtPlayer>("LookAtPlayer");
+  r.add<TrafficEngineSound>("TrafficEngineSound");
+  r.add<CityAmbience>("CityAmbience");
+  r.add<StopChatter>("StopChatter");
   r.add<NavmeshPathDraw>("NavmeshPathDraw");
   r.add<bus_stop>("bus_stop");
   r.add<swari>("swari");

@@ -6,6 +6,8 @@
 #include "vehicle/AddBrakeTorque.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusGauges.h"
+#include "vehicle/BusLights.h"
+#include "vehicle/BusSounds.h"
 #include "vehicle/ControlModeView.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/WheelParts.h"
@@ -15,11 +17,13 @@ namespace cb {
 
 void registerVehicleTypes(TypeRegistry& r) {
   r.add<Bus>("Bus");
+  r.add<BusLights>("BusLights");
   r.add<steering>("steering");
   r.add<WheelRotation>("WheelRotation");
   r.add<AddBrakeTorque>("AddBrakeTorque");
   r.add<onscreen_steer>("onscreen_steer");
   r.add<OmniVehicleInput>("OmniVehicleInput");
+  r.add<BusSounds>("BusSounds");
   r.add<BusGauges>("BusGauges");
   r.add<ControlModeView>("ControlModeView");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };

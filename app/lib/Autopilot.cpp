@@ -114,6 +114,7 @@ std::string Autopilot::summary() const {
 void Autopilot::sceneLoaded() {
   if (phase_ == Phase::Done) return;
   menuLeft_ = false;
+  menuPlanned_ = false;
   releaseDriving();
   phase_ = Phase::WaitLevel;
   sceneStart_ = Engine::get().clock().unscaledTime;
@@ -125,10 +126,13 @@ void Autopilot::sceneLoaded() {
   driver_.reset();
 }
 
-bool Autopilot::press(const char* inHud) {
+bool Autopilot::press(const char* inHud) { return pressAt(level_hud::find(inHud)); }
+
+bool Autopilot::pressPath(const std::string& scenePath) { return pressAt(GameObject::Find(scenePath)); }
+
+bool Autopilot::pressAt(GameObject* g) {
   const double now = Engine::get().clock().unscaledTime;
   if (pointerDown_ || now - lastPress_ < kPressCooldown) return false;
-  GameObject* g = level_hud::find(inHud);
   auto* button = g ? g->GetComponent<Button>() : nullptr;
   auto* rt = g ? g->GetComponent<RectTransform>() : nullptr;
   if (!button || !rt || !button->IsInteractable()) return false;
@@ -194,16 +198,31 @@ void Autopilot::endFrame() {
     pointerDown_ = false;
   }
   if (phase_ == Phase::Done) return;
-  if (engine.scenes().activeName() == scenes::Menu && !menuLeft_) {
-    // The menu has no level list to press yet: choose the level as its
-    // level list does and load the career scene.
+  if (engine.scenes().activeName() == scenes::Menu && !menuLeft_) return walkMenu();
+  if (engine.scenes().activeName() != scenes::Career || phase_ == Phase::Leaving) return;
+  observeLevel();
+}
+
+void Autopilot::walkMenu() {
+  const double now = Engine::get().clock().unscaledTime;
+  if (!menuPlanned_) {
+    menuPlanned_ = true;
+    menuAt_ = now;
+    const bool afterWin = !results_.empty() && results_.back().completed;
+    menu_.plan(level_, afterWin);
+    if (!menu_.bought().empty() && out_) *out_ << "autopilot: garage: buying " << menu_.bought() << "\n";
+  }
+  const double kMenuLimit = 60.0;  // real seconds a walk may take before the level is started directly
+  if (menu_.blocked() || now - menuAt_ > kMenuLimit) {
+    if (out_)
+      *out_ << fmt::format("autopilot: level {} cannot be chosen in the level list ({}); starting it directly\n", level_,
+                           menu_.blocked() ? "locked" : "no answer from " + menu_.waitingFor());
     menuLeft_ = true;
     selectCareerLevel(level_);
     SceneManager::LoadScene(scenes::Career);
     return;
   }
-  if (engine.scenes().activeName() != scenes::Career || phase_ == Phase::Leaving) return;
-  observeLevel();
+  if (menu_.step([this](const std::string& p) { return pressPath(p); })) menuLeft_ = true;
 }
 
 void Autopilot::observeLevel() {
@@ -229,7 +248,8 @@ void Autopilot::observeLevel() {
     const LevelResult& last = results_.back();
     if (last.completed) {
       if (level_ >= cfg_.lastLevel || shown(hud::GameComplete)) return finish("");
-      if (press(hud::Next)) {
+      // Back through the menu, where the next level is chosen (and coins spent).
+      if (press(hud::CompleteMenu)) {
         ++level_;
         attempt_ = 1;
         phase_ = Phase::Leaving;

@@ -23,6 +23,7 @@ inline constexpr const char* EngineStarting = "Controls/EngineButton/EngineOnOff
 inline constexpr const char* DriveGear = "Controls/GearD";
 inline constexpr const char* LevelComplete = "LevelComplete";
 inline constexpr const char* Next = "LevelComplete/Box/Next";
+inline constexpr const char* CompleteMenu = "LevelComplete/Box/Menu";
 inline constexpr const char* CompleteCoins = "LevelComplete/Box/Coins";
 inline constexpr const char* LevelFailed = "LevelFailed";
 inline constexpr const char* Restart = "LevelFailed/Box/Restart";
@@ -33,7 +34,7 @@ inline constexpr const char* Loading = "Loading";
 
 /// Every path above (a test checks each against the prefab).
 inline constexpr std::array kAll = {Instructions, InstructionOk, Controls,     EngineButton, EngineWaiting,
-                                    EngineStarting, DriveGear,   LevelComplete, Next,         CompleteCoins,
+                                    EngineStarting, DriveGear,   LevelComplete, Next,         CompleteMenu, CompleteCoins,
                                     LevelFailed,  Restart,       GameComplete,  GameCompleteCoins, Deduction,
                                     Loading};
 

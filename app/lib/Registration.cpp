@@ -1,6 +1,7 @@
 #include "app/lib/Registration.h"
 
 #include "app/lib/LevelPortsAds.h"
+#include "app/lib/SoundWiring.h"
 
 #include "platform/core/Reflection.h"
 #include "platform/audio/Register.h"
@@ -18,6 +19,7 @@
 #include "route/Register.h"
 #include "vehicle/rccCustomControlRegister.h"
 #include "menu/Register.h"
+#include "remote/Register.h"
 
 namespace cb {
 
@@ -43,6 +45,8 @@ void registerAllTypes() {
   registerVehicleTypes(r);
   registerAdsTypes(r);
   registerMenuTypes(r);
+  registerRemoteTypes(r);
+  installSoundWiring();
 }
 
 }  // namespace cb

@@ -1,6 +1,7 @@
 // The headless program: scene-change lines, determinism, a damaged save file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,6 +84,22 @@ TEST_F(Headless, SecondsStopTheAutopilot) {
   EXPECT_EQ(r.exitCode, 1) << out.str();
   EXPECT_NE(out.str().find("autopilot: stopped after 4.00 s (--seconds)"), std::string::npos) << out.str();
   EXPECT_LE(r.frames, 241);
+}
+
+// The splash's switch to a broken menu ends the run with a one-line reason and a failing exit code.
+TEST_F(Headless, ABrokenMenuReachedThroughTheSplashEndsTheRun) {
+  const fs::path assets = dir / "assets";
+  fs::create_directories(assets / "scenes");
+  for (const char* f : {"splash.json", "build.json"})
+    fs::copy_file(fs::path(std::getenv("CITYBUS_ASSETS")) / "scenes" / f, assets / "scenes" / f);
+  std::ofstream(assets / "scenes" / "menu.json") << R"({"objects": [{"name": "Title", "position": [1e999, 0, 0]}]})";
+  opt.assetsDir = assets;
+  opt.seconds = 30.0;
+  const std::string out = run();
+  EXPECT_EQ(code, 3) << out;
+  EXPECT_NE(out.find("[1.50s] scene 'menu' could not be loaded: "), std::string::npos) << out;
+  EXPECT_NE(out.find("number overflow"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stopped after"), std::string::npos) << "the run went on:\n" << out;
 }
 
 TEST_F(Headless, UnknownStartSceneFailsClearly) {

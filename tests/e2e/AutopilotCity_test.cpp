@@ -45,7 +45,7 @@ fs::path wiredAssets() {
     const fs::path out = fs::temp_directory_path() / ("citybus_city_" + std::to_string(::getpid()));
     fs::remove_all(out);
     fs::create_directories(out / "scenes");
-    for (const char* sub : {"prefabs", "sounds", "materials", "textures"})
+    for (const char* sub : {"prefabs", "sounds", "materials", "textures", "models"})
       if (fs::exists(sourceAssets() / sub)) fs::create_directory_symlink(fs::absolute(sourceAssets() / sub), out / sub);
     for (const auto& e : fs::directory_iterator(sourceAssets() / "scenes"))
       if (e.path().filename() != "Environment.json") fs::copy_file(e.path(), out / "scenes" / e.path().filename());
@@ -147,10 +147,16 @@ TEST_F(AutopilotCity, PlaysTheFirstThreeLevelsThroughTheirButtonsAndIsPaid) {
     EXPECT_EQ(r.penalties, 0);
     ASSERT_GT(g_rewards.size(), size_t(i));
     EXPECT_EQ(r.rewardPaid, g_rewards[i]);
-    balance += g_rewards[i];
-    EXPECT_EQ(r.coins, balance);
+    // Between levels the autopilot goes back through the menu and may buy a
+    // garage part: the next level starts from what is left, never from more.
+    const int before = r.coins - r.rewardPaid;
+    EXPECT_LE(before, balance);
+    EXPECT_GE(before, 0);
+    balance = r.coins;
   }
   EXPECT_EQ(store->getInt("Coins"), balance);
+  EXPECT_LT(balance, g_rewards[0] + g_rewards[1] + g_rewards[2]) << "a garage part was bought\n" << p.out;
+  EXPECT_NE(p.out.find("autopilot: garage: buying"), std::string::npos) << p.out;
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(store->getInt("Level" + std::to_string(n)), 1) << n;
   EXPECT_EQ(store->getInt("SelectedLevel"), 3);
   EXPECT_NE(p.out.find("autopilot: 3 of 3 levels completed"), std::string::npos) << p.out;

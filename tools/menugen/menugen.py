@@ -141,7 +141,7 @@ def top_bar():
 def home():
     return panel("HomePanel", [
         label("Tagline", at(0.5, 1, 0, -170, 900, 60), "Drive the city. Pick up passengers. Earn coins.", 34),
-        button("Play", at(0.5, 0.5, 0, -10, 420, 150), "PLAY", click=[bind("StartBusInfoPanel")], color=GREEN, size=72),
+        button("Play", at(1, 0.5, -300, -10, 420, 150), "PLAY", click=[bind("StartBusInfoPanel")], color=GREEN, size=72),
         button("Settings", at(0.5, 0, -330, 110, 280, 96), "SETTINGS",
                click=[bind("SettingOn"), bind("ObjectSetActiveFalse", ref(f"{C}/HomePanel")),
                       bind("ObjectSetActiveTrue", ref(f"{C}/SettingPanel"))], size=34),
@@ -170,12 +170,12 @@ def showroom():
         button("Prev", at(0, 0.5, 440, -40, 100, 120), "<", click=[bind("SetPrevBusNumber")], color=BLUE, size=64),
         button("NextBus", at(1, 0.5, -440, -40, 100, 120), ">", click=[bind("SetNextBusNumber")], color=BLUE, size=64),
         ui("Locked", at(0.5, 0.5, 0, -40, 420, 90), [image("#000000c8")], [
-            label("Text", FULL, "LOCKED", 44, "#ff8a80")]),
-        ui("Padlock", at(0.5, 0.5, 0, 40, 70, 70), [image("#ff8a80")], [label("L", FULL, "X", 40, "#14203a")]),
-        button("Buy", at(0.5, 0, 0, 70, 360, 96), "", click=[bind("BuyBus")], color="#b7791f", children=[
+            label("Text", FULL, "LOCKED", 44, "#ff8a80")], active=False),
+        ui("Padlock", at(0.5, 0.5, 0, 40, 70, 70), [image("#ff8a80")], [label("L", FULL, "X", 40, "#14203a")], active=False),
+        button("Buy", at(0.5, 0, 0, 70, 360, 96), "", click=[bind("BuyBus")], color="#b7791f", active=False, children=[
             label("Label", at(0.5, 0.5, -60, 0, 150, 80), "BUY", 36, "#1a1000"),
             label("Price", at(0.5, 0.5, 80, 0, 170, 80), "5000", 36, "#1a1000")]),
-        button("Garage", at(1, 0, -480, 70, 260, 96), "GARAGE", click=[bind("StartGeragePanel")], color=BLUE, size=36),
+        button("Garage", at(0, 0, 170, 70, 260, 96), "GARAGE", click=[bind("StartGeragePanel")], color=BLUE, size=36),
         button("Next", at(1, 0, -170, 70, 260, 96), "NEXT >", click=[bind("StartModeSelectionPanel")], color=GREEN, size=36),
     ], kind=3)
 
@@ -267,8 +267,8 @@ def modes():
         button("Back", at(0, 1, 110, -150, 180, 80), "< BACK", click=[bind("BackBtn", 1)], color=GREY),
         label("Heading", at(0.5, 1, 0, -150, 600, 60), "CHOOSE A MODE", 44, GOLD),
         view,
-        label("Hint", at(0.5, 0, 0, 60, 900, 40), "Swipe or tap a card; tap the centred card to choose it", 26, "#e8eefc", bold=False),
-    ], kind=5)
+        label("Hint", at(0.5, 0, 0, 60, 900, 40), "Swipe the cards; tap one to choose it", 26, "#e8eefc", bold=False),
+    ], kind=5, color="#14203af2")
 
 
 def controls():
@@ -284,7 +284,7 @@ def controls():
         ui("NoPad", at(0.5, 0, 0, 190, 700, 70), [image("#7a1f1f")], [label("L", FULL, "No game pad found: using the wheel", 30)],
            active=False),
         button("Next", at(1, 0, -170, 70, 260, 96), "NEXT >", click=[bind("StartLevelSelectionPanel")], color=GREEN, size=36),
-    ], kind=4)
+    ], kind=4, color="#14203af2")
 
 
 def level_button(k, parking):
@@ -311,7 +311,7 @@ def level_selection():
         return [{"LevelNo_": f"{list_path}/Content/Level{k + 1}/Number", "LevelLocked_": f"{list_path}/Content/Level{k + 1}/Locked",
                  "LevelUnlocked_": f"{list_path}/Content/Level{k + 1}/Unlocked",
                  "LevelSelected_": f"{list_path}/Content/Level{k + 1}/Selected"} for k in range(n)]
-    comps = animated(2) + [comp("LevelSelection", Levels_=looks(f"{p}/CareerList", CAREER_LEVELS),
+    comps = animated(2) + [image("#14203af2", True), comp("LevelSelection", Levels_=looks(f"{p}/CareerList", CAREER_LEVELS),
                                 ParkingLevels_=looks(f"{p}/ParkingList", PARKING_LEVELS), uiControl=UC,
                                 loading_=f"{C}/Loading", careerList_=f"{p}/CareerList", parkingList_=f"{p}/ParkingList")]
     return ui("LevelSelectionPanel", FULL, comps, [
