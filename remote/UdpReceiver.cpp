@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/core/Describe.h"
+#include "platform/core/Time.h"
 #include "platform/net/DatagramInbox.h"
 #include "platform/net/UdpListener.h"
 #include "remote/NetworkHandler.h"
@@ -50,6 +51,14 @@ void UdpReceiver::Update() {
     shutdown();
     pQueue->clear();
     tried_ = false;
+  }
+  // Drops are counted on the receive thread; the log hears of them at most once a second.
+  if (const uint64_t drops = droppedFull() + droppedBySize();
+      drops > reportedDrops_ && Time::unscaledTime() - lastDropReport_ >= 1.0) {
+    spdlog::warn("Remote link: {} datagram(s) dropped ({} queue full, {} empty or over {} bytes)",
+                 drops - reportedDrops_, droppedFull(), droppedBySize(), net::UdpListener::kDefaultMaxDatagram);
+    reportedDrops_ = drops;
+    lastDropReport_ = Time::unscaledTime();
   }
   // One datagram a frame; the rest wait in order.
   auto d = pQueue->pop();

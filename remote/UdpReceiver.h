@@ -49,6 +49,8 @@ class UdpReceiver : public Component {
   void open();
 
   bool tried_ = false;  // a bind was attempted while the link is wanted
+  uint64_t reportedDrops_ = 0;  // drops already written to the log
+  double lastDropReport_ = -1e9;
 
   std::unique_ptr<net::DatagramInbox> pQueue;
   std::unique_ptr<net::UdpListener> listener;

@@ -107,7 +107,7 @@ void BusSounds::updateEngine(CarController& car) {
   // Winding down (or up) below idle the engine fades; above, louder with revs and load.
   const float spin = std::clamp(rpm / idle, 0.f, 1.f);
   const float revs = std::clamp((rpm - idle) / range, 0.f, 1.f);
-  e->volume = std::clamp(engineVolume * spin * (0.5f + 0.25f * revs + 0.25f * car.engineLoad), 0.f, 1.f);
+  e->volume = std::clamp(engineVolume * spin * (0.3f + 0.35f * revs + 0.35f * car.engineLoad), 0.f, 1.f);
   if (!e->clipPlaying()) e->Play();
 }
 
@@ -159,7 +159,7 @@ void BusSounds::Update() {
   updateBrakes(*car, dt);
   updateDoors();
   updateIndicator();
-  loopWhile(reverse_, car->engineRunning && car->direction < 0 && !car->changingGear, 0.6f);
+  loopWhile(reverse_, car->engineRunning && car->direction < 0 && !car->changingGear, 0.9f);
   // Tyres squeal while the bus slides sideways faster than squealSlip.
   float slide = 0.f;
   if (Rigidbody* rb = car->rigid(); rb && car->speed > 12.f) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
@@ -112,7 +113,7 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
   out << fmt::format("autopilot: career levels {}-{}, seed {}\n", opt.levelFirst, opt.levelLast, opt.seed);
   selectCareerLevel(opt.levelFirst);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
-  if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
+  if (std::string err = loadFirstScene(engine, first); !err.empty()) {
     out << "cannot start: " << err << "\n";
     engine.removeSystem(&pilot);
     if (capture) engine.removeSystem(capture.get());

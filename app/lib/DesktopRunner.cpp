@@ -16,6 +16,7 @@
 
 #include "app/lib/DesktopInput.h"
 #include "app/lib/DesktopPainter.h"
+#include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
@@ -190,7 +191,7 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   if (auto* rs = engine.system<RenderSystem>()) rs->hasDisplay = true;
   echoSceneLoads(engine, out);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
-  if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
+  if (std::string err = loadFirstScene(engine, first); !err.empty()) {
     out << "cannot start: " << err << "\n";
     engine.removeSystem(&audio);
     if (audioCapture) engine.removeSystem(audioCapture.get());

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
 #include "app/lib/RemoteLinkRun.h"
 #include "app/lib/RunOutput.h"
@@ -28,7 +29,7 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
   auto capture = startAudioCapture(engine, opt);
   echoSceneLoads(engine, out);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
-  if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
+  if (std::string err = loadFirstScene(engine, first); !err.empty()) {
     out << "cannot start: " << err << "\n";
     if (capture) engine.removeSystem(capture.get());
     return 2;
@@ -37,6 +38,8 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
   const double limit = opt.seconds.value_or(60.0);
   Application::resetQuit();
   RemoteLinkEcho link;
+  if (GameManager::Instance().isVRmode && !opt.realtime)
+    out << "viewer mode without --realtime runs faster than a remote controller drives: add --realtime to drive it\n";
   const auto start = std::chrono::steady_clock::now();
   while (engine.clock().unscaledTime + 1e-9 < limit && !Application::quitRequested() &&
          engine.scenes().failedLoad().empty()) {

@@ -37,7 +37,9 @@ std::string busPoseText() {
   const Vec3 p = bus->transform().position();
   float heading = bus->transform().eulerAngles().y;
   if (heading > 180.f) heading -= 360.f;
-  return fmt::format("bus at ({:.1f}, {:.1f}) heading {:.0f}", p.x, p.z, heading);
+  // + 0.f turns -0 into 0 ("heading -0" reads as a fault).
+  const auto clean = [](float v, float step) { return std::round(v / step) * step + 0.f; };
+  return fmt::format("bus at ({:.1f}, {:.1f}) heading {:.0f}", clean(p.x, 0.1f), clean(p.z, 0.1f), clean(heading, 1.f));
 }
 
 void RemoteLinkEcho::frame(const Engine& engine, std::ostream& out) {

@@ -170,7 +170,9 @@ TEST_F(LinkTest, AFloodOfDatagramsKeepsTheQueueBoundedAndTheLinkWorking) {
   EXPECT_LE(bound, 1024u);
   EXPECT_GE(bound, 1000u) << "the queue filled to its bound";
   // One a frame drains it, and the controller's next words are heard again.
+  LogCapture log;
   frames(1100);
+  EXPECT_TRUE(log.contains("datagram(s) dropped")) << "the log hears of the flood";
   EXPECT_EQ(receiver()->pending(), 0u);
   send(phoneA, "Disconnect");
   ASSERT_TRUE(waitQueued(1));

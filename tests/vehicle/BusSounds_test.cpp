@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/car/CarController.h"
 #include "platform/car/CarSettings.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "tests/support/SoundFixture.h"
 #include "vehicle/BusSounds.h"
+#include "vehicle/rccCustomControl.h"
 
 namespace cb {
 namespace {
@@ -128,6 +131,113 @@ TEST_F(BusSoundsTest, EachDoorHissesOnItsOwnSideAsItOpensAndCloses) {
   left.SetActive(false);  // closing hisses too
   record(0.3);
   EXPECT_GT(loudnessOfLast(0.3).rmsLeft, 0.005f);
+}
+
+}  // namespace
+}  // namespace cb
+
+namespace cb {
+namespace {
+
+// The bus's own noises, each heard when its condition holds and not before:
+// a body that glides (no gravity, no wheels) lets each case set the speed.
+struct Noise {
+  const char* name;
+  std::function<void(CarController&, Rigidbody&)> before;  ///< the scene a while before
+  std::function<void(CarController&, Rigidbody&)> trigger;  ///< what makes the noise
+  float over = 1.5f;  ///< times louder than before (less where the engine runs too)
+};
+
+class BusNoise : public test::SoundTest, public ::testing::WithParamInterface<Noise> {
+ protected:
+  BusNoise() { CarSettings::mode = ControlMode::Joystick; }
+  ~BusNoise() override { CarSettings::mode = ControlMode::SteeringWheel; }
+};
+
+TEST_P(BusNoise, IsHeardWhenItsConditionHolds) {
+  GameObject* g = GameObject::Create("Bus");
+  g->transform().localPosition = {0, 0, 6};
+  auto* rb = g->AddComponent<Rigidbody>();
+  rb->useGravity = false;
+  auto* car = g->AddComponent<CarController>();
+  g->AddComponent<BusSounds>();
+  GetParam().before(*car, *rb);
+  record(2.0);
+  const float quiet = loudnessOfLast(0.5).rms;
+  GetParam().trigger(*car, *rb);
+  record(0.5);
+  const float heard = loudnessOfLast(0.45).rms;
+  EXPECT_GT(heard, GetParam().over * quiet + 0.005f) << "before " << quiet;
+}
+
+void still(CarController&, Rigidbody& rb) { rb.setVelocity({0, 0, 0}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BusNoise,
+    ::testing::Values(
+        Noise{"HandBrakeLetOff", [](CarController& c, Rigidbody& rb) { still(c, rb); c.SetExternalInputs(0, 0, 0, 1); },
+              [](CarController& c, Rigidbody&) { c.SetExternalInputs(0, 0, 0, 0); }},
+        Noise{"ComingToRest", [](CarController&, Rigidbody& rb) { rb.setVelocity({0, 0, 8}); }, still},
+        Noise{"Reverse", [](CarController& c, Rigidbody& rb) { still(c, rb); c.StartEngine(); c.NGear = true; },
+              [](CarController& c, Rigidbody&) { c.ChangeGear(-1); }, 1.3f},
+        Noise{"SlidingSideways", [](CarController&, Rigidbody& rb) { rb.setVelocity({0, 0, 10}); },
+              [](CarController&, Rigidbody& rb) { rb.setVelocity({5, 0, 9}); }},
+        Noise{"Knock", still,
+              [](CarController& c, Rigidbody&) {
+                Collision hit;
+                hit.relativeVelocity = {0, 0, -4};
+                hit.normal = {0, 0, 1};
+                c.gameObject().dispatchCollisionEnter(hit);
+              }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BusSoundsTest, AHarderKnockThudsLouderAndATouchNotAtAll) {
+  GameObject* g = GameObject::Create("Bus");
+  g->transform().localPosition = {0, 0, 6};
+  g->AddComponent<Rigidbody>()->useGravity = false;
+  g->AddComponent<CarController>();
+  g->AddComponent<BusSounds>();
+  record(0.5);
+  float last = 0.f;
+  for (float speed : {0.5f, 2.f, 8.f}) {
+    Collision hit;
+    hit.relativeVelocity = {0, 0, -speed};
+    hit.normal = {0, 0, 1};
+    g->dispatchCollisionEnter(hit);
+    record(0.5);
+    const float rms = loudnessOfLast(0.5).rms;
+    if (speed < 1.f) EXPECT_EQ(rms, 0.f);
+    else EXPECT_GT(rms, 1.5f * last) << speed;
+    last = rms;
+  }
+}
+
+}  // namespace
+}  // namespace cb
+
+namespace cb {
+namespace {
+
+// The cockpit's indicator buttons switch the tick on and off.
+TEST_F(BusSoundsTest, TheIndicatorTicksWhileOneIsOn) {
+  loadSceneText(R"({"objects": [
+    {"name": "Bus", "position": [0, 0, 3], "components": [{"type": "CarController"}, {"type": "BusSounds"}]},
+    {"name": "RCC Customized Control", "components": [{"type": "rccCustomControl",
+       "fields": {"indicattorLeft": "Left", "indicattorRight": "Right"}}]},
+    {"name": "Left", "children": [{"name": "Off"}, {"name": "On", "active": false}]},
+    {"name": "Right", "children": [{"name": "Off"}, {"name": "On", "active": false}]}]})");
+  auto* cockpit = GameObject::Find("RCC Customized Control")->GetComponent<rccCustomControl>();
+  record(1.0);
+  EXPECT_EQ(loudnessOfLast(0.8).rms, 0.f);
+  cockpit->IndicatorOnOff(1);
+  record(1.0);
+  EXPECT_GT(loudnessOfLast(0.8).rms, 0.003f);
+  cockpit->IndicatorOnOff(2);  // the other side: still ticking
+  record(1.0);
+  EXPECT_GT(loudnessOfLast(0.8).rms, 0.003f);
+  cockpit->IndicatorOnOff(2);  // off again
+  record(1.0);
+  EXPECT_EQ(loudnessOfLast(0.8).rms, 0.f);
 }
 
 }  // namespace

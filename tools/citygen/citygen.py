@@ -405,7 +405,7 @@ def world(city):
                                    {"prefab": "route/guidance_line", "name": "GuidanceLine"},
                                    # Where the simple stops' riders walk to: the door, at road level.
                                    obj("RiderDoor", pos=(1.6, 0, 3.7), tag="bus_hi_bus"),
-                                   obj("VRMount", pos=(0, 2.6, 3.6)),
+                                   obj("VRMount", pos=(0, 2.5, 4.95)),  # at the windscreen, outside the closed body box
                                    obj("SideMirrors", active=False, children=[
                                        box("MirrorL", (-1.6, 2.4, 4.6), (0.15, 0.6, 0.35), "#222222"),
                                        box("MirrorR", (1.6, 2.4, 4.6), (0.15, 0.6, 0.35), "#222222")])]})
