@@ -97,10 +97,21 @@ def gc_btn(method, arg=None):
     return bind(CONTROLLER, GC, method, arg)
 
 
-def panel(name, title, children, color="#000000c0", active=False):
-    box_ = ui("Box", at(0.5, 0.5, 0, 0, 620, 420), [image("#1e2a3aee")],
+# The popups that open while game time runs (the instruction panel opens
+# with the game frozen, so it appears at once).
+ANIMATED = {"Paused", "LevelComplete", "LevelFailed", "GameComplete"}
+
+
+def panel(name, title, children, color="#000000c0", active=False, animated=None):
+    """A popup; an animated one opens and closes through its panel animator
+    (a short scale-and-fade), which waits in game time, so only panels that
+    open while the game runs are animated."""
+    animated = name in ANIMATED if animated is None else animated
+    anim = [comp("UiAnmations", AnimDuration=0.2, AnimationName=6)] if animated else []
+    box_ = ui("Box", at(0.5, 0.5, 0, 0, 620, 420), [image("#1e2a3aee")] + anim,
               [label("Title", at(0.5, 1, 0, -50, 600, 60), title, 40, "#ffd34d", bold=True)] + children)
-    return ui(name, FULL, [image(color, True)], [box_], active)
+    sm = [comp("ScreenManager", ClickSound="level_click")] if animated else []
+    return ui(name, FULL, [image(color, True)] + anim + sm, [box_], active)
 
 
 def remote_link_row():
