@@ -11,9 +11,19 @@
 #include "route/SimpleStops.h"
 #include "route/TrafficLight.h"
 #include "route/Traffic.h"
-#include "session/LevelPorts.h"
+#include "session/RoutePort.h"
 
 namespace cb {
+namespace {
+
+/// What a level resets of the route gameplay's static state.
+class RouteStatics final : public RoutePort {
+ public:
+  void resetViolations() override { RedColScript::voilationCount = 0; }
+  void setPickUp(bool pickUp) override { BusStop::pickUp = pickUp; }
+};
+
+}  // namespace
 
 void registerRouteTypes(TypeRegistry& r) {
   r.add<Animator>("Animator");
@@ -45,9 +55,8 @@ void registerRouteTypes(TypeRegistry& r) {
   r.add<finishpoint>("finishpoint");
   r.add<go_sound>("go_sound");
 
-  RoutePort& port = LevelPorts::get().route;
-  port.resetViolations = [] { RedColScript::voilationCount = 0; };
-  port.setPickUp = [](bool v) { BusStop::pickUp = v; };
+  static RouteStatics statics;
+  RoutePort::install(&statics);
 }
 
 }  // namespace cb

@@ -1,6 +1,5 @@
 #include "app/lib/Registration.h"
 
-#include "app/lib/LevelPortsAds.h"
 #include "app/lib/SoundWiring.h"
 
 #include "platform/core/Reflection.h"
@@ -41,7 +40,6 @@ void registerAllTypes() {
   registerSessionTypes(r);
   registerRouteTypes(r);
   registerCockpitTypes(r);
-  installLevelPorts();
   registerVehicleTypes(r);
   registerAdsTypes(r);
   registerMenuTypes(r);

@@ -1,4 +1,4 @@
-#include "ads/AdsType.h"
+#include "session/AdsType.h"
 
 namespace cb {
 

@@ -1,5 +1,7 @@
 #pragma once
-// The eight ad commands every caller passes to GoogleAdMobController::ShowAds.
+// The eight ad commands: what the level scenes and the menu ask of the ad
+// controller (GoogleAdMobController::ShowAds, AdsPort::ShowAds). Declared here,
+// below both, once.
 #include <cstdint>
 #include <string>
 
