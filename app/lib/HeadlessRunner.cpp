@@ -13,7 +13,12 @@ namespace cb {
 
 int runHeadless(const AppOptions& opt, std::ostream& out) {
   registerAllTypes();
-  auto services = startServices(opt);
+  std::string busy;
+  auto services = startServices(opt, &busy);
+  if (!services) {
+    out << "citybus: " << busy << "\n";
+    return kDataDirInUse;
+  }
   printStoreReport(services->storeReport, out);
 
   Engine engine(EngineConfig{opt.assetsDir});
@@ -28,8 +33,10 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
   const double limit = opt.seconds.value_or(60.0);
   Application::resetQuit();
   while (engine.clock().unscaledTime + 1e-9 < limit && !Application::quitRequested() &&
-         engine.scenes().failedLoad().empty())
+         engine.scenes().failedLoad().empty()) {
     engine.step(opt.frameTime);
+    services->tick(engine.clock().frameCount);
+  }
   if (const std::string& failed = engine.scenes().failedLoad(); !failed.empty()) {
     out << fmt::format("[{:.2f}s] {}\n", engine.clock().unscaledTime, failed);
     engine.applicationQuit();
@@ -38,6 +45,7 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
   if (Application::quitRequested()) out << fmt::format("[{:.2f}s] quit\n", engine.clock().unscaledTime);
   out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
                      engine.clock().frameCount, engine.scenes().activeName());
+  if (services->store->pendingChanges() > 0) out << services->saveNotice() << "\n";
   engine.applicationQuit();
   return 0;
 }

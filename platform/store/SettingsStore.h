@@ -32,6 +32,8 @@ public:
   // Changes the game made that are not on disk (yet); 0 when all is saved or
   // the store has no disk.
   virtual std::size_t pendingChanges() { return 0; }
+  // Tries once more to save the pending changes, without waiting for a lock.
+  virtual void retryPending() {}
 };
 
 }  // namespace cb

@@ -658,6 +658,11 @@ void SqliteStore::commitBatch() {
   if (batchDepth_ > 0 && --batchDepth_ == 0) flushLocked();
 }
 
+void SqliteStore::retryPending() {
+  std::lock_guard lock(mutex_);
+  if (batchDepth_ == 0) flushLocked();
+}
+
 std::size_t SqliteStore::unsavedChanges() {
   std::lock_guard lock(mutex_);
   return unsaved_.size();

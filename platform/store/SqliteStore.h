@@ -94,6 +94,7 @@ public:
   void beginBatch() override;
   void commitBatch() override;
   std::size_t pendingChanges() override { return unsavedChanges(); }
+  void retryPending() override;
 
   const std::filesystem::path& file() const { return file_; }
   // Changes held in memory because writing them failed; 0 when all is saved.

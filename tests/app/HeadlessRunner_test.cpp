@@ -8,6 +8,8 @@
 
 #include "app/lib/AutopilotRun.h"
 #include "app/lib/HeadlessRunner.h"
+#include "app/lib/Services.h"
+#include "platform/store/DataDirLock.h"
 #include "platform/store/Prefs.h"
 
 namespace cb::test {
@@ -90,8 +92,10 @@ TEST_F(Headless, SecondsStopTheAutopilot) {
 TEST_F(Headless, ABrokenMenuReachedThroughTheSplashEndsTheRun) {
   const fs::path assets = dir / "assets";
   fs::create_directories(assets / "scenes");
+  const char* shipped = std::getenv("CITYBUS_ASSETS");  // set by ctest
+  ASSERT_NE(shipped, nullptr) << "CITYBUS_ASSETS names the shipped assets folder";
   for (const char* f : {"splash.json", "build.json"})
-    fs::copy_file(fs::path(std::getenv("CITYBUS_ASSETS")) / "scenes" / f, assets / "scenes" / f);
+    fs::copy_file(fs::path(shipped) / "scenes" / f, assets / "scenes" / f);
   std::ofstream(assets / "scenes" / "menu.json") << R"({"objects": [{"name": "Title", "position": [1e999, 0, 0]}]})";
   opt.assetsDir = assets;
   opt.seconds = 30.0;
@@ -100,6 +104,31 @@ TEST_F(Headless, ABrokenMenuReachedThroughTheSplashEndsTheRun) {
   EXPECT_NE(out.find("[1.50s] scene 'menu' could not be loaded: "), std::string::npos) << out;
   EXPECT_NE(out.find("number overflow"), std::string::npos) << out;
   EXPECT_EQ(out.find("stopped after"), std::string::npos) << "the run went on:\n" << out;
+}
+
+// Two copies on one data folder would overwrite each other's coins: the second is refused.
+TEST_F(Headless, ASecondCopyOnTheSameDataFolderIsRefused) {
+  fs::create_directories(dir);
+  std::string why;
+  auto first = DataDirLock::acquire(dir, why);
+  ASSERT_NE(first, nullptr);
+  const std::string out = run();
+  EXPECT_EQ(code, kDataDirInUse) << out;
+  EXPECT_EQ(out.rfind("citybus: another copy of the game", 0), 0u) << out;
+  EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+  EXPECT_FALSE(fs::exists(dir / "settings.db")) << "the refused copy touched the save";
+}
+
+// The previous run's log survives the next start (a crash's log is what one needs).
+TEST_F(Headless, ThePreviousRunsLogIsKept) {
+  run();
+  ASSERT_TRUE(fs::exists(dir / "citybus.log"));
+  { std::ofstream(dir / "citybus.log", std::ios::app) << "marker of the first run\n"; }
+  run();
+  std::ifstream previous(dir / "citybus.log.1");
+  std::stringstream ss;
+  ss << previous.rdbuf();
+  EXPECT_NE(ss.str().find("marker of the first run"), std::string::npos);
 }
 
 TEST_F(Headless, UnknownStartSceneFailsClearly) {
