@@ -1,6 +1,7 @@
 #pragma once
 namespace cb {
 class TypeRegistry;
-/// The ad controller and the top-right banner backdrop.
+/// The ad controller and the top-right banner backdrop; installs the level
+/// scenes' ad port (AdsPort) on the controller.
 void registerAdsTypes(TypeRegistry& r);
 }  // namespace cb

@@ -137,7 +137,7 @@ Routine LevelSelection::LoadScene() {
   co_await WaitRealtime(0.5f);
   GameManager& gm = GameManager::Instance();
   menu::showAds(AdsType::hideMTopBanner);
-  if (gm.CLevel > 1 || gm.PLevel > 1) menu::showAds(AdsType::intertitial);
+  if (wantsInterstitial(gm.CLevel, gm.PLevel)) menu::showAds(AdsType::intertitial);
   co_await WaitRealtime(0.5f);
   if (gm.isClassicMode)
     SceneManager::LoadScene(scenes::Career);

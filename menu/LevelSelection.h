@@ -42,6 +42,9 @@ class LevelSelection : public Component {
   void OnEnable() override;
   void SelectLevel(int level);
   void LoadLevel();
+  /// Whether the break before a level asks for an interstitial: when either
+  /// selected index is above 1, whatever the mode.
+  static bool wantsInterstitial(int careerLevel, int parkingLevel) { return careerLevel > 1 || parkingLevel > 1; }
 
   static void describe(TypeBuilder<LevelSelection>& d);
 

@@ -3,7 +3,7 @@
 // events, each doing nothing while no controller exists.
 #include <string>
 
-#include "ads/AdsType.h"
+#include "session/AdsType.h"
 
 namespace cb::menu {
 

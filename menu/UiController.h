@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsType.h"
+#include "session/AdsType.h"
 #include "menu/MenuRecords.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"

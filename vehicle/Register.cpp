@@ -6,6 +6,8 @@
 #include "vehicle/AddBrakeTorque.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusGauges.h"
+#include "vehicle/BusLights.h"
+#include "vehicle/BusSounds.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/WheelParts.h"
 #include "vehicle/onscreen_steer.h"
@@ -14,11 +16,13 @@ namespace cb {
 
 void registerVehicleTypes(TypeRegistry& r) {
   r.add<Bus>("Bus");
+  r.add<BusLights>("BusLights");
   r.add<steering>("steering");
   r.add<WheelRotation>("WheelRotation");
   r.add<AddBrakeTorque>("AddBrakeTorque");
   r.add<onscreen_steer>("onscreen_steer");
   r.add<OmniVehicleInput>("OmniVehicleInput");
+  r.add<BusSounds>("BusSounds");
   r.add<BusGauges>("BusGauges");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
 }

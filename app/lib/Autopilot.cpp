@@ -208,8 +208,7 @@ void Autopilot::walkMenu() {
   if (!menuPlanned_) {
     menuPlanned_ = true;
     menuAt_ = now;
-    const bool afterWin = !results_.empty() && results_.back().completed;
-    menu_.plan(level_, afterWin);
+    menu_.plan(level_, true);  // shops whenever the coins cover a part
     if (!menu_.bought().empty() && out_) *out_ << "autopilot: garage: buying " << menu_.bought() << "\n";
   }
   const double kMenuLimit = 60.0;  // real seconds a walk may take before the level is started directly

@@ -56,7 +56,7 @@ class Autopilot : public System {
   Autopilot(AutopilotConfig cfg, std::ostream* out);
   ~Autopilot() override;
 
-  int order() const override { return 2000; }  // after the input system cleared this frame's edges
+  int order() const override { return system_order::kInputAgents; }
   void endFrame() override;
   void sceneLoaded() override;
 

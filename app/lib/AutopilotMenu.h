@@ -14,7 +14,8 @@ class MenuWalk {
  public:
   using Press = std::function<bool(const std::string& path)>;
 
-  /// Plans one visit: play career level `level`, shopping first when `shop`.
+  /// Plans one visit: play career level `level`, first buying the cheapest
+  /// garage part the coins cover when `shop`.
   void plan(int level, bool shop);
   /// One frame in the menu; true once the level list's PLAY was pressed.
   bool step(const Press& press);

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <memory>
 
+#include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
+#include "app/lib/SoundWiring.h"
+#include "platform/audio/AudioCapture.h"
 #include "platform/car/CarController.h"
 #include "platform/car/CarSettings.h"
 #include "platform/core/Application.h"
@@ -112,12 +115,14 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
   Engine engine(EngineConfig{opt.assetsDir});
   engine.addSystem(&pilot);
   runWithoutWindow(engine);
+  auto capture = startAudioCapture(engine, opt);
   out << fmt::format("autopilot: career levels {}-{}, seed {}\n", opt.levelFirst, opt.levelLast, opt.seed);
   selectCareerLevel(opt.levelFirst);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
-  if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
+  if (std::string err = loadFirstScene(engine, first); !err.empty()) {
     out << "cannot start: " << err << "\n";
     engine.removeSystem(&pilot);
+    if (capture) engine.removeSystem(capture.get());
     result.exitCode = 2;
     return result;
   }
@@ -154,6 +159,7 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
   out.flush();
   engine.applicationQuit();
   engine.removeSystem(&pilot);
+  if (!finishAudioCapture(engine, std::move(capture), opt, out) && result.exitCode == 0) result.exitCode = 4;
   return result;
 }
 

@@ -17,9 +17,12 @@
 
 #include "app/lib/DesktopInput.h"
 #include "app/lib/DesktopPainter.h"
+#include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
+#include "app/lib/SoundWiring.h"
+#include "platform/audio/AudioCapture.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/core/Application.h"
 #include "platform/core/Config.h"
@@ -191,17 +194,22 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     whyNot = "the renderer's shaders do not compile on this GL";
     return std::nullopt;
   }
+  // On a GL that shades on the CPU, 4x multisampling quadruples the cost of
+  // a played frame; a screenshot keeps it (one frame, taken once).
+  if (gl.softwareRasterizer() && !shooting) gl.msaaSamples = 1;
   const UiFonts fonts = loadUiFonts();
   DesktopInput input;
   SdlAudio audio;
   Engine engine(EngineConfig{opt.assetsDir});
   if (audio.open()) engine.addSystem(&audio);
+  auto audioCapture = startAudioCapture(engine, opt);
   if (auto* rs = engine.system<RenderSystem>()) rs->hasDisplay = true;
   echoSceneLoads(engine, out);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
-  if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
+  if (std::string err = loadFirstScene(engine, first); !err.empty()) {
     out << "cannot start: " << err << "\n";
     engine.removeSystem(&audio);
+    if (audioCapture) engine.removeSystem(audioCapture.get());
     return 2;
   }
 
@@ -290,6 +298,7 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
                      engine.clock().frameCount, engine.scenes().activeName());
   engine.applicationQuit();
   engine.removeSystem(&audio);
+  if (!finishAudioCapture(engine, std::move(audioCapture), opt, out) && exitCode == 0) exitCode = 4;
   return exitCode;
 }
 

@@ -1,6 +1,6 @@
 #include "app/lib/Registration.h"
 
-#include "app/lib/LevelPortsAds.h"
+#include "app/lib/SoundWiring.h"
 
 #include "platform/core/Reflection.h"
 #include "platform/audio/Register.h"
@@ -18,6 +18,7 @@
 #include "route/Register.h"
 #include "vehicle/rccCustomControlRegister.h"
 #include "menu/Register.h"
+#include "remote/Register.h"
 
 namespace cb {
 
@@ -39,10 +40,11 @@ void registerAllTypes() {
   registerSessionTypes(r);
   registerRouteTypes(r);
   registerCockpitTypes(r);
-  installLevelPorts();
   registerVehicleTypes(r);
   registerAdsTypes(r);
   registerMenuTypes(r);
+  registerRemoteTypes(r);
+  installSoundWiring();
 }
 
 }  // namespace cb

@@ -5,7 +5,9 @@
 
 #include <system_error>
 
+#include "app/lib/RemoteLinkRun.h"
 #include "platform/ads_sdk/MobileAds.h"
+#include "platform/core/Config.h"
 #include "platform/analytics_sdk/Analytics.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -56,6 +58,7 @@ std::unique_ptr<Services> startServices(const AppOptions& opt, std::string* why)
   s->store = openSettingsOrFallback(s->dataDir / std::string(kSettingsFileName), &s->storeReport);
   Prefs::install(s->store.get());
   Random::seed(opt.seed);
+  applyRemoteLinkConfig(gameConfig());
   ads::MobileAds::configure(opt.ads);
   analytics::AnalyticsSettings an = opt.analytics;
   if (an.eventsFile.empty()) an.eventsFile = s->dataDir / std::string(analytics::kAnalyticsFileName);

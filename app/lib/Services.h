@@ -31,6 +31,6 @@ struct Services {
 std::unique_ptr<Services> startServices(const AppOptions& opt, std::string* why = nullptr);
 
 /// Exit code of a run refused because its data folder is in use.
-inline constexpr int kDataDirInUse = 4;
+inline constexpr int kDataDirInUse = 5;
 
 }  // namespace cb

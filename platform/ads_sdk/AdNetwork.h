@@ -23,7 +23,6 @@
 
 #include "platform/ads_sdk/AdTypes.h"
 #include "platform/ads_sdk/AdsSettings.h"
-#include "platform/ads_sdk/MainThreadExecutor.h"
 
 namespace cb::ads {
 
@@ -79,7 +78,6 @@ class AdNetwork {
   AdNetwork& operator=(const AdNetwork&) = delete;
 
   const AdsSettings& settings() const { return settings_; }
-  MainThreadExecutor& executor() { return executor_; }
 
   // Ad objects ---------------------------------------------------------------
   uint64_t create(Format f, const std::string& unit, const std::string& network = "primary",
@@ -164,7 +162,6 @@ class AdNetwork {
   const Ad* find(uint64_t id) const;
 
   const AdsSettings settings_;
-  MainThreadExecutor executor_;
 
   mutable std::mutex mu_;
   std::condition_variable wake_;       // worker: new time or new work

@@ -1,5 +1,6 @@
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -75,8 +76,26 @@ uint64_t AudioSource::nextPlayId() {
   return ++next;
 }
 
+namespace {
+std::vector<AudioSource*>& liveSources() {
+  static std::vector<AudioSource*> v;
+  return v;
+}
+void forget(AudioSource* s) { std::erase(liveSources(), s); }
+}  // namespace
+
+const std::vector<AudioSource*>& AudioSource::live() { return liveSources(); }
+
+void AudioSource::OnEnable() {
+  if (std::find(liveSources().begin(), liveSources().end(), this) == liveSources().end())
+    liveSources().push_back(this);
+}
+
+void AudioSource::OnDestroy() { forget(this); }
+AudioSource::~AudioSource() { forget(this); }
+
 void AudioSource::Play() {
-  if (!clip) return;
+  if (!clip && synth.kind == SynthKind::None) return;
   playId_ = nextPlayId();
   playing_ = true;
   paused_ = false;
@@ -99,14 +118,19 @@ void AudioSource::UnPause() { paused_ = false; }
 
 bool AudioSource::isPlaying() const { return (playing_ && !paused_) || !oneShots_.empty(); }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+  forget(this);
+}
 
 void AudioSource::Update() {
   // The clock that drives playback: real time, so sounds go on while the game
   // is frozen, unless the listener is paused.
   if (AudioListener::pause && !ignoreListenerPause) return;
   const float dt = Time::unscaledDeltaTime() * pitch;
-  if (playing_ && !paused_ && clip) {
+  if (playing_ && !paused_ && !clip && synth.kind != SynthKind::None) {
+    position_ += dt;  // a synthesized sound runs until stopped
+  } else if (playing_ && !paused_ && clip) {
     position_ += dt;
     const float len = clip->length();
     if (position_ >= len) {
@@ -130,6 +154,10 @@ void AudioSource::describe(TypeBuilder<AudioSource>& d) {
   d.field("pitch", &AudioSource::pitch, "playback speed");
   d.field("ignoreListenerPause", &AudioSource::ignoreListenerPause, "");
   d.field("mute", &AudioSource::mute, "");
+  d.field("bus", &AudioSource::bus, "0 effects, 1 music, 2 voice (ducks the music)");
+  d.field("spatialBlend", &AudioSource::spatialBlend, "0 2D .. 1 3D");
+  d.field("minDistance", &AudioSource::minDistance, "units, full volume inside");
+  d.field("maxDistance", &AudioSource::maxDistance, "units, silent beyond");
   d.method("Play", &AudioSource::Play);
   d.method("Stop", &AudioSource::Stop);
 }

@@ -182,6 +182,7 @@ void CarController::FixedUpdate() {
   const bool swap = !semiAutomaticGear && direction < 0;
   const float drivePedal = swap ? brakeInput : throttleInput;
   const float brakePedal = swap ? throttleInput : brakeInput;
+  updateRevs(dt, drivePedal);
   float motor = 0.f;
   if (engineRunning && !NGear && !changingGear) {
     const float pull = gears > 1 ? 1.f - (1.f - kTopGearPull) * float(std::max(0, currentGear)) / float(gears - 1) : 1.f;
@@ -231,6 +232,8 @@ void CarController::describe(TypeBuilder<CarController>& d) {
   d.field("semiAutomaticGear", &CarController::semiAutomaticGear, "");
   d.field("canControl", &CarController::canControl, "");
   d.field("playerVehicle", &CarController::playerVehicle, "");
+  d.field("minEngineRPM", &CarController::minEngineRPM, "revs at idle");
+  d.field("maxEngineRPM", &CarController::maxEngineRPM, "revs at the top of each gear");
   d.method("StartEngine", &CarController::StartEngine);
   d.method("KillEngine", &CarController::KillEngine);
   d.method("SetMaxSpeed", &CarController::SetMaxSpeed);

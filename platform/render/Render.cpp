@@ -9,6 +9,7 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GltfModel.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MaterialCodec.h"
 
@@ -67,7 +68,7 @@ Material& MeshRenderer::material() {
 MeshRef MeshRenderer::sharedMesh() const {
   if (resolvedName_ == mesh) return resolved_;
   resolvedName_ = mesh;
-  resolved_ = Mesh::primitive(mesh);
+  resolved_ = isModelName(mesh) ? loadModelMesh(mesh) : Mesh::primitive(mesh);
   if (!resolved_ && !mesh.empty())
     spdlog::error("mesh renderer on {}: no mesh named '{}'", gameObject().path(), mesh);
   return resolved_;

@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{"ScreenshotHeadless", {"--headless", "--screenshot", "a.png"}, "--screenshot: needs a window"},
         BadFlag{"AssetsMissing", {"--assets", "/nonexistent/citybus"}, "--assets: expected a folder"},
         BadFlag{"SceneEmpty", {"--scene", ""}, "--scene: expected a scene name"},
+        BadFlag{"AudioCaptureEmpty", {"--audio-capture", ""}, "--audio-capture: expected a WAV file name"},
+        BadFlag{"AudioCaptureNoFolder", {"--audio-capture", "/nonexistent/citybus/a.wav"}, "--audio-capture: no folder"},
         BadFlag{"UnknownFlag", {"--bogus"}, "--bogus"},
         BadFlag{"MissingValue", {"--seconds"}, "--seconds"}),
     [](const auto& info) { return std::string(info.param.name); });

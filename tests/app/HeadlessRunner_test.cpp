@@ -1,5 +1,6 @@
 // The headless program: scene-change lines, determinism, a damaged save file.
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "app/lib/Services.h"
 #include "platform/store/DataDirLock.h"
 #include "platform/store/Prefs.h"
+#include "session/Scenes.h"
 
 namespace cb::test {
 namespace {
@@ -92,10 +94,12 @@ TEST_F(Headless, SecondsStopTheAutopilot) {
 TEST_F(Headless, ABrokenMenuReachedThroughTheSplashEndsTheRun) {
   const fs::path assets = dir / "assets";
   fs::create_directories(assets / "scenes");
-  const char* shipped = std::getenv("CITYBUS_ASSETS");  // set by ctest
-  ASSERT_NE(shipped, nullptr) << "CITYBUS_ASSETS names the shipped assets folder";
-  for (const char* f : {"splash.json", "build.json"})
-    fs::copy_file(fs::path(shipped) / "scenes" / f, assets / "scenes" / f);
+  fs::create_directories(assets / "prefabs" / "ads");
+  const char* env = std::getenv("CITYBUS_ASSETS");  // set by ctest
+  ASSERT_NE(env, nullptr) << "CITYBUS_ASSETS names the shipped assets folder";
+  const fs::path shipped(env);
+  for (const char* f : {"scenes/splash.json", "scenes/build.json", "prefabs/ads/ad_controller.json"})
+    fs::copy_file(shipped / f, assets / f);
   std::ofstream(assets / "scenes" / "menu.json") << R"({"objects": [{"name": "Title", "position": [1e999, 0, 0]}]})";
   opt.assetsDir = assets;
   opt.seconds = 30.0;
@@ -136,6 +140,27 @@ TEST_F(Headless, UnknownStartSceneFailsClearly) {
   const std::string out = run();
   EXPECT_EQ(code, 2);
   EXPECT_NE(out.find("Nowhere"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// A level started straight from the command line has the ad controller the
+// splash would have brought: the level's banner request reaches it.
+TEST_F(Headless, ALevelStartedDirectlyHasTheAdController) {
+  opt.scene = scenes::Career;
+  opt.seconds = 4.0;
+  selectCareerLevel(0);
+  const std::string out = run();
+  ASSERT_EQ(code, 0) << out;
+  spdlog::default_logger()->flush();
+  std::ifstream log(dir / "citybus.log");
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("Ads Type::  ..... showRTopBanner"), std::string::npos) << text.str();
 }
 
 }  // namespace

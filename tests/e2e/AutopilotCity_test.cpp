@@ -45,7 +45,7 @@ fs::path wiredAssets() {
     const fs::path out = fs::temp_directory_path() / ("citybus_city_" + std::to_string(::getpid()));
     fs::remove_all(out);
     fs::create_directories(out / "scenes");
-    for (const char* sub : {"prefabs", "sounds", "materials", "textures"})
+    for (const char* sub : {"prefabs", "sounds", "materials", "textures", "models"})
       if (fs::exists(sourceAssets() / sub)) fs::create_directory_symlink(fs::absolute(sourceAssets() / sub), out / sub);
     for (const auto& e : fs::directory_iterator(sourceAssets() / "scenes"))
       if (e.path().filename() != "Environment.json") fs::copy_file(e.path(), out / "scenes" / e.path().filename());

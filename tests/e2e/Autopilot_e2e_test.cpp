@@ -194,10 +194,11 @@ TEST_F(AutopilotPlay, PlainLaunchWithoutADisplayPlaysTheFirstThreeLevels) {
     if (e.at("params").contains("level")) name += "(" + std::to_string(e["params"]["level"].get<int>()) + ")";
     seen.push_back(name);
   }
-  const std::vector<std::string> firstLevel = {"CareerMode", "TouchMode", "GamePlayStart", "LevelStart_0",
-                                               "level_start(0)", "LevelComp_1", "level_end(0)"};
-  ASSERT_GE(seen.size(), firstLevel.size());
-  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 7), firstLevel);
+  // (How many of the first visit's menu events come after the readiness
+  // check depends on the analytics worker thread, so they are not counted.)
+  const std::vector<std::string> firstLevel = {"GamePlayStart", "LevelStart_0", "level_start(0)", "LevelComp_1",
+                                               "level_end(0)"};
+  EXPECT_NE(std::search(seen.begin(), seen.end(), firstLevel.begin(), firstLevel.end()), seen.end());
   const std::vector<std::string> backInTheMenu = {"PlayMenu", "BusCustomization", "BusSelection", "CareerMode",
                                                   "TouchMode", "GamePlayStart", "LevelStart_1"};
   EXPECT_NE(std::search(seen.begin(), seen.end(), backInTheMenu.begin(), backInTheMenu.end()), seen.end());

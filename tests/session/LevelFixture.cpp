@@ -9,7 +9,8 @@
 #include "platform/minimap/MiniMap.h"
 #include "platform/ui/Text.h"
 #include "session/GameManager.h"
-#include "session/LevelPorts.h"
+#include "session/AdsPort.h"
+#include "session/RoutePort.h"
 
 namespace cb::test {
 namespace {
@@ -38,7 +39,8 @@ LevelTest::LevelTest() {
   engine.reset();
   engine = std::make_unique<Engine>(EngineConfig{dir_});
   GameManager::Instance().resetForTests();
-  LevelPorts::get() = {};
+  AdsPort::install(nullptr);
+  RoutePort::install(nullptr);
   Input::reset();
   AudioListener::pause = false;
   engine->scenes().loadNow("Environment");
@@ -49,7 +51,8 @@ LevelTest::LevelTest() {
 }
 
 LevelTest::~LevelTest() {
-  LevelPorts::get() = {};
+  AdsPort::install(nullptr);
+  RoutePort::install(nullptr);
   Input::reset();
   AudioListener::pause = false;
   GameManager::Instance().resetForTests();
@@ -62,17 +65,10 @@ double LevelTest::now() const { return engine->clock().unscaledTime; }
 
 void LevelTest::installAds(bool ready) {
   interReady = ready;
-  AdsPort& a = LevelPorts::get().ads;
-  a.exists = [] { return true; };
-  a.ShowAds = [this](int t) { ads.push_back({t, now()}); };
-  a.IsInterAvailable = [this] { return interReady; };
-  a.CustomEvent = [this](const std::string& e) { events.push_back(e); };
-  a.LevelStart = [this](int n) { events.push_back("start " + std::to_string(n)); };
-  a.LevelEnd = [this](int n) { events.push_back("end " + std::to_string(n)); };
-  a.LevelUp = [this](int n) { events.push_back("up " + std::to_string(n)); };
+  AdsPort::install(&fakeAds_);
 }
 
-std::vector<double> LevelTest::adCalls(int type, double since) const {
+std::vector<double> LevelTest::adCalls(AdsType type, double since) const {
   std::vector<double> out;
   for (const AdCall& c : ads)
     if (c.type == type && c.when >= since - 1e-9) out.push_back(c.when);

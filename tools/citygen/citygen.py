@@ -182,7 +182,7 @@ class City:
                                "position": r3((kerb + 1.1 + 0.4 * (k % 2), -1.35, -2.0 + 2.2 * k)),
                                "rotation": [0, -90, 0]})
             sets.append({"component": "BusStop", "fields": {"passenger": [f"{path}/Rider{k}" for k in range(3)],
-                                                            "clips": ["stop_arrive", "bus_door_close"]}})
+                                                            "clips": ["stop_announce", "bus_door_close"]}})
             inst = {"prefab": "route/pickup_stop", "name": name, "position": r3((x, 1.5, z)),
                     "rotation": [0, yaw, 0], "set": sets, "children": riders}
         else:
@@ -193,7 +193,7 @@ class City:
             sets.append({"path": "Stopped", "children": leavers})
             sets.append({"component": "BusStop", "fields": {
                 "passengerDrop": [f"{path}/Stopped/Leaver{k}" for k in range(2)],
-                "clips": ["stop_arrive", "bus_door_close"]}})
+                "clips": ["stop_announce", "bus_door_close"]}})
             inst = {"prefab": "route/dropoff_stop", "name": name, "position": r3((x, 1.5, z)),
                     "rotation": [0, yaw, 0], "active": False, "set": sets}
         return inst
@@ -405,7 +405,7 @@ def world(city):
                                    {"prefab": "route/guidance_line", "name": "GuidanceLine"},
                                    # Where the simple stops' riders walk to: the door, at road level.
                                    obj("RiderDoor", pos=(1.6, 0, 3.7), tag="bus_hi_bus"),
-                                   obj("VRMount", pos=(0, 2.6, 3.6)),
+                                   obj("VRMount", pos=(0, 2.5, 4.95)),  # at the windscreen, outside the closed body box
                                    obj("SideMirrors", active=False, children=[
                                        box("MirrorL", (-1.6, 2.4, 4.6), (0.15, 0.6, 0.35), "#222222"),
                                        box("MirrorR", (1.6, 2.4, 4.6), (0.15, 0.6, 0.35), "#222222")])]})
@@ -487,6 +487,16 @@ SOUNDS = {
 }
 
 
+def remote_link():
+    """The remote-controller link (it survives scene loads) and the viewer mode's bus driving."""
+    return [{"prefab": "remote/handler", "name": "Handler"}, {"prefab": "remote/bus_driving", "name": "RemoteDriving"}]
+
+
+def ambience():
+    """The city's sound bed (traffic far off and air), heard everywhere."""
+    return obj("CityAmbience", comps=[comp("CityAmbience")])
+
+
 def build(desc):
     city = City(desc)
     if len(desc["levels"]) != 15:
@@ -494,7 +504,7 @@ def build(desc):
     lv_objs, lv_defs = city.levels()
     buses, cams = world(city)
     objects = ([level_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs +
-               city.traffic_lights() + city.traffic() + city.bonus_route() + [level_hud()])
+               city.traffic_lights() + city.traffic() + city.bonus_route() + [level_hud(), ambience()] + remote_link())
     return {"objects": objects}
 
 

@@ -97,10 +97,30 @@ def gc_btn(method, arg=None):
     return bind(CONTROLLER, GC, method, arg)
 
 
-def panel(name, title, children, color="#000000c0", active=False):
-    box_ = ui("Box", at(0.5, 0.5, 0, 0, 620, 420), [image("#1e2a3aee")],
+# The popups that open while game time runs (the instruction panel opens
+# with the game frozen, so it appears at once).
+ANIMATED = {"Paused", "LevelComplete", "LevelFailed", "GameComplete"}
+
+
+def panel(name, title, children, color="#000000c0", active=False, animated=None):
+    """A popup; an animated one opens and closes through its panel animator
+    (a short scale-and-fade), which waits in game time, so only panels that
+    open while the game runs are animated."""
+    animated = name in ANIMATED if animated is None else animated
+    anim = [comp("UiAnmations", AnimDuration=0.2, AnimationName=6)] if animated else []
+    box_ = ui("Box", at(0.5, 0.5, 0, 0, 620, 420), [image("#1e2a3aee")] + anim,
               [label("Title", at(0.5, 1, 0, -50, 600, 60), title, 40, "#ffd34d", bold=True)] + children)
-    return ui(name, FULL, [image(color, True)], [box_], active)
+    sm = [comp("ScreenManager", ClickSound="level_click")] if animated else []
+    return ui(name, FULL, [image(color, True)] + anim + sm, [box_], active)
+
+
+def remote_link_row():
+    """Viewer mode: who is linked as remote controller, and a button that drops the link."""
+    row = "Box/Remote"
+    return ui("Remote", at(0.5, 0.5, 0, -80, 580, 40), [comp("RemoteLinkPanel", status_=f"{row}/Status", disconnect_=f"{row}/Disconnect")], [
+        label("Status", at(0.5, 0.5, -80, 0, 400, 34), "", 22, "#d0e4ff"),
+        button("Disconnect", at(1, 0.5, -85, 0, 170, 40), "DISCONNECT", click=[bind(row, "RemoteLinkPanel", "Disconnect")],
+               color="#9b2c2c", size=20, active=False)])
 
 
 def hud():
@@ -186,6 +206,7 @@ def hud():
             ui("Sensitivity", at(0.5, 0.5, 0, -40, 400, 30), [image("#22262e", True), comp("Slider", minValue=0.3, maxValue=3.0, value=1.0,
                handleRect="Box/Sensitivity/Handle", onValueChanged=[bind(CONTROLLER, GC, "SetSensitivity", dynamic=True)])],
                [ui("Handle", at(0, 0.5, 0, 0, 30, 40), [image("#e0e0e0")])], active=False),
+            remote_link_row(),
             button("Resume", at(0.5, 0, -200, 60, 180, 70), "RESUME", click=[gc_btn("GameResume"), gc_btn("BtnSound")], color="#2f855a"),
             button("Restart", at(0.5, 0, 0, 60, 180, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")]),
             button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
@@ -236,7 +257,11 @@ def controller():
                             "sensitivity": f"{P}/Paused/Box/Sensitivity"},
              gamepopup={"Instructions_": f"{P}/Instructions", "levelComplete": f"{P}/LevelComplete", "levelFailed": f"{P}/LevelFailed",
                         "gamePaused": f"{P}/Paused", "deductionPopUp": f"{P}/Deduction", "loading_": f"{P}/Loading",
-                        "gameComplete_": f"{P}/GameComplete"},
+                        "gameComplete_": f"{P}/GameComplete",
+                        # Viewer mode shows the same panels (the pause panel carries the remote link's line).
+                        "vRGamePop": {"Instructions_": f"{P}/Instructions", "levelComplete": f"{P}/LevelComplete",
+                                      "levelFailed": f"{P}/LevelFailed", "gamePaused": f"{P}/Paused",
+                                      "deductionPopUp": f"{P}/Deduction", "loading_": f"{P}/Loading"}},
              gameObjs={"vrmodeMiniMap_": f"{P}/MapLabelVR", "miniMapSimple_": f"{P}/MapLabel",
                        "timeObj": f"{P}/TimerPanel/TimerFrame", "screenControls": f"{P}/Controls"},
              textObj={"totalCoinTxt": [f"{P}/LevelComplete/Box/Coins", f"{P}/LevelFailed/Box/Coins", f"{P}/GameComplete/Box/Coins"],
@@ -252,7 +277,7 @@ def controller():
             "passengerWomen": ["passenger_women_0", "passenger_women_1"],
             "passengerMen": "passenger_men"})],
         children=[obj("Click", comps=[comp("AudioSource", clip="level_click")]),
-                  obj("Music", comps=[comp("AudioSource", clip="level_music", loop=True, volume=0.4)]),
+                  obj("Music", comps=[comp("AudioSource", clip="level_music", loop=True, volume=0.4, bus=1)]),
                   obj("TimeEnd", comps=[comp("AudioSource", clip="level_timeend")]),
                   obj("Jingle", comps=[comp("AudioSource")])])
 
