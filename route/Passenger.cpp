@@ -5,7 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
-#include "route/Animator.h"
+#include "platform/anim/Animator.h"
 #include "route/RouteTags.h"
 
 namespace cb {
