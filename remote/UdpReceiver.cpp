@@ -12,7 +12,7 @@
 namespace cb {
 
 UdpReceiver::UdpReceiver()
-    : pQueue(std::make_unique<net::DatagramInbox>()), listener(std::make_unique<net::UdpListener>()) {}
+    : pQueue(net::DatagramInbox::make()), listener(std::make_unique<net::UdpListener>()) {}
 
 UdpReceiver::~UdpReceiver() { shutdown(); }
 
@@ -37,7 +37,7 @@ void UdpReceiver::open() {
                  address.substr(0, 40), h->listenPort);
     return;
   }
-  if (!listener->start({*addr, uint16_t(h->listenPort)}, *pQueue))
+  if (!listener->start({*addr, uint16_t(h->listenPort)}, pQueue))
     spdlog::warn("Remote link: cannot listen ({}); playing without it", listener->error());
   else
     spdlog::info("Remote link: listening on {}", net::toString(listener->local()));

@@ -1,8 +1,9 @@
 #pragma once
 // Receives the link's datagrams: a background thread bound to (listen
-// address, `listenPort`) puts each datagram with its sender's address into a
-// bounded locked queue; on the main thread, every frame, at most one datagram
-// is taken from it and handed to the link handler, in arrival order. If the
+// address, `listenPort`) hands each datagram with its sender's address to the
+// main thread through the engine's hand-off, into a bounded queue; every
+// frame at most one datagram is taken from it and given to the link handler,
+// in arrival order. If the
 // port cannot be bound the game plays on without the link. The socket is
 // open only while the link is wanted (viewer mode) or a controller is linked.
 #include <memory>
@@ -52,7 +53,7 @@ class UdpReceiver : public Component {
   uint64_t reportedDrops_ = 0;  // drops already written to the log
   double lastDropReport_ = -1e9;
 
-  std::unique_ptr<net::DatagramInbox> pQueue;
+  std::shared_ptr<net::DatagramInbox> pQueue;
   std::unique_ptr<net::UdpListener> listener;
 };
 

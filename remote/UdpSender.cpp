@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Describe.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/Time.h"
 #include "platform/net/Ipv4.h"
 #include "platform/net/UdpSocket.h"
@@ -83,13 +84,10 @@ Routine UdpSender::SendRoutine(std::string msg, std::string to, int toPort) {
     busy_ = false;
     co_return;
   }
-  // The datagram has left; its completion is seen on the next frame, as a
-  // completion handed over from the network would be.
-  const int64_t sentFrame = Time::frameCount();
-  while (!sent.load()) {
-    co_await NextFrame();
-    if (Time::frameCount() > sentFrame) sent = true;
-  }
+  // The datagram has left; its completion comes back through the main
+  // thread's hand-off, and this routine sees it on a later frame.
+  MainThread::post([] { sent = true; });
+  while (!sent.load()) co_await NextFrame();
   socket.close();
   busy_ = false;
 }

@@ -2,8 +2,8 @@
 // Sends the link's messages: the announcement every `BroadCastTime` seconds
 // of game time while no controller is linked, and the replies. One send is in
 // flight at a time; a message asked for meanwhile is dropped. A send's
-// completion is reported to the main thread on a later frame, which then
-// closes its socket and frees the slot.
+// completion is handed to the main thread (MainThread::post), where the
+// sending routine sees it on a later frame, closes its socket and frees the slot.
 #include <atomic>
 #include <span>
 #include <string>

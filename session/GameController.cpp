@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -147,6 +148,8 @@ Routine GameController::LevelStart() {
   if (gm.isVRmode) gm.isTime = isTime;
   if (isTime) setActive(gm.isVRmode ? gameObjs.timeObjVR : gameObjs.timeObj, true);
   timer_ = lv.maxTime_;
+  // Before the engine starts the timer shows the whole limit, not 00:00.
+  if (isTime && !gm.isVRmode && textObj.timeTxt) textObj.timeTxt->text = TimerText(timer_);
   Objectives_ = lv.Objectives_;
   spdlog::info("Objectives {}", Objectives_);
   if (textObj.instruction_) textObj.instruction_->text = lv.instructionText_;
@@ -283,6 +286,8 @@ void GameController::GameComplete() {
   setActive(gameObjs.screenControls, false);
   if (!gm.isVRmode) ShowAds(AdsType::hideRTopBanner);
   textObj.SetRewardtxt(reward_);
+  if (levelNo >= 0 && levelNo < static_cast<int>(levels.size()))
+    textObj.SetPenaltytxt(std::max(0, levels[levelNo].reward_ - reward_));
   StartCoroutine(OnSendLevelInfo(levelNo, LevelType::completed));
   OtherSound(0);
   pauseAudio(true);

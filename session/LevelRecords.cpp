@@ -66,6 +66,7 @@ void GamePopUp::loadingPopUp() { setActive(vr() ? vRGamePop.loading_ : loading_,
 
 void TextObj::SetTotalCoins(int total) { setTexts(totalCoinTxt, std::to_string(total)); }
 void TextObj::SetRewardtxt(int reward) { setTexts(rewardTxt, std::to_string(reward)); }
+void TextObj::SetPenaltytxt(int penalty) { setTexts(penaltyTxt, std::to_string(penalty)); }
 void TextObj::SetLevelNoTxt(int level) { setTexts(levelTxt, "LEVEL : " + std::to_string(level)); }
 
 void ToggleButtonsGC::offAllToggle() {
@@ -111,6 +112,7 @@ void GamePopUp::describe(TypeBuilder<GamePopUp>& d) {
 void TextObj::describe(TypeBuilder<TextObj>& d) {
   d.field("totalCoinTxt", &TextObj::totalCoinTxt);
   d.field("rewardTxt", &TextObj::rewardTxt);
+  d.field("penaltyTxt", &TextObj::penaltyTxt, "coins the penalties took off the reward");
   d.field("levelTxt", &TextObj::levelTxt);
   d.field("timeTxt", &TextObj::timeTxt);
   d.field("timeTxtVR", &TextObj::timeTxtVR);

@@ -8,6 +8,7 @@
 #include "vehicle/BusGauges.h"
 #include "vehicle/BusLights.h"
 #include "vehicle/BusSounds.h"
+#include "vehicle/ControlModeView.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/WheelParts.h"
 #include "vehicle/onscreen_steer.h"
@@ -24,6 +25,7 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<OmniVehicleInput>("OmniVehicleInput");
   r.add<BusSounds>("BusSounds");
   r.add<BusGauges>("BusGauges");
+  r.add<ControlModeView>("ControlModeView");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
 }
 

@@ -155,6 +155,9 @@ class AdNetwork {
   bool dueNow() const;  // an event is queued for `now_` or earlier; mu_ held
   void answerLoad(uint64_t id, uint64_t gen);
   void startPresentation(uint64_t id, Ad& ad);      // mu_ held
+  /// Creative `drawn`, or the next one not on another banner on screen (so
+  /// two slots never show the same advert at once).
+  std::string bannerCreative(size_t drawn, uint64_t id) const;  // mu_ held
   void finishPresentation(uint64_t token);
   template <class Pick, class... Args>
   void fire(uint64_t id, Pick pick, Args... args);  // calls outside mu_

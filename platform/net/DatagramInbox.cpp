@@ -1,38 +1,47 @@
 #include "platform/net/DatagramInbox.h"
 
+#include "platform/core/MainThread.h"
+
 namespace cb::net {
 
+std::shared_ptr<DatagramInbox> DatagramInbox::make(size_t capacity) {
+  return std::shared_ptr<DatagramInbox>(new DatagramInbox(capacity));
+}
+
 bool DatagramInbox::push(Datagram d) {
-  std::lock_guard lock(mu_);
-  if (items_.size() >= capacity_) {
-    ++dropped_;
+  if (held_.fetch_add(1) >= capacity_) {
+    held_.fetch_sub(1);
+    dropped_.fetch_add(1);
     return false;
   }
-  items_.push_back(std::move(d));
+  const uint64_t gen = generation_.load();
+  auto item = std::make_shared<Datagram>(std::move(d));
+  MainThread::post([self = weak_from_this(), item, gen] {
+    if (auto inbox = self.lock()) inbox->arrive(std::move(*item), gen);
+  });
   return true;
 }
 
+void DatagramInbox::arrive(Datagram d, uint64_t generation) {
+  if (generation != generation_.load()) {
+    held_.fetch_sub(1);
+    return;
+  }
+  arrived_.push_back(std::move(d));
+}
+
 std::optional<Datagram> DatagramInbox::pop() {
-  std::lock_guard lock(mu_);
-  if (items_.empty()) return std::nullopt;
-  Datagram d = std::move(items_.front());
-  items_.pop_front();
+  if (arrived_.empty()) return std::nullopt;
+  Datagram d = std::move(arrived_.front());
+  arrived_.pop_front();
+  held_.fetch_sub(1);
   return d;
 }
 
-size_t DatagramInbox::size() const {
-  std::lock_guard lock(mu_);
-  return items_.size();
-}
-
-uint64_t DatagramInbox::dropped() const {
-  std::lock_guard lock(mu_);
-  return dropped_;
-}
-
 void DatagramInbox::clear() {
-  std::lock_guard lock(mu_);
-  items_.clear();
+  held_.fetch_sub(arrived_.size());
+  arrived_.clear();
+  generation_.fetch_add(1);
 }
 
 }  // namespace cb::net

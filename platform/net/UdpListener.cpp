@@ -12,7 +12,7 @@ namespace cb::net {
 
 UdpListener::~UdpListener() { stop(); }
 
-bool UdpListener::start(const Endpoint& local, DatagramInbox& inbox, size_t maxDatagram) {
+bool UdpListener::start(const Endpoint& local, std::shared_ptr<DatagramInbox> inbox, size_t maxDatagram) {
   stop();
   socket_ = UdpSocket::open();
   if (!socket_.isOpen() || !socket_.bind(local)) {
@@ -27,7 +27,7 @@ bool UdpListener::start(const Endpoint& local, DatagramInbox& inbox, size_t maxD
     socket_.close();
     return false;
   }
-  inbox_ = &inbox;
+  inbox_ = std::move(inbox);
   maxDatagram_ = maxDatagram;
   running_ = true;
   thread_ = std::thread([this] { run(); });
@@ -46,7 +46,7 @@ void UdpListener::stop() {
   socket_.close();
   if (wakeFd_ >= 0) ::close(wakeFd_);
   wakeFd_ = -1;
-  inbox_ = nullptr;
+  inbox_.reset();
 }
 
 void UdpListener::run() {

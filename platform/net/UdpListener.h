@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,10 +29,10 @@ class UdpListener {
   UdpListener(const UdpListener&) = delete;
   UdpListener& operator=(const UdpListener&) = delete;
 
-  /// Binds `local` and starts the thread feeding `inbox` (which must outlive
-  /// the listener or its stop()). False, with the reason in error(), when the
-  /// socket cannot be bound.
-  [[nodiscard]] bool start(const Endpoint& local, DatagramInbox& inbox, size_t maxDatagram = kDefaultMaxDatagram);
+  /// Binds `local` and starts the thread feeding `inbox`. False, with the
+  /// reason in error(), when the socket cannot be bound.
+  [[nodiscard]] bool start(const Endpoint& local, std::shared_ptr<DatagramInbox> inbox,
+                           size_t maxDatagram = kDefaultMaxDatagram);
   void stop();
   bool running() const { return running_.load(); }
   /// The bound end point (port resolved when 0 was asked for).
@@ -49,7 +50,7 @@ class UdpListener {
   UdpSocket socket_;
   int wakeFd_ = -1;
   std::thread thread_;
-  DatagramInbox* inbox_ = nullptr;
+  std::shared_ptr<DatagramInbox> inbox_;
   size_t maxDatagram_ = kDefaultMaxDatagram;
   Endpoint local_;
   std::atomic<bool> running_{false};

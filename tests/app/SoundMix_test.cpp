@@ -4,6 +4,7 @@
 // never reaches full scale.
 #include <gtest/gtest.h>
 
+#include "app/lib/SoundWiring.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/car/CarController.h"
 #include "platform/physics/Collider.h"
@@ -96,6 +97,35 @@ TEST_F(BusyStop, NothingReachesFullScale) {
   const Loudness l = measureLoudness(capture.samples(), 0, capture.frames());
   EXPECT_LT(l.peak, 0.9f);   // the limiter's ceiling, never full scale
   EXPECT_GT(l.rms, 0.08f);   // and the scene is loud, not silenced
+}
+
+}  // namespace
+}  // namespace cb
+
+namespace cb {
+namespace {
+
+// The listener hears from the camera the player looks through: switching
+// cameras moves it, and a disabled camera is not it.
+class ListenerAtCamera : public test::SoundTest {
+ protected:
+  ListenerAtCamera() { installSoundWiring(); }
+};
+
+TEST_F(ListenerAtCamera, SwitchingCamerasMovesTheListener) {
+  loadSceneText(R"({"objects": [
+    {"name": "Near", "position": [100, 0, 0], "components": [{"type": "Camera"}]},
+    {"name": "Far", "position": [-300, 0, 0], "active": false, "components": [{"type": "Camera"}]},
+    {"name": "Source", "position": [100, 0, 4], "components": [{"type": "AudioSource",
+       "fields": {"clip": "level_music", "loop": true, "playOnAwake": true, "spatialBlend": 1}}]}]})");
+  record(1.0);
+  EXPECT_GT(loudnessOfLast(0.5).rms, 0.01f);
+  GameObject::Find("Near")->SetActive(false);
+  engine->forEachObject([](GameObject& g) {
+    if (g.name == "Far") g.SetActive(true);
+  });
+  record(1.0);
+  EXPECT_EQ(loudnessOfLast(0.5).rms, 0.f);  // 400 units away, beyond earshot
 }
 
 }  // namespace

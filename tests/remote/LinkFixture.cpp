@@ -1,6 +1,7 @@
 #include "tests/remote/LinkFixture.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/MainThread.h"
 #include "remote/Register.h"
 #include "remote/RemoteLinkSettings.h"
 #include "session/GameManager.h"
@@ -64,7 +65,10 @@ void LinkTest::send(net::UdpSocket& phone, const std::string& text) {
 }
 
 bool LinkTest::waitQueued(size_t n) {
-  return waitReal([&] { return receiver()->pending() >= n; });
+  const bool ok = waitReal([&] { return receiver()->pending() >= n; });
+  // As the engine's hand-off step would at the end of the frame before.
+  MainThread::drain();
+  return ok;
 }
 
 std::optional<std::string> LinkTest::receive(net::UdpSocket& phone, int ms) {

@@ -30,7 +30,8 @@ class LinkTest : public EngineTest {
   /// Sends from a phone to the game.
   void send(net::UdpSocket& phone, const std::vector<uint8_t>& bytes);
   void send(net::UdpSocket& phone, const std::string& text);
-  /// Waits (real time, bounded) until the receive thread has queued `n` datagrams.
+  /// Waits (real time, bounded) until the receive thread has queued `n`
+  /// datagrams, and hands them to the main thread.
   bool waitQueued(size_t n);
   /// The next datagram the phone receives within `ms`, as text.
   std::optional<std::string> receive(net::UdpSocket& phone, int ms = 1000);

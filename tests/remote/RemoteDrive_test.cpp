@@ -7,6 +7,7 @@
 
 #include "app/lib/AutopilotRun.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/MainThread.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "session/GameController.h"
@@ -36,6 +37,7 @@ class RemoteDrive : public LinkTest {
     const size_t before = h->receiver_->pending();
     send();
     ASSERT_TRUE(waitReal([&] { return h->receiver_->pending() > before; }));
+    MainThread::drain();
     frame();
   }
   GameObject* bus() const { return GameObject::FindWithTag("Player"); }

@@ -128,7 +128,8 @@ def popup(name, title, body, buttons, w=640, h=380):
 def top_bar():
     return ui("TopBar", rect((0, 1), (1, 1), (0, 0), (0, 90), (0.5, 1)), [image("#0c1426e6")], [
         label("Title", at(0, 0.5, 210, 0, 380, 80), "CITY BUS", 56, GOLD, align=3),
-        button("TapArea", at(0, 0.5, 210, 0, 380, 80), "", click=[bind("OnButtonTap")], color="#00000000"),
+        # Clear of the top banner slot down to a 4:3 screen.
+        button("TapArea", at(0, 0.5, 170, 0, 300, 80), "", click=[bind("OnButtonTap")], color="#00000000"),
         ui("Coins", at(1, 0.5, -330, 0, 260, 64), [image("#2a3a5c")], [
             ui("Coin", at(0, 0.5, 34, 0, 40, 40), [image(GOLD)]),
             label("Amount", at(0, 0.5, 150, 0, 160, 60), "0", 36, GOLD),
@@ -139,7 +140,7 @@ def top_bar():
 
 def home():
     return panel("HomePanel", [
-        label("Tagline", at(0.5, 1, 0, -170, 1000, 60), "Drive the city. Pick up passengers. Earn coins.", 34),
+        label("Tagline", at(0.5, 1, 0, -170, 900, 60), "Drive the city. Pick up passengers. Earn coins.", 34),
         button("Play", at(1, 0.5, -300, -10, 420, 150), "PLAY", click=[bind("StartBusInfoPanel")], color=GREEN, size=72),
         button("Settings", at(0.5, 0, -330, 110, 280, 96), "SETTINGS",
                click=[bind("SettingOn"), bind("ObjectSetActiveFalse", ref(f"{C}/HomePanel")),

@@ -21,8 +21,11 @@ tools/citygen/citygen.py does so for the career scene.
 """
 import argparse
 import json
+import math
 import os
+import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PREFABS = os.path.normpath(os.path.join(HERE, ".."))
@@ -105,10 +108,11 @@ ANIMATED = {"Paused", "LevelComplete", "LevelFailed", "GameComplete"}
 def panel(name, title, children, color="#000000c0", active=False, animated=None):
     """A popup; an animated one opens and closes through its panel animator
     (a short scale-and-fade), which waits in game time, so only panels that
-    open while the game runs are animated."""
+    open while the game runs are animated. The box sits right of centre: the
+    big banner slot at the bottom left stays clear down to a 4:3 screen."""
     animated = name in ANIMATED if animated is None else animated
     anim = [comp("UiAnmations", AnimDuration=0.2, AnimationName=6)] if animated else []
-    box_ = ui("Box", at(0.5, 0.5, 0, 0, 620, 420), [image("#1e2a3aee")] + anim,
+    box_ = ui("Box", at(0.5, 0.5, 150, 0, 620, 420), [image("#1e2a3aee")] + anim,
               [label("Title", at(0.5, 1, 0, -50, 600, 60), title, 40, "#ffd34d", bold=True)] + children)
     sm = [comp("ScreenManager", ClickSound="level_click")] if animated else []
     return ui(name, FULL, [image(color, True)] + anim + sm, [box_], active)
@@ -128,52 +132,76 @@ def hud():
     ctl = "Controls"
     cockpit = "RCC Customized Control"
     def cc(method, arg=None): return bind(cockpit, CC, method, arg)
-    def pedal(name, pos, text, kind, down, up, active=True):
-        extra = [comp("CarTouchButton", kind=kind)] if kind is not None else []
+    def pedal(name, pos, text, kind, down, up, active=True, color="#2f7a2f", pressed="#7fe07f", own_looks=False):
+        looks = {"pressedLook": f"{ctl}/{name}/Pressed", "unpressedLook": f"{ctl}/{name}/Unpressed"} if own_looks else {}
+        extra = [comp("CarTouchButton", kind=kind, **looks)] if kind is not None else []
         d = ([bind(f"{ctl}/{name}", "CarTouchButton", "PointerDown")] if kind is not None else []) + down
         u = ([bind(f"{ctl}/{name}", "CarTouchButton", "PointerUp")] if kind is not None else []) + up
-        return button(name, at(*pos, 130, 170), "", down=d, up=u, color="#00000000", extra=extra, active=active, children=[
-            ui("Pressed", FULL, [image("#7fe07f")], [label("L", FULL, text, 26, "#102010", bold=True)], active=False),
-            ui("Unpressed", FULL, [image("#3c8f3c")], [label("L", FULL, text, 26, bold=True)])])
+        return button(name, at(*pos, 110, 170), "", down=d, up=u, color="#00000000", extra=extra, active=active, children=[
+            ui("Pressed", FULL, [image(pressed)], [label("L", FULL, text, 24, "#102010", bold=True)], active=False),
+            ui("Unpressed", FULL, [image(color)], [label("L", FULL, text, 24, bold=True)])])
+    # The one gear control: the D / N / R slider, and its letters to tap.
     gear_marks = []
+    taps = {"D": [cc("gearDown"), cc("GamePlayBtnSound", 2)], "N": [], "R": [cc("gearup"), cc("GamePlayBtnSound", 2)]}
     for k, g in enumerate("DNR"):
-        gear_marks.append(ui(f"Gear{g}", at(1, 0, -250, 350 - 50 * k, 44, 44), [], [
-            ui("Selected", FULL, [image("#00ff0a")], [label("L", FULL, g, 26, "#000000", bold=True)], active=(k == 0)),
-            ui("UnSelected", FULL, [image("#33415c")], [label("L", FULL, g, 26, bold=True)], active=(k != 0))]))
-    controls = ui("Controls", FULL, [], [
-        pedal("Race", (1, 0, -90, 110), "GO", 0, [cc("RaceClickEngineStart"), cc("RacePresed")], [cc("RaceUnPresed")]),
-        pedal("DummyRace", (1, 0, -90, 110), "N", None, [cc("dumRacePresed")], [cc("dumRaceUnPresed")], active=False),
-        pedal("Brake", (1, 0, -230, 110), "BRAKE", 1, [cc("brakePressed"), cc("backBtnDown")], [cc("brakeUnPressed"), cc("backBtnUp")]),
-        button("Left", at(0, 0, 90, 100, 120, 120), "<", down=[bind(f"{ctl}/Left", "CarTouchButton", "PointerDown")],
-               up=[bind(f"{ctl}/Left", "CarTouchButton", "PointerUp")], extra=[comp("CarTouchButton", kind=2)], size=48),
-        button("Right", at(0, 0, 230, 100, 120, 120), ">", down=[bind(f"{ctl}/Right", "CarTouchButton", "PointerDown")],
-               up=[bind(f"{ctl}/Right", "CarTouchButton", "PointerUp")], extra=[comp("CarTouchButton", kind=3)], size=48),
-        button("HandBrake", at(0, 0, 370, 80, 110, 80), "P", down=[bind(f"{ctl}/HandBrake", "CarTouchButton", "PointerDown"), cc("handBrakeDown")],
-               up=[bind(f"{ctl}/HandBrake", "CarTouchButton", "PointerUp"), cc("handBrakeUp")], extra=[comp("CarTouchButton", kind=4)], color="#aa3333", size=36),
-        ui("GearScroll", at(1, 0, -300, 300, 40, 150), [image("#22262e", True), comp("Scrollbar", direction=3, size=0.34, numberOfSteps=3,
+        looks = [ui("Selected", FULL, [image("#00ff0a")], [label("L", FULL, g, 26, "#000000", bold=True)], active=(k == 0)),
+                 ui("UnSelected", FULL, [image("#33415c")], [label("L", FULL, g, 26, bold=True)], active=(k != 0))]
+        r = at(0, 0, 340, 155 - 50 * k, 44, 44)
+        gear_marks.append(button(f"Gear{g}", r, "", click=taps[g], color="#00000000", children=looks) if taps[g]
+                          else ui(f"Gear{g}", r, [], looks))
+    def small(name, x, y, text, click=(), down=(), up=(), color="#33415c", size=18, text_color="#ffffff"):
+        b = button(name, at(0, 1, x, y, 100, 44), "", click=click, down=down, up=up, color=color)
+        b["children"] = [label("Label", FULL, text, size, text_color, bold=True)]
+        return b
+    def steer(name, x, text, kind):
+        return button(name, at(1, 0, x, 85, 120, 130), text, down=[bind(f"{ctl}/{name}", "CarTouchButton", "PointerDown")],
+                      up=[bind(f"{ctl}/{name}", "CarTouchButton", "PointerUp")], extra=[comp("CarTouchButton", kind=kind)], size=48)
+    controls = ui("Controls", FULL, [comp("ControlModeView", wheel=[f"{ctl}/SteeringWheel"],
+                                          buttons=[f"{ctl}/Left", f"{ctl}/Right"])], [
+        # Bottom left, in every mode: the pedals, the gear control, the hand brake
+        # and the engine. BRAKE stops the bus whichever way it rolls; in R the
+        # pedal beside it drives backwards (the cockpit's reverse pedal).
+        pedal("Brake", (0, 0, 75, 105), "BRAKE", 5, [cc("backBtnDown")], [cc("backBtnUp")],
+              color="#9b2c2c", pressed="#ff9a8a", own_looks=True),
+        pedal("Race", (0, 0, 195, 105), "GO", 0, [cc("RaceClickEngineStart"), cc("RacePresed")], [cc("RaceUnPresed")]),
+        pedal("Reverse", (0, 0, 195, 105), "REV", 1, [cc("brakePressed")], [cc("brakeUnPressed")], active=False,
+              color="#8a5a14", pressed="#ffc46b"),
+        pedal("DummyRace", (0, 0, 195, 105), "N", None, [cc("dumRacePresed")], [cc("dumRaceUnPresed")], active=False, color="#4a5568"),
+        ui("GearScroll", at(0, 0, 290, 105, 40, 150), [image("#22262e", True), comp("Scrollbar", direction=3, size=0.34, numberOfSteps=3,
            handleRect=f"{ctl}/GearScroll/Handle", onValueChanged=[bind(cockpit, CC, "GearSwitch", dynamic=True)])],
            [ui("Handle", at(0.5, 1, 0, -27, 40, 54), [image("#e0e0e0")])]),
         *gear_marks,
-        button("ForwardGearBtn", at(1, 0, -370, 330, 60, 50), "D", click=[cc("gearDown")], color="#333355"),
-        button("ReverseGearBtn", at(1, 0, -370, 270, 60, 50), "R", click=[cc("gearup")], color="#333355"),
-        ui("ForwardGear", at(1, 0, -412, 330, 14, 14), [image("#00ff0a")]),
-        ui("ReverceGear", at(1, 0, -412, 270, 14, 14), [image("#ff3b30")], active=False),
-        button("EngineButton", at(1, 0, -370, 90, 100, 100), "", click=[cc("engineStartStop"), cc("GamePlayBtnSound", 0)], color="#333a44",
+        ui("ForwardGear", at(0, 0, 368, 155, 8, 8), [image("#00ff0a")]),
+        ui("ReverceGear", at(0, 0, 368, 55, 8, 8), [image("#ff3b30")], active=False),
+        button("HandBrake", at(0, 0, 430, 60, 90, 80), "P", down=[bind(f"{ctl}/HandBrake", "CarTouchButton", "PointerDown"), cc("handBrakeDown")],
+               up=[bind(f"{ctl}/HandBrake", "CarTouchButton", "PointerUp"), cc("handBrakeUp")], extra=[comp("CarTouchButton", kind=4)], color="#9b2c2c", size=36),
+        button("EngineButton", at(0, 0, 430, 150, 90, 80), "", click=[cc("engineStartStop"), cc("GamePlayBtnSound", 0)], color="#333a44",
                children=[ui("EngineOnOff", FULL, [], [
-                   dict(label("Starting", FULL, "STARTING", 18, "#ffd34d", bold=True), active=False),
-                   label("Waiting", FULL, "ENGINE", 20, "#ff6b6b", bold=True)])]),
-        label("DnrHint", at(0.5, 0, 0, 250, 700, 40), "Start the engine, then drive to the blue stop", 24, "#ffe680"),
-        button("IndicatorLeft", at(0.5, 0, -250, 40, 70, 50), "", click=[cc("IndicatorOnOff", 1), cc("GamePlayBtnSound", 1)], color="#00000000",
+                   dict(label("Starting", FULL, "STARTING", 16, "#ffd34d", bold=True), active=False),
+                   label("Waiting", FULL, "ENGINE", 18, "#ff9a9a", bold=True)])]),
+        # Bottom right: the steering wheel (wheel mode) or the < > buttons (buttons mode).
+        obj("SteeringWheel", comps=[comp("onscreen_steer", wheelTexture="hud_wheel_held", wheelTexture2="hud_wheel")]),
+        steer("Left", -205, "<", 2),
+        steer("Right", -75, ">", 3),
+        # Top left, under the pause and camera buttons: the gauges, then the cockpit's small buttons.
+        ui("Gauges", at(0, 1, 120, -215, 200, 110), [image("#101820e6"), comp("BusGauges", speedText=f"{ctl}/Gauges/Speed",
+           gearText=f"{ctl}/Gauges/Gear", engineText=f"{ctl}/Gauges/Engine")], [
+            label("Speed", at(0, 1, 55, -35, 100, 54), "0", 44, "#ffffff", align=5, bold=True),
+            label("Unit", at(0, 1, 140, -42, 70, 30), "km/h", 18, "#c8d3e0", align=3),
+            label("Gear", at(1, 1, -30, -35, 50, 44), "D1", 30, "#ffffff", bold=True),
+            label("Engine", at(0.5, 0, 0, 20, 190, 26), "ENGINE OFF", 16, "#ff9a9a", bold=True)]),
+        small("Headlights", 65, -310, "LIGHT", click=[cc("headlights"), cc("GamePlayBtnSound", 2)], color="#ffffff", text_color="#000000"),
+        small("Horn", 175, -310, "HORN", down=[gc_btn("PlayHornSoundBtnPress")], up=[gc_btn("PlayHornSoundBtnUp")], color="#6a4c93"),
+        small("Mirror", 65, -365, "MIRROR", click=[cc("sideMirrors"), cc("GamePlayBtnSound", 4)], color="#ffffff", size=16, text_color="#000000"),
+        small("DashToggle", 175, -365, "DASH", click=[cc("ControlOnOff"), cc("GamePlayBtnSound", 3)], color="#ffffff", text_color="#000000"),
+        button("IndicatorLeft", at(0, 1, 65, -420, 100, 44), "", click=[cc("IndicatorOnOff", 1), cc("GamePlayBtnSound", 1)], color="#00000000",
                children=[ui("Off", FULL, [image("#444444")], [label("L", FULL, "<<", 24)]), ui("On", FULL, [image("#ffb300")], [label("L", FULL, "<<", 24, "#000000")], active=False)]),
-        button("IndicatorRight", at(0.5, 0, 170, 40, 70, 50), "", click=[cc("IndicatorOnOff", 2), cc("GamePlayBtnSound", 1)], color="#00000000",
+        button("IndicatorRight", at(0, 1, 175, -420, 100, 44), "", click=[cc("IndicatorOnOff", 2), cc("GamePlayBtnSound", 1)], color="#00000000",
                children=[ui("Off", FULL, [image("#444444")], [label("L", FULL, ">>", 24)]), ui("On", FULL, [image("#ffb300")], [label("L", FULL, ">>", 24, "#000000")], active=False)]),
-        button("Headlights", at(0.5, 0, -165, 40, 80, 50), "LIGHT", click=[cc("headlights"), cc("GamePlayBtnSound", 2)], color="#ffffff", size=18,
-               children=[]),
-        button("Horn", at(0.5, 0, -80, 40, 80, 50), "HORN", down=[gc_btn("PlayHornSoundBtnPress")], up=[gc_btn("PlayHornSoundBtnUp")], color="#6a4c93", size=18),
-        button("Mirror", at(0.5, 0, 5, 40, 80, 50), "MIRROR", click=[cc("sideMirrors"), cc("GamePlayBtnSound", 4)], color="#ffffff", size=16),
-        button("DashToggle", at(0.5, 0, 90, 40, 80, 50), "DASH", click=[cc("ControlOnOff"), cc("GamePlayBtnSound", 3)], color="#ffffff", size=18),
-        button("Camera", at(0, 1, 170, -50, 90, 60), "CAM", click=[gc_btn("CameraSwitch"), gc_btn("BtnSound")], color="#2b6cb0"),
-        ui("Dashboard", at(0.5, 0, 40, 110, 400, 50), [image("#000000a0")], [label("L", FULL, "CITY BUS  ·  drive on the right", 20, "#9fd3ff")]),
+        button("Camera", at(0, 1, 160, -50, 90, 60), "CAM", click=[gc_btn("CameraSwitch"), gc_btn("BtnSound")], color="#2b6cb0"),
+        # Top centre, below the banner slots: what the dashboard says, and the start hint.
+        ui("Dashboard", at(0.5, 1, 0, -80, 340, 40), [image("#000000d8")], [label("L", FULL, "CITY BUS  ·  drive on the right", 18, "#9fd3ff")]),
+        label("DnrHint", at(0.5, 1, 0, -130, 480, 36), "Start the engine, then drive to the blue stop", 22, "#ffe680"),
         ui("TouchPad", at(0.5, 0.5, 0, 0, 10, 10), [], active=False),
     ])
     cockpit_obj = obj("RCC Customized Control", comps=[
@@ -181,19 +209,23 @@ def hud():
         comp(CC,
              gearSel_=[{"selectedObj_": f"{ctl}/Gear{g}/Selected", "UnSelectedObj_": f"{ctl}/Gear{g}/UnSelected"} for g in "DNR"],
              button_={"engineOnOff_": f"{ctl}/EngineButton", "controlsOnOff": f"{ctl}/DashToggle", "sideMirrorOnOff": f"{ctl}/Mirror"},
-             touchPad=f"{ctl}/TouchPad", race=f"{ctl}/Race", brake=f"{ctl}/Brake", dummyRace=f"{ctl}/DummyRace",
+             touchPad=f"{ctl}/TouchPad", race=f"{ctl}/Race", brake=f"{ctl}/Reverse", dummyRace=f"{ctl}/DummyRace",
              EngineOnOff=f"{ctl}/EngineButton/EngineOnOff", headLightOnOff=f"{ctl}/Headlights", dnrOnOff=f"{ctl}/DnrHint",
              dashBoard_=f"{ctl}/Dashboard", gpSounds=cockpit, gpClips=[f"cockpit_{n}" for n in range(5)],
              RacePressed={"Pressed": f"{ctl}/Race/Pressed", "Unpressed": f"{ctl}/Race/Unpressed"},
-             BrakePresed={"Pressed": f"{ctl}/Brake/Pressed", "Unpressed": f"{ctl}/Brake/Unpressed"},
+             BrakePresed={"Pressed": f"{ctl}/Reverse/Pressed", "Unpressed": f"{ctl}/Reverse/Unpressed"},
              dummyRacePressed={"Pressed": f"{ctl}/DummyRace/Pressed", "Unpressed": f"{ctl}/DummyRace/Unpressed"},
              forwardGear_=f"{ctl}/ForwardGear", ReverceGear_=f"{ctl}/ReverceGear", scroll_=f"{ctl}/GearScroll",
              indicattorLeft=f"{ctl}/IndicatorLeft", indicattorRight=f"{ctl}/IndicatorRight")])
 
+    def row(name, y, caption, color):
+        """A caption on the left and its number on the right."""
+        return [label(name + "Caption", at(0.5, 0.5, -110, y, 280, 40), caption, 26, "#c8d3e0", align=3),
+                label(name, at(0.5, 0.5, 150, y, 200, 40), "", 30, color, align=5, bold=True)]
     def result_texts():
-        return [label("Level", at(0.5, 1, 0, -105, 500, 40), "", 30, "#ffffff"),
-                label("Reward", at(0.5, 0.5, 0, 40, 500, 44), "", 30, "#7fe07f"),
-                label("Coins", at(0.5, 0.5, 0, -10, 500, 44), "", 30, "#ffd34d")]
+        return ([label("Level", at(0.5, 1, 0, -105, 500, 40), "", 30, "#ffffff")] +
+                row("Reward", 55, "Reward paid", "#7fe07f") + row("Penalty", 10, "Penalties", "#ff9a9a") +
+                row("Coins", -35, "Balance", "#ffd34d"))
     pause_toggles = []
     for k, (name, op, text) in enumerate((("Steering", "steeringOn", "WHEEL"), ("Tap", "tapOn", "BUTTONS"), ("Tilt", "tiltOn", "TILT"))):
         pause_toggles.append(button(name, at(0.5, 0.5, -190 + 190 * k, 40, 170, 60), text, click=[gc_btn(op), gc_btn("BtnSound")], color="#33415c",
@@ -214,25 +246,26 @@ def hud():
             button("Next", at(0.5, 0, -200, 60, 180, 70), "NEXT", click=[gc_btn("NextLevel"), gc_btn("BtnSound")], color="#2f855a"),
             button("Restart", at(0.5, 0, 0, 60, 180, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")]),
             button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
-        panel("LevelFailed", "LEVEL FAILED", [label("Level", at(0.5, 1, 0, -105, 500, 40), "", 30),
-            label("Coins", at(0.5, 0.5, 0, 0, 500, 44), "", 30, "#ffd34d"),
+        panel("LevelFailed", "LEVEL FAILED", [label("Level", at(0.5, 1, 0, -105, 500, 40), "", 30)] + row("Coins", 10, "Balance", "#ffd34d") + [
             button("Restart", at(0.5, 0, -110, 60, 200, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")], color="#2f855a"),
             button("Menu", at(0.5, 0, 110, 60, 200, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
-        panel("GameComplete", "ALL ROUTES DRIVEN!", [label("Text", at(0.5, 0.5, 0, 30, 560, 120), "You finished every career level.", 28),
-            label("Coins", at(0.5, 0.5, 0, -30, 500, 44), "", 30, "#ffd34d"),
+        panel("GameComplete", "ALL ROUTES DRIVEN!", [label("Text", at(0.5, 0.5, 0, 50, 560, 100), "You finished every career level.", 28)] +
+            row("Coins", -20, "Balance", "#ffd34d") + [
             button("Menu", at(0.5, 0, 0, 60, 220, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#2f855a")]),
         ui("Deduction", at(0.5, 1, 0, -160, 360, 60), [image("#9b2c2cdd")], [label("L", FULL, "RED LIGHT  -10 COINS", 26, bold=True)], active=False),
         ui("Loading", FULL, [image("#0b1320ff", True)], [label("L", at(0.5, 0.5, 0, 0, 600, 80), "LOADING...", 48, "#ffd34d", bold=True)], active=False),
     ]
     top = [
         button("Pause", at(0, 1, 60, -50, 80, 60), "II", click=[gc_btn("GamePaused"), gc_btn("BtnSound")], color="#2b6cb0", size=30),
-        ui("TimerPanel", at(0.5, 1, 0, -45, 220, 70), [], [
-            ui("TimerFrame", FULL, [image("#000000a0")], [label("TimeText", FULL, "00:00", 40, "#ffffff", bold=True)], active=False)]),
-        label("MapLabel", at(1, 1, -145, -305, 260, 30), "MAP", 20, "#ffffffaa"),
-        label("MapLabelVR", at(1, 1, -145, -305, 260, 30), "MAP (viewer)", 20, "#ffffffaa", ),
-        button("TapArea", at(0.5, 1, 260, -40, 120, 60), "", click=[gc_btn("OnButtonTap")], color="#00000000"),
-        label("Fps", at(0, 1, 300, -50, 160, 40), "FPS", 24, "#7fe07f"),
-        label("Deliveries", at(1, 1, -145, -334, 260, 22), "", 18, "#ffe680"),
+        # Left, under the pause button: the banner slots along the top edge stay clear.
+        ui("TimerPanel", at(0, 1, 120, -120, 200, 60), [], [
+            ui("TimerFrame", FULL, [image("#000000c8")], [label("TimeText", FULL, "00:00", 36, "#ffffff", bold=True)], active=False)]),
+        label("MapLabel", at(1, 1, -145, -305, 260, 30), "", 20, "#ffffff"),
+        label("MapLabelVR", at(1, 1, -145, -305, 260, 30), "", 20, "#ffffff"),
+        button("TapArea", at(0, 1, 262, -50, 90, 60), "", click=[gc_btn("OnButtonTap")], color="#00000000"),
+        label("Fps", at(0, 1, 120, -470, 160, 30), "FPS", 22, "#7fe07f"),
+        # Shown once the bonus route has delivered someone.
+        label("Deliveries", at(1, 1, -145, -356, 260, 22), "", 18, "#ffe680"),
     ]
     top[3]["active"] = False
     top[5]["active"] = False
@@ -266,6 +299,7 @@ def controller():
                        "timeObj": f"{P}/TimerPanel/TimerFrame", "screenControls": f"{P}/Controls"},
              textObj={"totalCoinTxt": [f"{P}/LevelComplete/Box/Coins", f"{P}/LevelFailed/Box/Coins", f"{P}/GameComplete/Box/Coins"],
                       "rewardTxt": [f"{P}/LevelComplete/Box/Reward"],
+                      "penaltyTxt": [f"{P}/LevelComplete/Box/Penalty"],
                       "levelTxt": [f"{P}/LevelComplete/Box/Level", f"{P}/LevelFailed/Box/Level"],
                       "timeTxt": f"{P}/TimerPanel/TimerFrame/TimeText", "instruction_": f"{P}/Instructions/Box/Text"},
              sounds={"btnSound": "Click", "bgSound": "Music", "timeEndSound": "TimeEnd",
@@ -280,6 +314,53 @@ def controller():
                   obj("Music", comps=[comp("AudioSource", clip="level_music", loop=True, volume=0.4, bus=1)]),
                   obj("TimeEnd", comps=[comp("AudioSource", clip="level_timeend")]),
                   obj("Jingle", comps=[comp("AudioSource")])])
+
+
+def png_rgba(path, size, pixel):
+    """An RGBA PNG of size x size from pixel(x, y) -> (r, g, b, a)."""
+    rows = b"".join(b"\x00" + bytes(c for x in range(size) for c in pixel(x, y)) for y in range(size))
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xffffffff)
+    with open(path, "wb") as fh:
+        fh.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+                 chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def wheel_pixel(rim, grip, spoke):
+    """The on-screen steering wheel, 256 px: a rim with a grip band, three
+    spokes and a hub; a mark at the top shows how far it is turned."""
+    def pixel(x, y):
+        dx, dy = x - 127.5, y - 127.5
+        r = math.hypot(dx, dy)
+        a = math.degrees(math.atan2(dx, -dy)) % 360  # 0 at the top, clockwise
+        def aa(d):  # soft edge, 1 px
+            return max(0.0, min(1.0, d + 0.5))
+        ring = min(aa(124 - r), aa(r - 98))
+        if ring > 0:
+            c = grip if abs(r - 111) < 6 else rim
+            if (a < 8 or a > 352) and r > 100: c = (255, 200, 40)
+            return c + (int(255 * ring),)
+        hub = aa(30 - r)
+        if hub > 0:
+            return spoke + (int(255 * hub),)
+        for s in (90, 270, 180):
+            d = abs((a - s + 180) % 360 - 180)
+            if r < 100 and math.radians(d) * r < 11:
+                return spoke + (255,)
+        return (0, 0, 0, 0)
+    return pixel
+
+
+def textures():
+    """The HUD's pictures, written when missing."""
+    tex = os.path.normpath(os.path.join(PREFABS, "..", "textures"))
+    os.makedirs(tex, exist_ok=True)
+    for name, colours in (("hud_wheel", ((40, 44, 52), (70, 76, 88), (58, 62, 72))),
+                          ("hud_wheel_held", ((52, 64, 92), (96, 120, 170), (70, 84, 116)))):
+        path = os.path.join(tex, name + ".png")
+        if not os.path.exists(path):
+            png_rgba(path, 256, wheel_pixel(*colours))
+            print(f"wrote {path}")
 
 
 def prefabs():
@@ -304,6 +385,8 @@ def main():
         with open(file, "w") as fh:
             fh.write(text)
         print(f"wrote {file}")
+    if not a.check:
+        textures()
     if stale:
         sys.exit("out of date: " + ", ".join(stale) + ": run assets/prefabs/level/make_level_ui.py")
 

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/MainThread.h"
 #include "platform/net/DatagramInbox.h"
 #include "platform/net/Ipv4.h"
 #include "platform/net/UdpListener.h"
@@ -90,32 +91,54 @@ TEST(UdpSocket, BindingAPortInUseFailsWithAReason) {
 }
 
 TEST(DatagramInbox, RefusesAndCountsWhatDoesNotFitAndKeepsOrder) {
-  DatagramInbox q(3);
-  for (uint8_t i = 0; i < 5; ++i) q.push({{i}, {}, "x"});
-  EXPECT_EQ(q.size(), 3u);
-  EXPECT_EQ(q.dropped(), 2u);
-  for (uint8_t i = 0; i < 3; ++i) EXPECT_EQ(q.pop()->bytes[0], i);
-  EXPECT_FALSE(q.pop());
+  MainThread::clear();
+  auto q = DatagramInbox::make(3);
+  for (uint8_t i = 0; i < 5; ++i) q->push({{i}, {}, "x"});
+  EXPECT_EQ(q->size(), 3u) << "held while handed over";
+  EXPECT_EQ(q->dropped(), 2u);
+  EXPECT_FALSE(q->pop()) << "nothing before the main thread's hand-off step";
+  MainThread::drain();
+  for (uint8_t i = 0; i < 3; ++i) EXPECT_EQ(q->pop()->bytes[0], i);
+  EXPECT_FALSE(q->pop());
+  EXPECT_EQ(q->size(), 0u);
+  q->push({{9}, {}, "x"});
+  EXPECT_EQ(q->size(), 1u) << "room again once taken";
+}
+
+TEST(DatagramInbox, ClearedOrGoneInboxesDropWhatIsStillBeingHandedOver) {
+  MainThread::clear();
+  auto q = DatagramInbox::make(3);
+  q->push({{1}, {}, "x"});
+  q->clear();
+  MainThread::drain();
+  EXPECT_FALSE(q->pop());
+  EXPECT_EQ(q->size(), 0u);
+  q->push({{2}, {}, "x"});
+  q.reset();
+  MainThread::drain();  // the item's inbox is gone: nothing to deliver, nothing crashes
+  EXPECT_EQ(MainThread::pending(), 0u);
 }
 
 class Listener : public ::testing::Test {
  protected:
   void SetUp() override {
+    MainThread::clear();
     ASSERT_TRUE(listener.start({kLoop1, 0}, inbox, 32)) << listener.error();
     ASSERT_TRUE(phone.bind({kLoop2, 0}));
   }
   void send(const std::vector<uint8_t>& b) { ASSERT_TRUE(phone.sendTo(listener.local(), b)) << phone.lastError(); }
 
-  DatagramInbox inbox{8};
+  std::shared_ptr<DatagramInbox> inbox = DatagramInbox::make(8);
   UdpListener listener;
   UdpSocket phone = UdpSocket::open();
 };
 
 TEST_F(Listener, QueuesDatagramsWithTheirSendersAddressInOrder) {
   for (uint8_t i = 1; i <= 3; ++i) send({i, i});
-  ASSERT_TRUE(waitFor([&] { return inbox.size() == 3; }));
+  ASSERT_TRUE(waitFor([&] { return inbox->size() == 3; }));
+  MainThread::drain();
   for (uint8_t i = 1; i <= 3; ++i) {
-    auto d = inbox.pop();
+    auto d = inbox->pop();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->bytes, (std::vector<uint8_t>{i, i}));
     EXPECT_EQ(d->fromText, "127.0.0.2");
@@ -126,16 +149,18 @@ TEST_F(Listener, DropsEmptyAndOversizedDatagramsBeforeQueueingThem) {
   send({});
   send(std::vector<uint8_t>(33, 1));  // one byte over the limit
   send(std::vector<uint8_t>(32, 2));  // exactly the limit
-  ASSERT_TRUE(waitFor([&] { return listener.droppedBySize() == 2 && inbox.size() == 1; }));
-  EXPECT_EQ(inbox.pop()->bytes.size(), 32u);
+  ASSERT_TRUE(waitFor([&] { return listener.droppedBySize() == 2 && inbox->size() == 1; }));
+  MainThread::drain();
+  EXPECT_EQ(inbox->pop()->bytes.size(), 32u);
 }
 
 TEST_F(Listener, AFloodKeepsTheQueueAtItsBoundAndCountsTheRest) {
   const int n = 20000;
   for (int i = 0; i < n; ++i) ASSERT_TRUE(phone.sendTo(listener.local(), std::vector<uint8_t>{1, 0}) || true);
   // Whatever the kernel kept reached the thread; the queue never holds more than its bound.
-  ASSERT_TRUE(waitFor([&] { return listener.received() > 8 && inbox.dropped() == listener.received() - 8; }));
-  EXPECT_EQ(inbox.size(), 8u);
+  ASSERT_TRUE(waitFor([&] { return listener.received() > 8 && inbox->dropped() == listener.received() - 8; }));
+  EXPECT_EQ(inbox->size(), 8u);
+  EXPECT_EQ(MainThread::pending(), 8u) << "only what is held was handed over";
 }
 
 TEST_F(Listener, StopsPromptlyAndCanStartAgain) {
@@ -145,7 +170,7 @@ TEST_F(Listener, StopsPromptlyAndCanStartAgain) {
   // The port is free again at once: the socket was closed.
   ASSERT_TRUE(listener.start(at, inbox, 32)) << listener.error();
   send({9});
-  ASSERT_TRUE(waitFor([&] { return inbox.size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return inbox->size() == 1; }));
 }
 
 }  // namespace
