@@ -11,6 +11,9 @@ placed with the 15 levels and the scene's own objects. Also writes the short lev
 textures it names when they are missing. Run: tools/citygen/citygen.py [--check]"""
 import argparse, collections, json, math, os, random, struct, sys, zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import surfaces  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -39,11 +42,27 @@ def comp(t, **fields):
     return {"type": t, "fields": fields}
 
 
-def box(name, center, size, color, collider=False, mesh="box", unlit=False, rot=None, active=True):
-    comps = [comp("MeshRenderer", mesh=mesh, materials=[{"color": color, "unlit": unlit}])]
+def box(name, center, size, color, collider=False, mesh="box", unlit=False, rot=None, active=True, tex=None,
+        tiles=None, shadows=True):
+    m = {"color": color, "unlit": unlit}
+    if tex:
+        m["mainTexture"] = tex
+        m["mainTextureScale"] = r3(tiles or (1, 1))
+    fields = dict(mesh=mesh, materials=[m])
+    if not shadows:
+        fields["castShadows"] = False
+    comps = [comp("MeshRenderer", **fields)]
     if collider:
         comps.append(comp("BoxCollider", size=[1, 1, 1]))
     return obj(name, pos=center, rot=rot, scale=size, comps=comps, active=active)
+
+
+# Traffic: the four car prefabs in turn, in colours no bus wears.
+CAR_SHAPES = ["janta_car", "janta_car_saloon", "janta_car_van", "janta_car_taxi"]
+CAR_COLOURS = ["#c0392b", "#2c3e50", "#ecf0f1", "#7f8c8d", "#6c3483", "#154360", "#d35400", "#a04000"]
+
+# Façades of the low buildings (tools/citygen/surfaces.py draws them).
+FACADES = ["facade_flats", "facade_brick", "facade_office"]
 
 
 # City --------------------------------------------------------------------------
@@ -88,17 +107,20 @@ class City:
 
     def ground(self):
         w, h = self.cols * self.pitch, self.rows * self.pitch
-        out = [box("Ground", (w / 2, -0.5, h / 2), (w + 400, 1, h + 400), "#5d8a4a", collider=True)]
+        out = [box("Ground", (w / 2, -0.5, h / 2), (w + 400, 1, h + 400), "#ffffff", collider=True, tex="grass",
+                   tiles=((w + 400) / 6, (h + 400) / 6))]
         full_w, full_h = w + self.road, h + self.road
         # The road tops are the guidance line's navigation mesh; their colliders
         # give the line's ground probe the road's height.
         roads = []
         for j in range(self.rows + 1):
             z = j * self.pitch
-            roads.append(box(f"RoadEW_{j}", (w / 2, 0.01, z), (full_w, 0.02, self.road), "#3a3b3f", collider=True))
+            roads.append(box(f"RoadEW_{j}", (w / 2, 0.01, z), (full_w, 0.02, self.road), "#8a8c90", collider=True,
+                             tex="asphalt", tiles=(full_w / 7, self.road / 7), shadows=False))
         for i in range(self.cols + 1):
             x = i * self.pitch
-            roads.append(box(f"RoadNS_{i}", (x, 0.012, h / 2), (self.road, 0.02, full_h), "#3a3b3f", collider=True))
+            roads.append(box(f"RoadNS_{i}", (x, 0.012, h / 2), (self.road, 0.02, full_h), "#8a8c90", collider=True,
+                             tex="asphalt", tiles=(self.road / 7, full_h / 7), shadows=False))
         out.append(obj("Roads", comps=[comp("NavMeshSurface", cellSize=0.5, agentRadius=1.0, agentHeight=2.0)],
                        children=roads))
         # Lane dashes along every segment, kept clear of the junctions.
@@ -114,16 +136,33 @@ class City:
                         along, across = s * self.pitch + half + 4 + 8 * k, r * self.pitch
                         pos, size = (((along, 0.025, across), (3, 0.01, 0.25)) if axis == "h" else
                                      ((across, 0.025, along), (0.25, 0.01, 3)))
-                        dashes.append(box(f"Dash_{axis}{i}_{j}_{k}", pos, size, "#f2f2f2", unlit=True))
-        # Zebra crossings at each junction's four mouths.
+                        dashes.append(box(f"Dash_{axis}{i}_{j}_{k}", pos, size, "#f2f2f2", unlit=True, shadows=False))
+        # Zebra crossings at each junction's four mouths: striped slabs (the
+        # stripes are the texture, one stripe pair every 1.2 m across the road).
+        signals = set(self.signal_junctions())
         for i in range(self.cols + 1):
             for j in range(self.rows + 1):
                 x, z = self.node(i, j)
                 for dx, dz in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                     cx, cz = x + dx * (self.road / 2 + 1.2), z + dz * (self.road / 2 + 1.2)
                     if not (0 <= cx <= w and 0 <= cz <= h): continue
-                    size = (1.6, 0.01, self.road * 0.8) if dx else (self.road * 0.8, 0.01, 1.6)
-                    dashes.append(box(f"Crossing_{i}_{j}_{dx}{dz}", (cx, 0.026, cz), size, "#d8d8d8", unlit=True))
+                    across = self.road * 0.8
+                    size = (1.6, 0.01, across) if dx else (across, 0.01, 1.6)
+                    tiles = (1, across / 1.2) if dx else (across / 1.2, 1)
+                    # The stripes run along the traffic: across v on east-west
+                    # mouths, across u on north-south ones.
+                    dashes.append(box(f"Crossing_{i}_{j}_{dx}{dz}", (cx, 0.026, cz), size, "#ffffff",
+                                      tex="zebra_v" if dx else "zebra",
+                                      tiles=tiles, shadows=False))
+                    if (i, j) in signals:
+                        # The stop line across the lane that arrives here.
+                        back = self.road / 2 + 2.4
+                        rx, rz = -dz, dx  # right of the arriving traffic (heading -dx, -dz)
+                        sx = x + dx * back + rx * self.road / 4
+                        sz = z + dz * back + rz * self.road / 4
+                        ssize = (0.4, 0.01, self.road / 2 - 0.6) if dx else (self.road / 2 - 0.6, 0.01, 0.4)
+                        dashes.append(box(f"StopLine_{i}_{j}_{dx}{dz}", (sx, 0.027, sz), ssize, "#f2f2f2", unlit=True,
+                                          shadows=False))
         out.append(obj("LaneMarks", children=dashes))
         return out
 
@@ -133,20 +172,28 @@ class City:
         for i in range(self.cols):
             for j in range(self.rows):
                 cx, cz = (i + 0.5) * self.pitch, (j + 0.5) * self.pitch
-                kids = [box("Pavement", (0, 0.075, 0), (self.block, 0.15, self.block), "#b5b5b0", collider=True)]
+                kids = [box("Pavement", (0, 0.075, 0), (self.block, 0.15, self.block), "#ffffff", collider=True,
+                            tex="paving", tiles=(self.block / 2, self.block / 2), shadows=False)]
                 # Kerbs: a low rim along the road edges.
                 e = self.block / 2
                 for n, (px, pz, sx, sz) in enumerate(((0, e, self.block, 0.3), (0, -e, self.block, 0.3), (e, 0, 0.3, self.block), (-e, 0, 0.3, self.block))):
-                    kids.append(box(f"Kerb_{n}", (px, 0.12, pz), (sx, 0.24, sz), "#dcdcd6", collider=True))
+                    kids.append(box(f"Kerb_{n}", (px, 0.12, pz), (sx, 0.24, sz), "#dcdcd6", collider=True, shadows=False))
+                # Street lamps along every kerb, their arms over the road.
+                for n, (yaw, ax, az) in enumerate(((0, 0, 1), (180, 0, -1), (90, 1, 0), (270, -1, 0))):
+                    for t in (-self.block / 4, self.block / 4):
+                        lx = ax * (e - 0.6) + (t if az else 0)
+                        lz = az * (e - 0.6) + (t if ax else 0)
+                        kids.append(obj(f"Lamp_{n}_{int(t > 0)}", pos=(lx, 0.15, lz), rot=(0, yaw, 0), comps=[
+                            comp("MeshRenderer", mesh="props.gltf#lamp", materials=[{"color": "#ffffff"}])]))
                 inner = self.block - 2 * self.pav
                 park = self.rng.random() < 0.18
                 if park:
                     kids.append(box("Lawn", (0, 0.16, 0), (inner, 0.02, inner), "#4f8f3a"))
                     for t in range(6):
                         tx, tz = self.rng.uniform(-inner / 2 + 4, inner / 2 - 4), self.rng.uniform(-inner / 2 + 4, inner / 2 - 4)
-                        kids.append(obj(f"Tree_{t}", pos=(tx, 0, tz), children=[
-                            box("Trunk", (0, 2, 0), (0.6, 4, 0.6), "#6b4f34", mesh="cylinder", collider=True),
-                            box("Crown", (0, 5.5, 0), (4.5, 4.5, 4.5), "#2f6b2a", mesh="sphere")]))
+                        kids.append(obj(f"Tree_{t}", pos=(tx, 0.15, tz), rot=(0, (t * 67) % 360, 0), comps=[
+                            comp("MeshRenderer", mesh="props.gltf#tree", materials=[{"color": "#ffffff"}]),
+                            comp("BoxCollider", center=[0, 1.5, 0], size=[0.5, 3, 0.5])]))
                 else:
                     lot = inner / 2
                     for a in (-1, 1):
@@ -155,8 +202,16 @@ class City:
                             hgt = self.rng.choice([8, 12, 16, 22, 30, 42])
                             sx, sz = lot - self.rng.uniform(2, 6), lot - self.rng.uniform(2, 6)
                             col = self.rng.choice(palette)
-                            kids.append(box(f"Building_{a}{b}", (a * lot / 2, hgt / 2 + 0.15, b * lot / 2), (sx, hgt, sz), col, collider=True))
-                            kids.append(box(f"Roof_{a}{b}", (a * lot / 2, hgt + 0.3, b * lot / 2), (sx * 0.9, 0.3, sz * 0.9), "#555a60"))
+                            # Façade by height: flats and brick terraces low,
+                            # offices in glass higher up; every one has shops.
+                            face = FACADES[(i * 7 + j * 3 + a + 2 * b + hgt) % 3] if hgt < 20 else "facade_office"
+                            bays = max(1, round(max(sx, sz) / 4))
+                            bx, bz = a * lot / 2, b * lot / 2
+                            kids.append(box(f"Building_{a}{b}", (bx, hgt / 2 + 0.15, bz), (sx, hgt, sz), col, collider=True,
+                                            tex=face, tiles=(bays, hgt / 3.2)))
+                            kids.append(box(f"Shops_{a}{b}", (bx, 2.15, bz), (sx + 0.3, 4, sz + 0.3), "#ffffff", tex="shopfront",
+                                            tiles=(max(1, round(max(sx, sz) / 5)), 1)))
+                            kids.append(box(f"Roof_{a}{b}", (bx, hgt + 0.3, bz), (sx * 0.9, 0.3, sz * 0.9), "#555a60"))
                 out.append(obj(f"Block_{i}_{j}", pos=(cx, 0, cz), children=kids))
         return [obj("Blocks", children=out)]
 
@@ -300,18 +355,24 @@ class City:
                 loops.append(obj(loop, children=[obj(f"P{q}", pos=(x, 0, z)) for q, (x, z) in enumerate(mine)]))
                 (ax, az), (bx, bz) = pts[k], mine[0]
                 yaw = math.degrees(math.atan2(bx - ax, bz - az))
-                cars.append({"prefab": "route/janta_car", "name": f"janta_car_{len(cars)}",
-                             "position": r3((ax, 0, az)), "rotation": [0, round(yaw, 3), 0],
-                             "set": [{"component": "janta_car", "fields": {
-                                 "waypoint_parent": f"Traffic/Loops/{loop}", "loop": True,
-                                 "speed": 12.0, "horn": f"horn_{len(cars) % 5}"}}]})
+                n = len(cars)
+                shape = CAR_SHAPES[n % len(CAR_SHAPES)]
+                sets = [{"component": "janta_car", "fields": {
+                    "waypoint_parent": f"Traffic/Loops/{loop}", "loop": True,
+                    "speed": 12.0, "horn": f"horn_{n % 5}"}}]
+                if shape != "janta_car_taxi":  # taxis keep their livery
+                    sets.append({"path": "Car_Body", "component": "MeshRenderer", "fields": {
+                        "materials": [{"color": CAR_COLOURS[(n * 3) % len(CAR_COLOURS)]}]}})
+                cars.append({"prefab": f"route/{shape}", "name": f"janta_car_{n}",
+                             "position": r3((ax, 0, az)), "rotation": [0, round(yaw, 3), 0], "set": sets})
         w = self.cols * self.pitch
         ai = []
         for k in range(3):
             name = f"ai_car_{k}"
             wheels, models = [], []
             for q, (wx, wz) in enumerate(((-0.85, 1.3), (0.85, 1.3), (-0.85, -1.3), (0.85, -1.3))):
-                models.append(box(f"Tyre{q}", (wx, -0.45, wz), (0.25, 0.7, 0.7), "#1a1a1a", mesh="cylinder", rot=(0, 0, 90)))
+                models.append(obj(f"Tyre{q}", pos=(wx, -0.45, wz), comps=[comp(
+                    "MeshRenderer", mesh="car_saloon.gltf#wheel", materials=[{"color": "#1a1a1a"}])]))
                 wheels.append(obj(f"Wheel{q}", pos=(wx, -0.3, wz), comps=[comp(
                     "WheelCollider", radius=0.35, suspensionDistance=0.25, wheelModel=f"Traffic/{name}/Tyre{q}")]))
             ai.append(obj(name, pos=(w + 60 + 25 * k, 1.0, 40 + 60 * k), rot=(0, 180, 0), tag="TrafficCar", comps=[
@@ -319,8 +380,11 @@ class City:
                 comp("ai_car", temp_speed=150.0, steer=-12.0 - 4 * k,
                      wheels=[f"Traffic/{name}/Tyre{q}" for q in range(4)],
                      wheel_colliders=[f"Traffic/{name}/Wheel{q}" for q in range(4)])],
-                children=[obj("Car_Body", tag="TrafficCar", pos=(0, 0.2, 0), scale=(1.8, 1.0, 4.2), comps=[
-                    comp("BoxCollider"), comp("MeshRenderer", mesh="box", materials=[{"color": ["#c0392b", "#2980b9", "#8e44ad"][k]}])])]
+                # The saloon model stands on its wheels, 0.68 below the body's origin.
+                children=[obj("Car_Body", tag="TrafficCar", pos=(0, -0.68, 0), comps=[
+                    comp("BoxCollider", center=[0, 0.85, 0], size=[1.78, 1.14, 4.5]),
+                    comp("MeshRenderer", mesh="car_saloon.gltf#body",
+                         materials=[{"color": ["#7f8c8d", "#154360", "#6c3483"][k]}])])]
                 + wheels + models))
         peds = []
         for bj in range(self.rows):
@@ -531,6 +595,10 @@ def main():
         if not os.path.exists(p):
             tone(p, notes)
     os.makedirs(os.path.join(ASSETS, "textures"), exist_ok=True)
+    for name, pixel in surfaces.TEXTURES.items():
+        p = os.path.join(ASSETS, "textures", name + ".png")
+        if not os.path.exists(p):
+            png(p, 64, 64, pixel)
     for name, (c0, c1, kind) in CLOTH.items():
         p = os.path.join(ASSETS, "textures", name + ".png")
         if not os.path.exists(p):

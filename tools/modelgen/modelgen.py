@@ -56,14 +56,14 @@ def person(p):
     h = Mesh()
     r = p["head"] / 2
     h.lathe("y", (0, 0, 0), [(0.045, neck - 0.02), (0.05, neck + 0.06)], PAINT, 10, caps=False)
-    h.sphere((0, neck + 0.06 + r, 0.01), (r * 0.85, r, r * 0.95), PAINT, 12, 8)
-    h.sphere((0, neck + 0.1 + r, -0.015), (r * 0.9, r * 0.9, r * 0.95), skin_free, 12, 6)  # hair
+    h.sphere((0, neck + 0.06 + r, 0.01), (r * 0.85, r, r * 0.95), PAINT, 10, 6)
+    h.sphere((0, neck + 0.1 + r, -0.015), (r * 0.9, r * 0.9, r * 0.95), skin_free, 10, 5)  # hair
     h.box((0, neck + 0.06 + r * 1.05, r * 0.92), (0.1, 0.025, 0.02), (0.1, 0.08, 0.07, 0.0))  # brows
     meshes["head"] = h
     hh = Mesh()
-    hh.sphere((0, neck + 0.06 + r, 0.01), (r * 0.85, r, r * 0.95), PAINT, 12, 8)
-    hh.sphere((0, neck + 0.07 + r, -0.04), (r * 0.95, r * 1.02, r * 1.0), skin_free, 12, 6)
-    hh.sphere((0, neck + 0.0 + r, -0.09), (r * 0.8, r * 1.1, r * 0.6), skin_free, 10, 6)  # long hair
+    hh.sphere((0, neck + 0.06 + r, 0.01), (r * 0.85, r, r * 0.95), PAINT, 10, 6)
+    hh.sphere((0, neck + 0.07 + r, -0.04), (r * 0.95, r * 1.02, r * 1.0), skin_free, 10, 5)
+    hh.sphere((0, neck + 0.0 + r, -0.09), (r * 0.8, r * 1.1, r * 0.6), skin_free, 8, 5)  # long hair
     hh.lathe("y", (0, 0, 0), [(0.045, neck - 0.02), (0.05, neck + 0.06)], PAINT, 10, caps=False)
     meshes["head_long_hair"] = hh
     leg = Mesh()
@@ -90,13 +90,12 @@ def props():
     for x in (-w / 2 + 0.05, w / 2 - 0.05):
         for z in (-d / 2 + 0.05, d / 2 - 0.35):
             s.box((x, h / 2, z), (0.08, h, 0.08), metal)
-    s.box((0, h + 0.06, -0.1), (w + 0.3, 0.12, d + 0.3), {"side": metal, "+y": (0.35, 0.37, 0.4, 0.0),
-                                                           "-y": (0.8, 0.8, 0.78, 0.0)})
+    # The roof and the sign's faces take the stop's colour (paint).
+    s.box((0, h + 0.06, -0.1), (w + 0.3, 0.12, d + 0.3), {"side": metal, "+y": PAINT, "-y": (0.8, 0.8, 0.78, 0.0)})
     s.box((0, 0.45, -d / 2 + 0.25), (w - 0.6, 0.06, 0.4), (0.55, 0.36, 0.2, 0.0))  # bench seat
     s.box((0, 0.22, -d / 2 + 0.25), (0.1, 0.44, 0.3), metal)
     s.box((w / 2 + 0.4, 1.4, d / 2), (0.08, 2.8, 0.08), metal)  # stop sign pole
-    s.box((w / 2 + 0.4, 2.6, d / 2), (0.5, 0.5, 0.04), {"side": (0.1, 0.45, 0.2, 0.0), "+z": (0.1, 0.55, 0.25, 0.0),
-                                                        "-z": (0.1, 0.55, 0.25, 0.0)})
+    s.box((w / 2 + 0.4, 2.6, d / 2), (0.5, 0.5, 0.04), {"side": metal, "+z": PAINT, "-z": PAINT})
     s.box((w / 2 + 0.4, 2.6, d / 2 + 0.025), (0.3, 0.3, 0.01), (0.95, 0.95, 0.9, 0.0))
     s.box((-w / 2 + 0.6, 1.3, -d / 2 + 0.06), (1.0, 1.6, 0.05), (0.92, 0.9, 0.8, 0.0))  # timetable / advert
     out["shelter"] = s
@@ -117,7 +116,7 @@ def props():
     leaf = [(0.24, 0.46, 0.2, 0.0), (0.2, 0.4, 0.17, 0.0), (0.3, 0.52, 0.22, 0.0)]
     for k, (x, y, z, r) in enumerate([(0, 3.6, 0, 1.5), (0.8, 3.2, 0.3, 1.0), (-0.7, 3.3, -0.4, 1.1),
                                       (0.2, 4.4, -0.3, 1.0), (-0.3, 3.0, 0.8, 0.9)]):
-        tree.sphere((x, y, z), (r, r * 0.85, r), leaf[k % 3], 9, 6)
+        tree.sphere((x, y, z), (r, r * 0.85, r), leaf[k % 3], 8, 5)
     out["tree"] = tree
     return out
 
@@ -160,7 +159,8 @@ def main():
         os.makedirs(os.path.join(a.assets, "models"), exist_ok=True)
         with open(path, "w") as fh:
             fh.write(text)
-    for rel, prefab in prefabs.bus_prefabs(params) + prefabs.car_prefabs(params):
+    for rel, prefab in (prefabs.bus_prefabs(params) + prefabs.car_prefabs(params) +
+                       prefabs.people_prefabs(params, a.assets)):
         text = json.dumps(prefab, indent=1) + "\n"
         path = os.path.join(a.assets, rel)
         if a.check:

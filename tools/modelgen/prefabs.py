@@ -6,6 +6,8 @@ and in their models' parameters (models.json), which also size the colliders.
 Child order of a bus is part of the game's contract (the level, stop and
 garage code address children by index), so keep it when editing.
 """
+import json
+import os
 
 # Handling: heavier, faster buses pull harder but need longer to stop (brake
 # torque per wheel over mass falls from bus 0 to bus 2: on the flat the full
@@ -264,6 +266,58 @@ def car(name, model, colour, m):
 def car_prefabs(params):
     cars = {c["name"]: c for c in params["cars"]}
     return [("prefabs/route/%s.json" % name, car(name, model, colour, cars[model])) for name, model, colour in CARS]
+
+
+# The street characters: their scripts and colliders stay as written in each
+# prefab; the body parts below are rewritten on the person model. Per prefab:
+# skin, legs (trousers or tights), skirt, long hair.
+PEOPLE = {
+    "passenger_man": ("#dcae86", "#2f3442", False, False),
+    "passenger_woman_a": ("#c98f68", "#3b2f4a", False, True),
+    "passenger_woman_b": ("#efc9a6", "#5a3a2a", True, True),
+    "leaver_man": ("#8d5a3c", "#26324a", False, False),
+    "leaver_woman": ("#e0b08c", "#2a2a2a", True, True),
+    "pedestrian": ("#b07850", "#4a4a52", False, True),
+    "rider": ("#f0c8a0", "#1f2a3a", False, False),
+}
+
+
+def person(prefab, p):
+    """The body parts of one character prefab, rebuilt on the person model;
+    the prefab's clothes material (first material of its torso) is kept."""
+    skin, legs, skirt, long_hair = PEOPLE[prefab["root"]["name"]]
+    torso = next(c for c in prefab["root"]["children"] if c["name"] == "Torso")
+    cloth = torso["components"][0]["fields"]["materials"][0]
+    hw = p["shoulder_width"] / 2 + 0.04
+
+    def limb(name, x, y, mesh_name, material):
+        return {"name": name, "position": [x, y, 0], "children": [
+            {"name": "Mesh", "position": [0, 0, 0], "components": [{"type": "MeshRenderer", "fields": {
+                "mesh": "person.gltf#" + mesh_name, "materials": [material]}}]}]}
+
+    parts = [
+        {"name": "Torso", "position": [0, 0, 0], "components": [{"type": "MeshRenderer", "fields": {
+            "mesh": "person.gltf#" + ("torso_skirt" if skirt else "torso"), "materials": [cloth]}}]},
+        {"name": "Head", "position": [0, 0, 0], "components": [{"type": "MeshRenderer", "fields": {
+            "mesh": "person.gltf#" + ("head_long_hair" if long_hair else "head"), "materials": [mat(skin)]}}]},
+        limb("LegL", -0.1, p["hip"], "leg", mat(legs)),
+        limb("LegR", 0.1, p["hip"], "leg", mat(legs)),
+        limb("ArmL", -hw, p["shoulder"], "arm", cloth),
+        limb("ArmR", hw, p["shoulder"], "arm", cloth),
+    ]
+    out = dict(prefab)
+    out["root"] = dict(prefab["root"])
+    out["root"]["children"] = parts
+    return out
+
+
+def people_prefabs(params, assets):
+    out = []
+    for name in PEOPLE:
+        rel = "prefabs/route/%s.json" % name
+        with open(os.path.join(assets, rel)) as fh:
+            out.append((rel, person(json.load(fh), params["person"])))
+    return out
 
 
 def bus_prefabs(params):
