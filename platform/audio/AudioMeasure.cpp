@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace cb {
 
@@ -26,7 +27,7 @@ Loudness measureLoudness(const std::vector<int16_t>& s, size_t first, size_t cou
 float measureCentroid(const std::vector<int16_t>& s, size_t first, size_t count, int rate) {
   const size_t end = std::min(s.size() / 2, first + count);
   if (end <= first || rate <= 0) return 0.f;
-  // 2048 points decimated to about 11 kHz, Hann window, plain DFT.
+  // 2048 points decimated to about 11 kHz, Hann window.
   const int step = std::max(1, rate / 11025);
   const float fs = static_cast<float>(rate) / step;
   constexpr int kN = 2048;
@@ -39,16 +40,32 @@ float measureCentroid(const std::vector<int16_t>& s, size_t first, size_t count,
   const int n = static_cast<int>(x.size());
   if (n < 256) return 0.f;
   for (int i = 0; i < n; ++i) x[i] *= 0.5f - 0.5f * std::cos(6.2831853f * i / (n - 1));
-  double num = 0, den = 0;
-  for (int k = 1; k < n / 2; ++k) {
-    const double w = 6.283185307179586 * k / n;
-    double re = 0, im = 0;
-    for (int i = 0; i < n; ++i) {
-      re += x[i] * std::cos(w * i);
-      im -= x[i] * std::sin(w * i);
+  // Radix-2 FFT of the window, zero-padded to a power of two.
+  int size = 1;
+  while (size < n) size <<= 1;
+  std::vector<std::complex<double>> a(static_cast<size_t>(size));
+  for (int i = 0; i < n; ++i) a[i] = x[i];
+  for (int i = 1, j = 0; i < size; ++i) {
+    int bit = size >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (int len = 2; len <= size; len <<= 1) {
+    const std::complex<double> w = std::polar(1.0, -6.283185307179586 / len);
+    for (int i = 0; i < size; i += len) {
+      std::complex<double> wk = 1.0;
+      for (int k = 0; k < len / 2; ++k, wk *= w) {
+        const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+      }
     }
-    const double p = re * re + im * im;
-    num += p * (k * fs / n);
+  }
+  double num = 0, den = 0;
+  for (int k = 1; k < size / 2; ++k) {
+    const double p = std::norm(a[k]);
+    num += p * (k * fs / size);
     den += p;
   }
   return den > 0 ? static_cast<float>(num / den) : 0.f;

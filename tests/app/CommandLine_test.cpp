@@ -161,5 +161,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PadShaping,
                                            PadCase{0.575f, 0.15f, 1, 0.5f}, PadCase{0.5f, 0, 4, 1},
                                            PadCase{-0.2f, 0, 2, -0.4f}, PadCase{NAN, 0.1f, 1, 0}));
 
+TEST(PadAxes, PushingAStickForwardReadsPositiveAndRightReadsPositive) {
+  setGameConfig({});
+  EXPECT_GT(padAxisFromSdl(SDL_CONTROLLER_AXIS_LEFTY, -32768), 0.99f) << "stick forward: throttle";
+  EXPECT_LT(padAxisFromSdl(SDL_CONTROLLER_AXIS_LEFTY, 32767), -0.99f) << "stick back: brake";
+  EXPECT_GT(padAxisFromSdl(SDL_CONTROLLER_AXIS_LEFTX, 32767), 0.99f) << "stick right: steer right";
+  EXPECT_GT(padAxisFromSdl(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767), 0.99f) << "triggers unchanged";
+}
+
 }  // namespace
 }  // namespace cb::test

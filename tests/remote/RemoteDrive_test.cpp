@@ -10,6 +10,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "remote/CarHandler.h"
 #include "session/GameController.h"
 #include "session/GameManager.h"
 #include "session/omni.h"
@@ -108,6 +109,25 @@ TEST_F(RemoteDrive, ThePausePanelShowsWhoIsLinkedAndItsButtonDropsTheLink) {
   frame();
   EXPECT_FALSE(btn->activeSelf());
   EXPECT_NE(status->text.find("Remote: waiting on port"), std::string::npos) << status->text;
+}
+
+TEST_F(RemoteDrive, TheLinkSurvivesALevelReloadAndDrivesTheNewLevelsBus) {
+  ASSERT_TRUE(client.open("127.0.0.2", port)) << client.error();
+  ASSERT_EQ(engine->scenes().loadNow("Environment"), "");
+  frame();
+  NetworkHandler* first = NetworkHandler::instance.get();
+  deliver([&] { client.connect("127.0.0.1", 0); });
+  ASSERT_TRUE(waitReal([&] { client.poll(0); return client.linked(); }));
+  ASSERT_EQ(engine->scenes().loadNow("Environment"), "");  // restart: the level's copy of the handler goes
+  frames(2);
+  EXPECT_EQ(NetworkHandler::instance.get(), first);
+  EXPECT_TRUE(first->connected_) << "still linked";
+  auto* car = GameObject::Find("CarHandler")->GetComponent<CarHandler>();
+  EXPECT_EQ(first->cs_car.get(), car) << "the new level's profile handler is found by name";
+  deliver([&] { client.sendPedals(true, false); });
+  EXPECT_EQ(car->race_, 1);
+  frame();
+  EXPECT_EQ(omni::vaxis, 1.f);
 }
 
 }  // namespace
