@@ -141,9 +141,12 @@ void BusSounds::updateDoors() {
   }
 }
 
-void BusSounds::updateIndicator() {
-  if (!cockpitLooked_) {
-    cockpitLooked_ = true;
+void BusSounds::updateIndicator(float dt) {
+  // The cockpit may be hidden when the bus wakes (the controls show later):
+  // look for it again every second until it is there.
+  lookAgainIn_ -= dt;
+  if (!cockpit_.get() && lookAgainIn_ <= 0.f) {
+    lookAgainIn_ = 1.f;
     if (GameObject* g = GameObject::Find("RCC Customized Control"))
       if (auto* c = g->GetComponent<rccCustomControl>()) cockpit_ = Ref<Component>(c);
   }
@@ -158,7 +161,7 @@ void BusSounds::Update() {
   updateEngine(*car);
   updateBrakes(*car, dt);
   updateDoors();
-  updateIndicator();
+  updateIndicator(Time::unscaledDeltaTime());
   loopWhile(reverse_, car->engineRunning && car->direction < 0 && !car->changingGear, 0.9f);
   // Tyres squeal while the bus slides sideways faster than squealSlip.
   float slide = 0.f;
