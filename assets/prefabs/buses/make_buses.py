@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the three bus prefabs (bus0.json, bus1.json, bus2.json).
 
-Run from anywhere: python3 assets/prefabs/buses/make_buses.py
+Run from anywhere: python3 assets/prefabs/buses/make_buses.py [--check]
 The prefabs are what the game loads; this script is only their source, so
 the three buses stay alike in structure and differ only in the table below.
 
@@ -176,9 +176,29 @@ def bus(n, b):
     return {"root": root}
 
 
-if __name__ == "__main__":
+def main():
+    import argparse, sys
+    ap = argparse.ArgumentParser(description="Writes the three bus prefabs.")
+    ap.add_argument("--check", action="store_true", help="fail when a prefab on disk differs")
+    a = ap.parse_args()
     here = os.path.dirname(os.path.abspath(__file__))
+    stale = []
     for n, b in enumerate(BUSES):
-        with open(os.path.join(here, "bus%d.json" % n), "w") as f:
-            json.dump(bus(n, b), f, indent=1)
-            f.write("\n")
+        path = os.path.join(here, "bus%d.json" % n)
+        text = json.dumps(bus(n, b), indent=1) + "\n"
+        if a.check:
+            try:
+                with open(path) as f:
+                    if f.read() != text:
+                        stale.append(path)
+            except OSError:
+                stale.append(path)
+            continue
+        with open(path, "w") as f:
+            f.write(text)
+    if stale:
+        sys.exit("%s out of date: run assets/prefabs/buses/make_buses.py" % ", ".join(stale))
+
+
+if __name__ == "__main__":
+    main()
