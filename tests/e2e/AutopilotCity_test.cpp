@@ -1,10 +1,7 @@
 // The autopilot in-process on the shipped city: the real HUD, cockpit, bus,
 // physics and bus stops, levels chained through the result panel's NEXT
-// button. Where the shipped scene's stop objects do not yet carry the stop
-// component, the fixture adds it (with its trigger zone) to a copy of the
-// scene, so the driving and the level flow are checked either way.
+// button.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,45 +33,34 @@ fs::path sourceAssets() {
   return env ? fs::path(env) : fs::path("assets");
 }
 
-// Rewards of the levels, read from the scene.
-std::vector<int> g_rewards;
+/// The shipped career scene as the runs need it: the levels' rewards, and
+/// the level stop objects that carry no stop component (none may).
+struct Career {
+  std::vector<int> rewards;
+  std::vector<std::string> stopsWithout;
+};
 
-/// A copy of the assets whose career scene has a live stop on every stop object.
-fs::path wiredAssets() {
-  static const fs::path dir = [] {
-    const fs::path out = fs::temp_directory_path() / ("citybus_city_" + std::to_string(::getpid()));
-    fs::remove_all(out);
-    fs::create_directories(out / "scenes");
-    for (const char* sub : {"prefabs", "sounds", "materials", "textures"})
-      if (fs::exists(sourceAssets() / sub)) fs::create_directory_symlink(fs::absolute(sourceAssets() / sub), out / sub);
-    for (const auto& e : fs::directory_iterator(sourceAssets() / "scenes"))
-      if (e.path().filename() != "Environment.json") fs::copy_file(e.path(), out / "scenes" / e.path().filename());
+const Career& career() {
+  static const Career c = [] {
+    Career c;
     std::ifstream in(sourceAssets() / "scenes" / "Environment.json");
-    json scene = json::parse(in);
-    std::function<void(json&, const std::string&)> walk = [&](json& o, const std::string& parent) {
+    const json scene = json::parse(in);
+    std::function<void(const json&, const std::string&)> walk = [&](const json& o, const std::string& parent) {
       const std::string name = o.value("name", "");
-      bool hasStop = false;
-      for (auto& c : o.value("components", json::array())) {
-        if (c.value("type", "") == "BusStop") hasStop = true;
-        if (c.value("type", "") == "GameController" && g_rewards.empty())
-          for (auto& lv : c["fields"]["levels"]) g_rewards.push_back(lv.value("reward_", 0));
+      bool hasStop = o.contains("prefab");  // a stop prefab brings its own
+      for (const auto& comp : o.value("components", json::array())) {
+        if (comp.value("type", "") == "BusStop") hasStop = true;
+        if (comp.value("type", "") == "GameController" && c.rewards.empty())
+          for (const auto& lv : comp["fields"]["levels"]) c.rewards.push_back(lv.value("reward_", 0));
       }
-      if (o.contains("prefab")) hasStop = true;  // a stop prefab brings its own
-      if ((name == "PickUp" || name == "DropOff") && parent.rfind("Level_", 0) == 0 && !hasStop) {
-        auto& comps = o["components"];
-        if (!comps.is_array()) comps = json::array();
-        comps.push_back({{"type", "BusStop"}});
-        comps.push_back({{"type", "BoxCollider"},
-                         {"fields", {{"isTrigger", true}, {"size", {5, 3, 16}}, {"center", {0, 1.5, 0}}}}});
-      }
-      if (o.contains("children"))
-        for (auto& ch : o["children"]) walk(ch, name);
+      if ((name == "PickUp" || name == "DropOff") && parent.rfind("Level_", 0) == 0 && !hasStop)
+        c.stopsWithout.push_back(parent + "/" + name);
+      for (const auto& ch : o.value("children", json::array())) walk(ch, name);
     };
-    for (auto& o : scene["objects"]) walk(o, "");
-    std::ofstream(out / "scenes" / "Environment.json") << scene.dump();
-    return out;
+    for (const auto& o : scene["objects"]) walk(o, "");
+    return c;
   }();
-  return dir;
+  return c;
 }
 
 struct Played {
@@ -87,7 +73,12 @@ struct Played {
 
 class AutopilotCity : public ::testing::Test {
  protected:
-  void SetUp() override { fresh(); }
+  void SetUp() override {
+    // The shipped city must hold what these runs play: a missing piece fails.
+    ASSERT_EQ(career().rewards.size(), 15u) << "the career scene's level list";
+    ASSERT_TRUE(career().stopsWithout.empty()) << career().stopsWithout.front() << " carries no BusStop";
+    fresh();
+  }
   /// A fresh store and session, as a new program start has.
   void fresh() {
     registerAllTypes();
@@ -113,7 +104,7 @@ class AutopilotCity : public ::testing::Test {
     std::ostringstream out;
     Autopilot pilot(cfg, &out);
     {
-      Engine engine(EngineConfig{wiredAssets()});
+      Engine engine(EngineConfig{sourceAssets()});
       engine.addSystem(&pilot);
       selectCareerLevel(first);
       const std::string err = engine.scenes().loadNow("Environment");
@@ -144,9 +135,9 @@ TEST_F(AutopilotCity, PlaysTheFirstThreeLevelsThroughTheirButtonsAndIsPaid) {
     EXPECT_EQ(r.level, i);
     EXPECT_TRUE(r.completed);
     EXPECT_EQ(r.penalties, 0);
-    ASSERT_GT(g_rewards.size(), size_t(i));
-    EXPECT_EQ(r.rewardPaid, g_rewards[i]);
-    balance += g_rewards[i];
+    ASSERT_GT(career().rewards.size(), size_t(i));
+    EXPECT_EQ(r.rewardPaid, career().rewards[i]);
+    balance += career().rewards[i];
     EXPECT_EQ(r.coins, balance);
   }
   EXPECT_EQ(store->getInt("Coins"), balance);
