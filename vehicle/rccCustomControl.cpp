@@ -85,6 +85,10 @@ Routine rccCustomControl::UISet() {
 void rccCustomControl::Update() {
   if (GameManager::Instance().isClassicMode && touchPad && touchPad->activeSelf() != isHood)
     touchPad->SetActive(isHood);
+  // The keyboard's throttle starts the car's engine by itself: run the
+  // cockpit's start-up then too, so the timer and the engine button agree.
+  if (isRaceEngineStart && !engineStarting_)
+    if (CarController* car = CarSettings::activePlayerVehicle(); car && car->engineRunning) RaceClickEngineStart();
 }
 
 // Gears ------------------------------------------------------------------------------
@@ -122,6 +126,7 @@ void rccCustomControl::gearDown() {
 
 // Engine -------------------------------------------------------------------------------
 void rccCustomControl::engineStartStop() {
+  engineStarting_ = true;
   Invoke("EngineStartStopTime", 1.f);
   if (CarController* car = CarSettings::activePlayerVehicle()) car->StartEngine();
   if (GameObject* e = EngineOnOff.get()) {

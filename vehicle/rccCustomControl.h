@@ -119,6 +119,7 @@ class rccCustomControl : public Component {
   bool toggleMirror();
   int count = 0;                 // headlight button: 0, 1 or 2
   bool isRaceEngineStart = true;  // the first throttle press still starts the engine
+  bool engineStarting_ = false;   // the start-up has begun (by button, pedal or keyboard)
 };
 
 }  // namespace cb

@@ -8,25 +8,23 @@
 // which panels are up and their texts, the guidance to the open stop, the
 // signal lamps, the traffic around the bus and the bus's own motion.
 //
+// This is the player: the phases of a level, the presses and the results.
+// The driving itself is AutopilotDriver's.
+//
 // It is a System: at the end of every frame (after the input edges were
 // cleared) it looks at the scene and sets the inputs the next frame reads.
 // Each finished level prints one line; the last prints a summary.
-#include <cstdint>
-#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/lib/AutopilotDriver.h"
 #include "app/lib/AutopilotDriving.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
-#include "platform/core/Ref.h"
 
 namespace cb {
-
-class CarController;
-class TrafficLight;
 
 struct AutopilotConfig {
   int firstLevel = 0;  ///< career level index the run starts with
@@ -72,7 +70,7 @@ class Autopilot : public System {
   /// The closing line of a run.
   std::string summary() const;
   /// Red lights actually crossed on purpose so far.
-  int redLightsRun() const { return redRun_; }
+  int redLightsRun() const { return driver_.redLightsRun(); }
 
  private:
   void observeLevel();
@@ -80,12 +78,7 @@ class Autopilot : public System {
   void recordResult(bool completed, const std::string& note);
   bool press(const std::string& path);
   void releaseDriving();
-  void drive(CarController& car);
-  void plan(const Vec2& bus, const Vec2& fwd, GameObject& stop);
-  std::optional<float> signalStop(float along, float speed);
-  std::optional<float> trafficStop(float along);
   void setControls(const autopilot::Controls& c);
-  GameObject* openStop();
 
   AutopilotConfig cfg_;
   std::ostream* out_;
@@ -108,26 +101,7 @@ class Autopilot : public System {
   Vec2 pointerAt_{0, 0};
   double lastPress_ = -10.0;   ///< unscaled clock of the last press
 
-  // Driving.
-  autopilot::Route route_;
-  ObjectId routeFor_{};      ///< the stop the route leads to
-  double plannedAt_ = -10.0;   ///< scaled clock of the last plan
-  float stopAlong_ = 0.f;      ///< where on the route the bus is to stand
-  bool laneRoute_ = false;     ///< the route keeps to the lanes (no periodic replanning)
-  double lastTrace_ = -10.0;   ///< scaled clock of the last debug trace line
-  double progressAt_ = 0.0;    ///< scaled clock of the last real progress
-  Vec2 progressPos_{0, 0};
-  double reverseUntil_ = -1.0; ///< scaled clock until which the driver backs up
-  int recoveries_ = 0;
-  Ref<GameObject> stop_;       ///< the open stop last seen
-  double stopLookedAt_ = -10.0; ///< scaled clock of the last search for it
-  std::vector<Ref<TrafficLight>> lights_;  ///< the scene's signal heads
-  double lightsAt_ = -10.0;    ///< scaled clock of the last search for them
-  std::map<uint64_t, Vec2> carSeen_;  ///< traffic positions last frame
-  std::map<uint64_t, double> amberGo_;  ///< lights the driver decided to cross on amber, until
-  int redRun_ = 0;
-  ObjectId redTarget_{};     ///< the light being waited for to turn red, then crossed
-  bool redCrossing_ = false;
+  AutopilotDriver driver_;
 };
 
 }  // namespace cb

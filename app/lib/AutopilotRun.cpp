@@ -120,8 +120,20 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
   const int levels = opt.levelLast - opt.levelFirst + 1;
   const double budget = (cfg.attemptLimit + 60.0) * cfg.attemptsPerLevel * levels;
   const auto maxFrames = static_cast<int64_t>(budget / opt.frameTime);
-  while (!pilot.done() && engine.clock().frameCount < maxFrames) engine.step(opt.frameTime);
-  if (!pilot.done()) out << "autopilot: stopped at the frame limit while " << pilot.phaseName() << "\n";
+  const double limit = opt.seconds.value_or(1e300);
+  bool timeUp = false;
+  while (!pilot.done() && engine.clock().frameCount < maxFrames) {
+    if (engine.clock().unscaledTime + 1e-9 >= limit) {
+      timeUp = true;
+      break;
+    }
+    engine.step(opt.frameTime);
+  }
+  if (timeUp)
+    out << fmt::format("autopilot: stopped after {:.2f} s (--seconds) while {}\n", engine.clock().unscaledTime,
+                       pilot.phaseName());
+  else if (!pilot.done())
+    out << "autopilot: stopped at the frame limit while " << pilot.phaseName() << "\n";
 
   result.results = pilot.results();
   result.frames = engine.clock().frameCount;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Config.h"
 #include "platform/input/Input.h"
 
 namespace cb {
@@ -37,6 +38,14 @@ KeyCode keyFor(SDL_Scancode s) {
 }
 
 }  // namespace
+
+float shapePadAxis(float raw) {
+  const GameConfig& cfg = gameConfig();
+  const float a = std::min(std::abs(raw), 1.f);
+  if (!(a > cfg.padDeadZone)) return 0.f;  // also a NaN from a broken driver
+  const float v = (a - cfg.padDeadZone) / (1.f - cfg.padDeadZone) * cfg.padSensitivity;
+  return std::copysign(std::min(v, 1.f), raw);
+}
 
 DesktopInput::DesktopInput() { Input::reset(); }
 
@@ -110,7 +119,7 @@ void DesktopInput::handle(const SDL_Event& e, int drawableHeight, float ppp) {
       break;
     case SDL_CONTROLLERAXISMOTION:
       if (int j = padIndex(e.caxis.which))
-        Input::setJoystickAxis(j, e.caxis.axis, std::clamp(e.caxis.value / 32767.f, -1.f, 1.f));
+        Input::setJoystickAxis(j, e.caxis.axis, shapePadAxis(e.caxis.value / 32767.f));
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
@@ -124,9 +133,10 @@ void DesktopInput::handle(const SDL_Event& e, int drawableHeight, float ppp) {
 
 void DesktopInput::update(float dt) {
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  // Held keys tilt the phone up to 0.6 g sideways, at 2 g per second.
-  const float want = (keys[kTiltRight] ? 0.6f : 0.f) - (keys[kTiltLeft] ? 0.6f : 0.f);
-  const float step = 2.f * dt;
+  // Held keys tilt the phone sideways (config "keys.tilt", 0.6 g) at "keys.tiltRate" (2 g a second).
+  const GameConfig& cfg = gameConfig();
+  const float want = (keys[kTiltRight] ? cfg.keyTilt : 0.f) - (keys[kTiltLeft] ? cfg.keyTilt : 0.f);
+  const float step = cfg.keyTiltRate * dt;
   tilt_ += std::clamp(want - tilt_, -step, step);
   Input::setAcceleration({tilt_, 0.f, -std::sqrt(std::max(0.f, 1.f - tilt_ * tilt_))});
 }

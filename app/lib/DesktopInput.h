@@ -8,6 +8,11 @@
 
 namespace cb {
 
+/// A game pad stick's raw -1..1 value through the configured dead zone and
+/// sensitivity ("pad.deadZone", "pad.sensitivity"): 0 inside the dead zone,
+/// then rescaled from its edge, multiplied, clamped to -1..1.
+float shapePadAxis(float raw);
+
 class DesktopInput {
  public:
   DesktopInput();

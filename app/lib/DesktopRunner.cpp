@@ -21,6 +21,7 @@
 #include "app/lib/Services.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/core/Application.h"
+#include "platform/core/Config.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 #include "platform/render/GlRenderer.h"
@@ -57,8 +58,9 @@ std::string openWindow(Window& w, bool vsync) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  w.win = SDL_CreateWindow("City Bus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const GameConfig& cfg = gameConfig();
+  w.win = SDL_CreateWindow("City Bus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.windowWidth,
+                           cfg.windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w.win) return fmt::format("the window cannot be made ({})", SDL_GetError());
   w.gl = SDL_GL_CreateContext(w.win);
   if (!w.gl) return fmt::format("no OpenGL 3.3 context ({})", SDL_GetError());
@@ -177,7 +179,8 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
 
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
-  bool quit = false, fullscreen = false, minimised = false;
+  bool quit = false, fullscreen = gameConfig().fullscreen && !shooting, minimised = false;
+  if (fullscreen) SDL_SetWindowFullscreen(w.win, SDL_WINDOW_FULLSCREEN_DESKTOP);
   int exitCode = 0;
   bool shotTaken = false;
   // A screenshot run steps a fixed 1/60 s so the picture shows the same moment

@@ -71,10 +71,15 @@ float CarController::signedSpeed() const {
   return glm::dot(rb->velocity(), transform().forward()) * 3.6f;
 }
 
+static float rampTowards(float current, float target, float rise, float fall, float dt) {
+  return moveTowards(current, target, (target > current ? rise : fall) * dt);
+}
+
 void CarController::readInputs(float dt) {
   if (!canControl) {
     throttleInput = brakeInput = handbrakeInput = 0.f;
-    steerInput = moveTowards(steerInput, 0.f, steerSpeed * dt);
+    pedalThrottle_ = pedalBrake_ = digitalSteer_ = 0.f;
+    steerInput = moveTowards(steerInput, 0.f, steerCentreSpeed * dt);
     return;
   }
   if (CarSettings::mode == ControlMode::Joystick) {
@@ -85,16 +90,46 @@ void CarController::readInputs(float dt) {
     return;
   }
   // Pedals are buttons in every touch mode; the keyboard works beside them.
+  pedalThrottle_ = rampTowards(pedalThrottle_, CarTouchButton::value(CarButtonKind::Throttle), throttleRise,
+                               throttleFall, dt);
+  pedalBrake_ = rampTowards(pedalBrake_, CarTouchButton::value(CarButtonKind::Brake), brakeRise, brakeFall, dt);
   const float vertical = Input::GetAxis("Vertical");
-  throttleInput = std::max(CarTouchButton::value(CarButtonKind::Throttle), std::max(0.f, vertical));
-  brakeInput = std::max(CarTouchButton::value(CarButtonKind::Brake), std::max(0.f, -vertical));
+  throttleInput = std::max(pedalThrottle_, std::max(0.f, vertical));
+  brakeInput = std::max(pedalBrake_, std::max(0.f, -vertical));
   handbrakeInput = std::max(CarTouchButton::value(CarButtonKind::Handbrake),
                             Input::GetKey(KeyCode::Space) ? 1.f : 0.f);
-  // Held steering keys win in every touch mode, gliding at steerSpeed.
-  const float keys = Input::GetAxisRaw("Horizontal");
-  const float glide = steerSpeed * dt;
-  if (keys != 0) {
-    steerInput = moveTowards(steerInput, keys, glide);
+  readSteering(dt);
+}
+
+void CarController::readSteering(float dt) {
+  // Digital steering: the arrow keys in every mode, the < > buttons in theirs.
+  float digital = Input::KeyboardAxis("Horizontal");
+  if (digital == 0 && CarSettings::mode == ControlMode::TouchButtons)
+    digital = CarTouchButton::value(CarButtonKind::Right) - CarTouchButton::value(CarButtonKind::Left);
+  if (digital != 0) {
+    if (digital != digitalDir_) {
+      // A new press starts from where the bus is steering now, slowly.
+      if (digitalDir_ == 0) digitalSteer_ = steerInput;
+      digitalHeld_ = 0.f;
+      digitalDir_ = digital;
+    }
+    digitalHeld_ += dt;
+    const float ease = 0.35f + 0.65f * std::min(1.f, digitalHeld_ / std::max(1e-3f, steerEaseTime));
+    const float rate = steerSpeed * ease / (1.f + speed / std::max(1.f, steerSpeedFalloff));
+    digitalSteer_ = moveTowards(digitalSteer_, digital, rate * dt);
+  } else {
+    digitalDir_ = 0.f;
+    digitalHeld_ = 0.f;
+    digitalSteer_ = moveTowards(digitalSteer_, 0.f, steerCentreSpeed * dt);
+  }
+  if (digital != 0 || digitalSteer_ != 0) {
+    steerInput = digitalSteer_;
+    return;
+  }
+  // Analogue: a game pad's stick or an axis override glides at steerSpeed.
+  const float analogue = Input::GetAxisRaw("Horizontal");
+  if (analogue != 0) {
+    steerInput = moveTowards(steerInput, analogue, steerSpeed * dt);
     return;
   }
   switch (CarSettings::mode) {
@@ -102,11 +137,7 @@ void CarController::readInputs(float dt) {
       steerInput =
           std::clamp(CarSettings::steeringWheelAxis ? CarSettings::steeringWheelAxis() : 0.f, -1.f, 1.f);
       break;
-    case ControlMode::TouchButtons:
-      steerInput = moveTowards(
-          steerInput, CarTouchButton::value(CarButtonKind::Right) - CarTouchButton::value(CarButtonKind::Left),
-          glide);
-      break;
+    case ControlMode::TouchButtons: steerInput = moveTowards(steerInput, 0.f, steerCentreSpeed * dt); break;
     case ControlMode::Tilt:
       steerInput = std::clamp(Input::acceleration().x * CarSettings::tiltSensitivity, -1.f, 1.f);
       break;
@@ -114,19 +145,32 @@ void CarController::readInputs(float dt) {
   }
 }
 
+void CarController::automaticReverse(float along, float dt) {
+  if (semiAutomaticGear || changingGear) {
+    standstillHeld_ = 0.f;
+    return;
+  }
+  // Asked to swap direction at a standstill: the brake held in a forward
+  // gear, or the throttle held in reverse. Only after reverseDelay, so a
+  // player braking to a stop does not roll straight on backwards.
+  const bool toReverse = direction > 0 && brakeInput > 0.5f && throttleInput < 0.05f && along < kStandstill;
+  const bool toForward = direction < 0 && throttleInput > 0.5f && brakeInput < 0.05f && along > -kStandstill;
+  standstillHeld_ = toReverse || toForward ? standstillHeld_ + dt : 0.f;
+  if (standstillHeld_ < reverseDelay) return;
+  standstillHeld_ = 0.f;
+  ChangeGear(toReverse ? -1 : 0);
+}
+
 void CarController::FixedUpdate() {
   const float dt = Time::deltaTime();
-  readInputs(dt);
   const float along = signedSpeed();
   speed = std::fabs(along);
+  readInputs(dt);
   if (autoStartEngine && !engineRunning && (throttleInput > 0.05f || (direction < 0 && brakeInput > 0.05f)))
     StartEngine();
 
   const int gears = std::max(1, totalGears);
-  if (!semiAutomaticGear && !changingGear) {
-    if (direction > 0 && brakeInput > 0.5f && throttleInput < 0.05f && along < kStandstill) ChangeGear(-1);
-    else if (direction < 0 && throttleInput > 0.5f && brakeInput < 0.05f && along > -kStandstill) ChangeGear(0);
-  }
+  automaticReverse(along, dt);
   // Forward gears shift by speed, in both gearbox modes.
   if (!changingGear && currentGear >= 0) {
     auto top = [&](int g) { return maxspeed * float(g + 1) / float(gears); };
@@ -171,7 +215,15 @@ void CarController::describe(TypeBuilder<CarController>& d) {
   d.field("maxSteerAngle", &CarController::maxSteerAngle, "degrees");
   d.field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle, "degrees");
   d.field("highSpeedSteerAngleAtSpeed", &CarController::highSpeedSteerAngleAtSpeed, "km/h");
-  d.field("steerSpeed", &CarController::steerSpeed, "1/s");
+  d.field("steerSpeed", &CarController::steerSpeed, "full lock per second at a standstill");
+  d.field("steerEaseTime", &CarController::steerEaseTime, "s to the full digital steering rate");
+  d.field("steerSpeedFalloff", &CarController::steerSpeedFalloff, "km/h at which the steering rate halves");
+  d.field("steerCentreSpeed", &CarController::steerCentreSpeed, "lock per second back to the centre");
+  d.field("throttleRise", &CarController::throttleRise, "1/s");
+  d.field("throttleFall", &CarController::throttleFall, "1/s");
+  d.field("brakeRise", &CarController::brakeRise, "1/s");
+  d.field("brakeFall", &CarController::brakeFall, "1/s");
+  d.field("reverseDelay", &CarController::reverseDelay, "s braking at a standstill before reverse");
   d.field("totalGears", &CarController::totalGears, "forward gears");
   d.field("gearShiftingDelay", &CarController::gearShiftingDelay, "seconds");
   d.field("autoStartEngine", &CarController::autoStartEngine, "");

@@ -4,10 +4,26 @@
 // drives the WheelColliders of its body every physics step.
 //
 // Gearbox: forward gears shift up and down by speed. Automatic (default):
-// holding the brake at a standstill engages reverse, where the brake pedal
-// drives backwards and the throttle brakes; the throttle at a standstill goes
-// back to first. Semi-automatic: reverse is chosen only by ChangeGear(-1).
-// Speeds are in kilometres per hour, the package's own unit.
+// holding the brake at a standstill for `reverseDelay` engages reverse, where
+// the brake pedal drives backwards and the throttle brakes; the throttle held
+// at a standstill as long goes back to first. Semi-automatic: reverse is
+// chosen only by ChangeGear(-1). Speeds are in kilometres per hour, the
+// package's own unit.
+//
+// How the inputs feel (v = speed in km/h, dt = the physics step):
+//  - Digital steering (arrow keys, the < > buttons) eases in: while held the
+//    steering moves towards full lock at
+//      rate = steerSpeed * (0.35 + 0.65 * min(1, held / steerEaseTime)) / (1 + v / steerSpeedFalloff)
+//    lock per second, so a 0.1 s tap at a standstill turns about a tenth of
+//    the lock, and at 40 km/h the same hold turns half as far. Let go, it
+//    returns to the centre at steerCentreSpeed lock per second.
+//  - Analogue steering (game pad, autopilot axis) glides at steerSpeed; the
+//    on-screen wheel and tilt are followed as they are.
+//  - The wheels' angle at full lock falls linearly from maxSteerAngle at a
+//    standstill to highSpeedSteerAngle at highSpeedSteerAngleAtSpeed.
+//  - The on-screen pedals ramp: the throttle rises at throttleRise and falls
+//    at throttleFall per second, the brake at brakeRise and brakeFall. The
+//    keyboard's "Vertical" axis already glides at 3 per second (Input).
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -34,7 +50,13 @@ class CarController : public Component {
   float maxSteerAngle = 35.f;            ///< degrees at a standstill
   float highSpeedSteerAngle = 12.f;      ///< degrees at highSpeedSteerAngleAtSpeed and above
   float highSpeedSteerAngleAtSpeed = 60.f;  ///< km/h
-  float steerSpeed = 2.f;                ///< how fast button steering reaches full lock, 1/s
+  float steerSpeed = 2.f;                ///< steering rate at a standstill, full lock per second
+  float steerEaseTime = 0.4f;            ///< s: digital steering reaches its full rate after this hold
+  float steerSpeedFalloff = 40.f;        ///< km/h at which the steering rate has halved
+  float steerCentreSpeed = 2.5f;         ///< lock per second back to the centre when let go
+  float throttleRise = 2.f, throttleFall = 4.f;  ///< on-screen throttle pedal ramp, 1/s
+  float brakeRise = 4.f, brakeFall = 6.f;        ///< on-screen brake pedal ramp, 1/s
+  float reverseDelay = 0.5f;             ///< s the brake is held at a standstill before reverse engages
   int totalGears = 5;                    ///< forward gears
   float gearShiftingDelay = 0.25f;       ///< seconds without drive while shifting
   bool autoStartEngine = true;           ///< the throttle starts a stopped engine
@@ -71,10 +93,17 @@ class CarController : public Component {
   Routine ChangeGearRoutine(int gear);
   void readInputs(float dt);
   float signedSpeed() const;  // km/h along the body's forward axis
+  void readSteering(float dt);
+  void automaticReverse(float along, float dt);
 
   float extSteer_ = 0, extThrottle_ = 0, extBrake_ = 0, extHandbrake_ = 0;
   RoutineHandle gearRoutine_{};
   int gearTarget_ = 0;
+  float digitalSteer_ = 0.f;  // eased steering from keys and buttons
+  float digitalHeld_ = 0.f;   // s the current digital steering direction has been held
+  float digitalDir_ = 0.f;
+  float pedalThrottle_ = 0.f, pedalBrake_ = 0.f;  // ramped on-screen pedals
+  float standstillHeld_ = 0.f;  // s the gearbox has been asked to swap direction at rest
 };
 
 }  // namespace cb

@@ -126,6 +126,12 @@ float Input::GetAxisRaw(const std::string& name) {
   return 0.f;
 }
 
+float Input::KeyboardAxis(const std::string& name) {
+  if (name == "Horizontal") return keyboardH();
+  if (name == "Vertical") return keyboardV();
+  return 0.f;
+}
+
 float Input::GetAxis(const std::string& name) {
   State& s = st();
   updateSmoothing();

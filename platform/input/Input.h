@@ -61,6 +61,8 @@ class Input {
   static float GetAxis(const std::string& name);
   /// The same axes without smoothing: -1, 0 or 1 from keys, or the pad's value.
   static float GetAxisRaw(const std::string& name);
+  /// "Horizontal" / "Vertical" from the keys alone: -1, 0 or 1 (no pad, no override).
+  static float KeyboardAxis(const std::string& name);
 
   /// Names of the connected game pads (empty strings never appear).
   static std::vector<std::string> GetJoystickNames();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
@@ -110,6 +111,22 @@ void collectLive(std::vector<T*>&... out) {
 }  // namespace
 
 void UiSystem::layout() { layout(true); }
+
+std::vector<std::string> UiSystem::graphicsOutsideCanvas() {
+  std::vector<std::string> out;
+  std::function<void(GameObject&)> walk = [&](GameObject& g) {
+    if (g.GetComponent<Canvas>()) return;  // everything below is laid out
+    if (!g.GetComponents<Graphic>().empty()) out.push_back(g.path());
+    for (size_t i = 0; i < g.childCount(); ++i) walk(*g.child(i));
+  };
+  for (auto& r : Engine::get().roots()) walk(*r);
+  return out;
+}
+
+void UiSystem::sceneLoaded() {
+  for (const std::string& path : graphicsOutsideCanvas())
+    spdlog::warn("ui: '{}' has a text or image but no Canvas above it: it is never drawn", path);
+}
 
 void UiSystem::layout(bool draw) {
   targets_.clear();

@@ -8,6 +8,7 @@
 //   4. build the draw list of the retained widgets, then open the
 //      immediate-mode list the OnGUI calls that follow draw into.
 // The desktop paints both lists after the frame.
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -37,6 +38,12 @@ class UiSystem : public System {
   bool pointerOverUi() const { return overUi_; }
   /// Lays out every canvas now (tests that inspect rectangles without a frame).
   void layout();
+  /// A new scene woke up: warns about every graphic that no canvas holds.
+  void sceneLoaded() override;
+
+  /// Paths of the objects whose graphics are never drawn because no canvas
+  /// lies above them (a text or image placed straight in the scene).
+  static std::vector<std::string> graphicsOutsideCanvas();
 
   /// Pixels the pointer must travel before a press on a button becomes a
   /// drag of the scroll view behind it.

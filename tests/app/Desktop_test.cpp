@@ -115,10 +115,18 @@ TEST_F(DesktopRun, ScreenshotShowsTheSceneAndItsUi) {
   }
 }
 
+TEST_F(DesktopRun, WithoutADisplayAScreenshotIsRefusedInOneLine) {
+  const RunResult r = run("{ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(CITYBUS_BIN) +
+                          " --scene UiShowcase --seconds 0.5 --screenshot " + (dir / "none.png").string() +
+                          " --data-dir " + dir.string() + " 2>&1; }");
+  EXPECT_EQ(r.code, 2) << r.out;
+  EXPECT_EQ(r.out, "citybus: --screenshot: no display found (DISPLAY and WAYLAND_DISPLAY are unset)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.png"));
+}
+
 TEST_F(DesktopRun, WithoutADisplayItSaysSoOnceAndRunsHeadless) {
   const RunResult r = run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(CITYBUS_BIN) +
-                    " --scene UiShowcase --seconds 0.5 --screenshot " + (dir / "none.png").string() +
-                    " --data-dir " + dir.string());
+                    " --scene UiShowcase --seconds 0.5 --data-dir " + dir.string());
   ASSERT_EQ(r.code, 0) << r.out;
   const std::string first = r.out.substr(0, r.out.find('\n'));
   EXPECT_EQ(first, "no display found (DISPLAY and WAYLAND_DISPLAY are unset): running headless");

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/lib/AutopilotRun.h"
 #include "app/lib/HeadlessRunner.h"
 #include "platform/store/Prefs.h"
 
@@ -70,6 +71,18 @@ TEST_F(Headless, GarbageSettingsFileIsKeptAsideAndTheGameStartsOnDefaults) {
   }
   EXPECT_EQ(kept, 1);
   EXPECT_TRUE(fs::exists(dir / "settings.db"));
+}
+
+// --seconds bounds an autopilot run too; it stops before finishing its levels.
+TEST_F(Headless, SecondsStopTheAutopilot) {
+  opt.autopilot = true;
+  opt.levelFirst = opt.levelLast = 0;
+  opt.seconds = 4.0;
+  std::ostringstream out;
+  const AutopilotRunResult r = runAutopilotHeadless(opt, out);
+  EXPECT_EQ(r.exitCode, 1) << out.str();
+  EXPECT_NE(out.str().find("autopilot: stopped after 4.00 s (--seconds)"), std::string::npos) << out.str();
+  EXPECT_LE(r.frames, 241);
 }
 
 TEST_F(Headless, UnknownStartSceneFailsClearly) {

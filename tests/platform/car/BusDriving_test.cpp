@@ -209,6 +209,68 @@ TEST_F(BusDrivingTest, ChaseCameraSitsBehindAndAboveTheBus) {
   EXPECT_GT(glm::dot(glm::normalize(toBus), cam->transform().forward()), 0.95f);  // looking at it
 }
 
+// Keyboard steering eases in and centres; a tap is not full lock, and the
+// same hold turns less at speed.
+TEST_F(BusDrivingTest, KeyboardSteeringEasesInCentresAndSlowsWithSpeed) {
+  load();
+  auto hold = [&](KeyCode k, double s) {
+    Input::setKey(k, true);
+    advance(s);
+    Input::setKey(k, false);
+  };
+  hold(KeyCode::RightArrow, 0.1);
+  EXPECT_GT(car->steerInput, 0.02f);
+  EXPECT_LT(car->steerInput, 0.15f) << "a tap turns a little";
+  advance(0.6);
+  EXPECT_EQ(car->steerInput, 0.f) << "let go, it centres";
+  hold(KeyCode::LeftArrow, 1.2);
+  EXPECT_EQ(car->steerInput, -1.f) << "held, it reaches full lock";
+  advance(0.6);
+  EXPECT_EQ(car->steerInput, 0.f);
+  hold(KeyCode::RightArrow, 0.3);
+  const float atRest = car->steerInput;
+  advance(0.6);
+  press("Throttle", true);
+  for (int i = 0; i < 2000 && car->speed < 40.f; ++i) frames(1);
+  hold(KeyCode::RightArrow, 0.3);
+  EXPECT_LT(car->steerInput, 0.65f * atRest) << "at 40 km/h the same hold turns less";
+}
+
+// Braking to a stop and holding the brake a moment does not roll backwards;
+// holding it on engages reverse.
+TEST_F(BusDrivingTest, BrakeHeldAtAStandstillReversesOnlyAfterItsDelay) {
+  load();
+  press("Throttle", true);
+  for (int i = 0; i < 2000 && car->speed < 30.f; ++i) frames(1);
+  press("Throttle", false);
+  press("Brake", true);
+  for (int i = 0; i < 500 && speed() > 0.05f; ++i) frames(1);
+  advance(car->reverseDelay * 0.5);
+  EXPECT_EQ(car->direction, 1) << "just stopped: still in a forward gear";
+  EXPECT_LT(speed(), 0.1f);
+  advance(car->reverseDelay + car->gearShiftingDelay + 0.1);
+  EXPECT_EQ(car->direction, -1) << "held on: reverse";
+}
+
+// From city speed (40 km/h) the full brake stops every bus within a stop zone.
+TEST_F(BusDrivingTest, FullBrakeStopsFromFortyInsideAStopZone) {
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    engine.reset();
+    engine = std::make_unique<Engine>();
+    load(n);
+    press("Throttle", true);
+    for (int i = 0; i < 4000 && car->speed < 40.f; ++i) frames(1);
+    ASSERT_GE(car->speed, 40.f);
+    press("Throttle", false);
+    press("Brake", true);
+    const float z0 = pos().z;
+    for (int i = 0; i < 1000 && speed() > 0.3f; ++i) frames(1);
+    EXPECT_LT(pos().z - z0, 16.f) << "stopping distance from 40 km/h, the length of a stop zone";
+    press("Brake", false);
+  }
+}
+
 // The showroom's ratings: each bus pulls harder and runs faster than the one
 // before, and needs longer to stop from the same speed.
 TEST_F(BusDrivingTest, HeavierFasterBusesPullHarderAndStopLonger) {

@@ -1,0 +1,127 @@
+#pragma once
+// Inside the physics world: the state its parts share (PhysicsWorld.cpp keeps
+// the members, PhysicsWorldStep.cpp steps and syncs, PhysicsWorldContacts.cpp
+// reports contacts, PhysicsWorldQueries.cpp answers casts) and the small
+// conversions they all use. Included by those files only.
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/BulletTypes.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace cb::physics_world {
+
+constexpr float kPoseEpsilon = 1e-5f;
+
+inline uint64_t key(const Object& o) { return (uint64_t(o.id().index) << 32) | o.id().gen; }
+
+struct Pose {
+  Vec3 pos;
+  Quat rot;
+};
+
+inline Pose worldPose(const GameObject& g) { return {g.transform().position(), g.transform().rotation()}; }
+
+inline btTransform toBt(const Pose& p) { return btTransform(bt(p.rot), bt(p.pos)); }
+
+/// Where a collider's shape sits in the world: its object's pose moved to the
+/// (scaled) centre.
+inline btTransform colliderFrame(const Collider& c, const Vec3& scale) {
+  btTransform t = toBt(worldPose(c.gameObject()));
+  t.setOrigin(t * bt(c.center * scale));
+  return t;
+}
+
+/// A body's Bullet frame: its object's pose moved to the centre of mass.
+inline btTransform bodyFrame(const Pose& p, const Rigidbody& b) {
+  return toBt(p) * btTransform(btQuaternion::getIdentity(), bt(b.centerOfMass));
+}
+
+inline bool samePose(const Vec3& a, const Quat& ar, const Vec3& b, const Quat& br) {
+  return glm::length(a - b) < kPoseEpsilon && std::fabs(std::fabs(glm::dot(ar, br)) - 1.f) < kPoseEpsilon;
+}
+
+/// The collider behind a collision object and, for a body, the child shape.
+inline Collider* colliderOf(const btCollisionObject* o, int childIndex) {
+  if (!o) return nullptr;
+  const btCollisionShape* s = o->getCollisionShape();
+  if (s && s->isCompound()) {
+    auto* c = static_cast<const btCompoundShape*>(s);
+    if (c->getNumChildShapes() == 0) return nullptr;
+    if (childIndex < 0 || childIndex >= c->getNumChildShapes()) childIndex = 0;
+    return dynamic_cast<Collider*>(ownerOf(*c->getChildShape(childIndex)));
+  }
+  return s ? dynamic_cast<Collider*>(ownerOf(*s)) : nullptr;
+}
+
+/// Skips pairs of two objects that never move (scenery and zones).
+struct MovingPairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
+    return (a->getUserIndex3() & kMovingFlag) || (b->getUserIndex3() & kMovingFlag);
+  }
+};
+
+struct TriggerPair {
+  Ref<Collider> a, b;  // a is a trigger
+};
+
+/// Takes a body's vehicle out of the world; it stays built.
+inline void parkVehicle(Rigidbody::State& st, btDynamicsWorld& world) {
+  if (st.vehicle && st.vehicleInWorld) world.removeAction(st.vehicle.get());
+  st.vehicleInWorld = false;
+}
+
+/// Takes a body's vehicle out of the world and drops it with its wheel rays.
+inline void dropVehicle(Rigidbody::State& st, btDynamicsWorld& world) {
+  parkVehicle(st, world);
+  st.vehicle.reset();
+  st.raycaster.reset();
+}
+
+}  // namespace cb::physics_world
+
+namespace cb {
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btGhostPairCallback ghostPairs;  // kept for the world's lifetime (character sweeps)
+  physics_world::MovingPairFilter filter;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+  std::vector<Ref<Collider>> standalone;  // scenery and triggers with their own object
+  std::vector<Ref<Rigidbody>> bodies;
+  std::vector<Ref<CharacterController>> characters;
+  std::map<std::pair<uint64_t, uint64_t>, physics_world::TriggerPair> triggers;
+  std::set<std::pair<uint64_t, uint64_t>> contacts;
+  /// Bullet holds every pose and shape as of now: queries need no sync until
+  /// the next phase of the frame (or a change to the world's contents).
+  bool querySynced = false;
+  int syncs = 0;
+
+  Impl() {
+    world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+    world->setGravity(btVector3(0, -9.81f, 0));
+    world->setForceUpdateAllAabbs(false);
+    broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  }
+};
+
+
+}  // namespace cb

@@ -1,0 +1,142 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace cb {
+
+using namespace physics_world;
+
+namespace {
+
+/// How far an "unlimited" query reaches, units.
+constexpr float kFarthest = 100000.f;
+
+bool layerOk(const Collider* c, int mask) {
+  const int layer = c->gameObject().layer;
+  return mask == -1 || (layer >= 0 && layer < 32 && (mask & (1 << layer)));
+}
+
+/// What ray and sphere casts may hit: solid colliders on the asked layers.
+bool queryHits(const Collider* c, int mask) { return c && !c->isTrigger && layerOk(c, mask); }
+
+/// Casts collide with everything solid and with characters.
+template <class Callback>
+void asQuery(Callback& cb) {
+  cb.m_collisionFilterGroup = group::kQuery;
+  cb.m_collisionFilterMask = group::kBodies | group::kStatic | group::kCharacters;
+}
+
+struct ClosestSolidRay : btCollisionWorld::RayResultCallback {
+  int layerMask;
+  Collider* collider = nullptr;
+  btVector3 normal, point;
+  btVector3 from, to;
+  ClosestSolidRay(const btVector3& f, const btVector3& t, int mask) : layerMask(mask), from(f), to(t) {
+    asQuery(*this);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    Collider* c = colliderOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    if (!queryHits(c, layerMask)) return m_closestHitFraction;
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    collider = c;
+    normal = normalInWorld ? r.m_hitNormalLocal
+                           : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    point.setInterpolate3(from, to, r.m_hitFraction);
+    return r.m_hitFraction;
+  }
+};
+
+struct ClosestSolidSweep : btCollisionWorld::ConvexResultCallback {
+  int layerMask;
+  Collider* collider = nullptr;
+  btVector3 normal, point;
+  explicit ClosestSolidSweep(int mask) : layerMask(mask) { asQuery(*this); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    Collider* c = colliderOf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+    if (!queryHits(c, layerMask)) return m_closestHitFraction;
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    collider = c;
+    normal = normalInWorld ? r.m_hitNormalLocal
+                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    point = r.m_hitPointLocal;
+    return r.m_hitFraction;
+  }
+};
+
+struct RayNotSelf : btCollisionWorld::ClosestRayResultCallback {
+  const btCollisionObject* self;
+  RayNotSelf(const btVector3& f, const btVector3& t, const btCollisionObject* s)
+      : ClosestRayResultCallback(f, t), self(s) {
+    m_collisionFilterGroup = group::kQuery;
+    m_collisionFilterMask = group::kBodies | group::kStatic;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (proxy->m_clientObject == self) return false;
+    return ClosestRayResultCallback::needsCollision(proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    if (!r.m_collisionObject->hasContactResponse()) return m_closestHitFraction;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+  }
+};
+
+/// How far a cast of `maxDistance` reaches, units.
+float reachOf(float maxDistance) { return std::isfinite(maxDistance) ? std::min(maxDistance, kFarthest) : kFarthest; }
+
+/// Fills `hit` (when asked) from a cast's closest result over `reach`.
+template <class Callback>
+bool report(const Callback& cb, float reach, RaycastHit* hit) {
+  if (!cb.collider) return false;
+  if (hit) {
+    hit->collider = cb.collider;
+    hit->rigidbody = cb.collider->attachedRigidbody();
+    hit->point = glmv(cb.point);
+    hit->normal = glm::normalize(glmv(cb.normal));
+    hit->distance = cb.m_closestHitFraction * reach;
+  }
+  return true;
+}
+
+}  // namespace
+
+void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+  RayNotSelf cb(from, to, self_);
+  world_.rayTest(from, to, cb);
+  if (!cb.hasHit()) return nullptr;
+  result.m_hitPointInWorld = cb.m_hitPointWorld;
+  result.m_hitNormalInWorld = cb.m_hitNormalWorld;
+  result.m_hitNormalInWorld.normalize();
+  result.m_distFraction = cb.m_closestHitFraction;
+  return const_cast<btCollisionObject*>(cb.m_collisionObject);
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit) {
+  const float len = glm::length(dir);
+  if (len <= 0.f || !(maxDistance > 0.f)) return false;
+  syncForQuery();
+  const float reach = reachOf(maxDistance);
+  const btVector3 from = bt(origin), to = bt(origin + dir / len * reach);
+  ClosestSolidRay cb(from, to, layerMask);
+  impl_->world->rayTest(from, to, cb);
+  return report(cb, reach, hit);
+}
+
+bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, int layerMask,
+                              RaycastHit* hit) {
+  const float len = glm::length(dir);
+  if (len <= 0.f || !(maxDistance > 0.f) || !(radius > 0.f)) return false;
+  syncForQuery();
+  const float reach = reachOf(maxDistance);
+  btSphereShape sphere(radius);
+  const btTransform from(btQuaternion::getIdentity(), bt(origin));
+  const btTransform to(btQuaternion::getIdentity(), bt(origin + dir / len * reach));
+  ClosestSolidSweep cb(layerMask);
+  impl_->world->convexSweepTest(&sphere, from, to, cb);
+  return report(cb, reach, hit);
+}
+
+}  // namespace cb

@@ -1,0 +1,259 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsWorldImpl.h"
+
+namespace cb {
+
+using namespace physics_world;
+
+namespace {
+
+void rebuildShape(Rigidbody& b) {
+  auto& st = b.state();
+  auto compound = std::make_unique<btCompoundShape>();
+  tagWith(*compound, b);
+  const Pose bp = worldPose(b.gameObject());
+  const btTransform frame = bodyFrame(bp, b);
+  const btTransform inv = frame.inverse();
+  st.parts.clear();
+  for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>()) {
+    if (c->isTrigger || !c->isActiveAndEnabled() || dynamic_cast<CharacterController*>(c)) continue;
+    if (c->attachedRigidbody() != &b) continue;
+    const Vec3 scale = c->gameObject().transform().lossyScale();
+    auto shape = c->makeShape(scale);
+    PhysicsWorld::recordShapeKey(*c);
+    st.parts.emplace_back(c);
+    tagWith(*shape, *c);
+    compound->addChildShape(inv * colliderFrame(*c, scale), shape.get());
+    PhysicsWorld::adoptShape(*c, std::move(shape));
+  }
+  btVector3 inertia(1, 1, 1);
+  if (compound->getNumChildShapes() > 0) compound->calculateLocalInertia(std::max(b.mass, 1e-3f), inertia);
+  else inertia *= std::max(b.mass, 1e-3f);
+  st.inertia = inertia;
+  st.body->setCollisionShape(compound.get());
+  st.compound = std::move(compound);
+  st.body->setWorldTransform(frame);
+  st.body->setInterpolationWorldTransform(frame);
+  st.lastPos = bp.pos;
+  st.lastRot = bp.rot;
+  st.shapeDirty = false;
+  st.wheelsDirty = true;  // wheel mounts are measured in the body frame
+}
+
+void rebuildVehicle(Rigidbody& b, btDiscreteDynamicsWorld& world) {
+  auto& st = b.state();
+  st.wheelsDirty = false;
+  dropVehicle(st, world);
+  std::erase_if(st.wheels, [](const Ref<WheelCollider>& r) { return !r; });
+  if (st.wheels.empty()) return;
+  st.raycaster = std::make_unique<WheelRaycaster>(world, st.body.get());
+  st.vehicle = std::make_unique<btRaycastVehicle>(st.tuning, st.body.get(), st.raycaster.get());
+  // Right, up, forward = x, y, z. Bullet drives along up x axle, so the axle
+  // points left for +z to be forward (and positive steering to turn right).
+  st.vehicle->setCoordinateSystem(0, 1, 2);
+  const btTransform inv = st.body->getWorldTransform().inverse();
+  for (size_t i = 0; i < st.wheels.size(); ++i) {
+    WheelCollider& w = *st.wheels[i];
+    const btVector3 mount = inv * bt(w.transform().position());
+    btWheelInfo& wi = st.vehicle->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), w.suspensionDistance,
+                                           w.radius, st.tuning, false);
+    wi.m_suspensionStiffness = w.suspensionStiffness;
+    wi.m_wheelsDampingCompression = w.suspensionDamping;
+    wi.m_wheelsDampingRelaxation = w.suspensionDamping * 0.8f;
+    wi.m_frictionSlip = w.frictionSlip;
+    wi.m_rollInfluence = w.rollInfluence;
+    wi.m_maxSuspensionTravelCm = w.suspensionDistance * 100.f;
+    wi.m_maxSuspensionForce = 1e9f;  // Bullet's default (6 kN) cannot carry a bus
+    PhysicsWorld::setWheelIndex(w, static_cast<int>(i));
+  }
+  if (!b.isKinematic()) {
+    world.addAction(st.vehicle.get());
+    st.vehicleInWorld = true;
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::refreshShapes() {
+  // A collider whose fields changed since its shape was made (a size set
+  // right after AddComponent, a zone turned into a trigger) is made again:
+  // a body part by rebuilding the body's compound, anything else by leaving
+  // and re-entering the world.
+  Impl& m = *impl_;
+  std::vector<Ref<Collider>> again;
+  std::erase_if(m.standalone, [](const Ref<Collider>& r) { return !r; });
+  for (auto& r : m.standalone)
+    if (r->shapeKey() != r->builtKey_) again.push_back(r);
+  for (auto& r : m.bodies) {
+    if (!r) continue;
+    auto& st = *r->st_;
+    if (st.shapeDirty)
+      // Joined the body as a solid part and was made a trigger before the
+      // compound was built: it needs its own trigger object.
+      for (Collider* c : r->gameObject().GetComponentsInChildren<Collider>())
+        if (c->registered_ && c->isTrigger && !c->object_ && c->body_.get() == r.get() &&
+            !dynamic_cast<CharacterController*>(c))
+          again.emplace_back(c);
+    for (auto& pr : st.parts) {
+      Collider* c = pr.get();
+      if (!c || !c->registered_ || c->body_.get() != r.get()) continue;
+      const Collider::ShapeKey k = c->shapeKey();
+      if (k == c->builtKey_) continue;
+      if (k[0] != c->builtKey_[0]) again.push_back(pr);  // became a trigger: leaves the compound
+      else st.shapeDirty = true;
+    }
+  }
+  for (auto& r : again)
+    if (Collider* c = r.get()) {
+      remove(*c);
+      add(*c);
+    }
+}
+
+void PhysicsWorld::syncForQuery() {
+  if (!impl_->querySynced) sync();
+}
+
+int PhysicsWorld::syncCount() const { return impl_->syncs; }
+
+void PhysicsWorld::afterUpdate() { impl_->querySynced = false; }
+
+void PhysicsWorld::endFrame() { impl_->querySynced = false; }
+
+void PhysicsWorld::sync() {
+  Impl& m = *impl_;
+  btDiscreteDynamicsWorld& w = *m.world;
+  refreshShapes();
+  ++m.syncs;
+  for (auto& r : m.standalone) {
+    Collider& c = *r;
+    const btTransform t = colliderFrame(c, c.gameObject().transform().lossyScale());
+    const btTransform& cur = c.object_->getWorldTransform();
+    if (samePose(glmv(t.getOrigin()), glmq(t.getRotation()), glmv(cur.getOrigin()), glmq(cur.getRotation())))
+      continue;
+    c.object_->setWorldTransform(t);
+    w.updateSingleAabb(c.object_.get());
+  }
+  std::erase_if(m.bodies, [](const Ref<Rigidbody>& r) { return !r; });
+  for (auto& r : m.bodies) {
+    Rigidbody& b = *r;
+    auto& st = *b.st_;
+    if (st.shapeDirty) {
+      rebuildShape(b);
+      bodyChanged(b);
+    }
+    if (st.wheelsDirty) rebuildVehicle(b, w);
+    const Pose p = worldPose(b.gameObject());
+    if (b.kinematic_ || !samePose(p.pos, p.rot, st.lastPos, st.lastRot)) {
+      const btTransform t = bodyFrame(p, b);
+      st.body->setWorldTransform(t);
+      st.body->setInterpolationWorldTransform(t);
+      w.updateSingleAabb(st.body.get());
+      st.lastPos = p.pos;
+      st.lastRot = p.rot;
+    }
+  }
+  std::erase_if(m.characters, [](const Ref<CharacterController>& r) { return !r; });
+  for (auto& r : m.characters) {
+    CharacterController& c = *r;
+    const Vec3 pos = c.transform().position();
+    if (glm::length(pos - c.st_->lastPos) > kPoseEpsilon) {
+      c.st_->controller->warp(bt(pos + c.center));
+      c.st_->lastPos = pos;
+    }
+  }
+  m.querySynced = true;
+}
+
+namespace {
+
+float wheelForward(const btRigidBody& body, const btWheelInfo& wi, float steerDeg) {
+  const btVector3 rel = wi.m_raycastInfo.m_hardPointWS - body.getCenterOfMassPosition();
+  const btVector3 v = body.getVelocityInLocalPoint(rel);
+  const float s = steerDeg * kDeg2Rad;
+  const btVector3 fwd = body.getWorldTransform().getBasis() * btVector3(std::sin(s), 0, std::cos(s));
+  return v.dot(fwd);
+}
+
+}  // namespace
+
+void PhysicsWorld::fixedStep(float dt) {
+  Impl& m = *impl_;
+  sync();
+  // Wheel torques become Bullet's engine force (N) and brake impulse cap (N·s
+  // per step); a brake stronger than the motor wins and holds the wheel.
+  for (auto& r : m.bodies) {
+    auto& st = *r->st_;
+    if (!st.vehicle) continue;
+    for (auto& wr : st.wheels) {
+      WheelCollider* w = wr.get();
+      if (!w || w->index_ < 0) continue;
+      const float r0 = std::max(w->radius, 0.01f);
+      const float drive = w->motorTorque / r0;
+      const float brake = std::max(0.f, w->brakeTorque) / r0;
+      if (brake >= std::fabs(drive)) {
+        st.vehicle->applyEngineForce(0, w->index_);
+        st.vehicle->setBrake((brake - std::fabs(drive)) * dt, w->index_);
+      } else {
+        st.vehicle->applyEngineForce(drive > 0 ? drive - brake : drive + brake, w->index_);
+        st.vehicle->setBrake(0, w->index_);
+      }
+      st.vehicle->setSteeringValue(w->steerAngle * kDeg2Rad, w->index_);
+    }
+  }
+  m.world->stepSimulation(dt, 0, dt);
+
+  for (auto& r : m.bodies) {
+    Rigidbody& b = *r;
+    auto& st = *b.st_;
+    if (!b.kinematic_) {
+      const btTransform t =
+          st.body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), bt(-b.centerOfMass));
+      Transform& tr = b.transform();
+      tr.setPosition(glmv(t.getOrigin()));
+      tr.setRotation(glmq(t.getRotation()));
+      st.lastPos = tr.position();
+      st.lastRot = tr.rotation();
+    }
+    if (!st.vehicle) continue;
+    const Quat bodyRot = b.transform().rotation();
+    for (auto& wr : st.wheels) {
+      WheelCollider* w = wr.get();
+      if (!w || w->index_ < 0) continue;
+      // Read the contact before updating the transform, which clears it.
+      w->grounded_ = !b.kinematic_ && st.vehicle->getWheelInfo(w->index_).m_raycastInfo.m_isInContact;
+      st.vehicle->updateWheelTransform(w->index_, false);
+      const btWheelInfo& wi = st.vehicle->getWheelInfo(w->index_);
+      w->centre_ = glmv(wi.m_worldTransform.getOrigin());
+      const float circumference = 2.f * glm::pi<float>() * std::max(w->radius, 0.01f);
+      if (b.kinematic_)
+        w->rpm_ = 0;
+      else if (w->grounded_)
+        w->rpm_ = wheelForward(*st.body, wi, w->steerAngle) / circumference * 60.f;
+      else
+        w->rpm_ *= 0.99f;  // a wheel in the air slowly runs down
+      w->spin_ = std::fmod(w->spin_ + w->rpm_ / 60.f * 360.f * dt + 360.f, 360.f);
+      if (GameObject* model = w->wheelModel.get()) {
+        if (!w->modelRestTaken_) {
+          w->modelRest_ = model->transform().localRotation;
+          w->modelRestTaken_ = true;
+        }
+        model->transform().setPosition(w->centre_);
+        model->transform().setRotation(bodyRot * w->turn() * w->modelRest_);
+      }
+    }
+  }
+  for (auto& r : m.characters) {
+    CharacterController& c = *r;
+    const Vec3 pos = glmv(c.st_->ghost->getWorldTransform().getOrigin()) - c.center;
+    c.transform().setPosition(pos);
+    c.st_->lastPos = c.transform().position();
+  }
+  dispatchContacts();
+  // The callbacks may move anything: the next query syncs again.
+  m.querySynced = false;
+}
+
+}  // namespace cb
