@@ -3,4 +3,6 @@ namespace cb {
 class TypeRegistry;
 /// The ad controller and the top-right banner backdrop.
 void registerAdsTypes(TypeRegistry& r);
+/// The ad controller's statics and the device clock's test offset.
+void resetAdsState();
 }  // namespace cb

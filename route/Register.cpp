@@ -12,6 +12,7 @@
 #include "route/Traffic.h"
 #include "session/LevelPorts.h"
 
+
 namespace cb {
 
 void registerRouteTypes(TypeRegistry& r) {
@@ -44,6 +45,13 @@ void registerRouteTypes(TypeRegistry& r) {
   RoutePort& port = LevelPorts::get().route;
   port.resetViolations = [] { RedColScript::voilationCount = 0; };
   port.setPickUp = [](bool v) { BusStop::pickUp = v; };
+}
+
+void resetRouteState() {
+  BusStop::pickUp = true;
+  RedColScript::voilationCount = 0;
+  PassengerDrop::delay = 0.f;
+  NavmeshPathDraw::Instance.reset();
 }
 
 }  // namespace cb

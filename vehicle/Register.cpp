@@ -9,6 +9,8 @@
 #include "vehicle/WheelParts.h"
 #include "vehicle/onscreen_steer.h"
 
+#include "vehicle/rccCustomControl.h"
+
 namespace cb {
 
 void registerVehicleTypes(TypeRegistry& r) {
@@ -19,6 +21,12 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<onscreen_steer>("onscreen_steer");
   r.add<OmniVehicleInput>("OmniVehicleInput");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
+}
+
+void resetVehicleState() {
+  AddBrakeTorque::isHandBrake = false;
+  AddBrakeTorque::isBreakPreessMe = false;
+  rccCustomControl::isHood = false;
 }
 
 }  // namespace cb

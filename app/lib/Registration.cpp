@@ -2,7 +2,10 @@
 
 #include "app/lib/LevelPortsAds.h"
 
+#include "platform/analytics_sdk/Analytics.h"
+#include "platform/core/Application.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Time.h"
 #include "platform/audio/Register.h"
 #include "platform/render/Register.h"
 #include "platform/ui/Register.h"
@@ -43,6 +46,20 @@ void registerAllTypes() {
   registerVehicleTypes(r);
   registerAdsTypes(r);
   registerMenuTypes(r);
+}
+
+void resetAllState() {
+  Application::resetQuit();
+  Time::setTimeScale(1.f);
+  resetInputState();
+  resetAudioState();
+  resetCarState();
+  resetAdsSdkState();
+  analytics::Analytics::shutdown();
+  resetSessionState();
+  resetRouteState();
+  resetVehicleState();
+  resetAdsState();
 }
 
 }  // namespace cb

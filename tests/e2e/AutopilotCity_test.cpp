@@ -82,16 +82,13 @@ class AutopilotCity : public ::testing::Test {
   /// A fresh store and session, as a new program start has.
   void fresh() {
     registerAllTypes();
+    resetAllState();
     store = std::make_unique<MemoryStore>();
     Prefs::install(store.get());
-    GameManager::Instance().resetForTests();
-    omni::reset();
-    Input::reset();
-    Application::resetQuit();
     Random::seed(5);
   }
   void TearDown() override {
-    Input::reset();
+    resetAllState();
     Prefs::install(nullptr);
   }
 

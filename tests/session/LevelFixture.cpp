@@ -37,10 +37,7 @@ LevelTest::LevelTest() {
     write(dir_ / "scenes" / (std::string(s) + ".json"), R"({"objects": []})");
   engine.reset();
   engine = std::make_unique<Engine>(EngineConfig{dir_});
-  GameManager::Instance().resetForTests();
   LevelPorts::get() = {};
-  Input::reset();
-  AudioListener::pause = false;
   engine->scenes().loadNow("Environment");
   engine->scenes().onSceneLoaded.push_back([this](const std::string& name) {
     loadedScenes.push_back(name);
@@ -50,9 +47,6 @@ LevelTest::LevelTest() {
 
 LevelTest::~LevelTest() {
   LevelPorts::get() = {};
-  Input::reset();
-  AudioListener::pause = false;
-  GameManager::Instance().resetForTests();
   engine.reset();
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);

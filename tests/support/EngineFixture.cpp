@@ -8,12 +8,14 @@ namespace cb::test {
 
 EngineTest::EngineTest() {
   registerAllTypes();
+  resetAllState();
   Prefs::install(&store);
   engine = std::make_unique<Engine>();
 }
 
 EngineTest::~EngineTest() {
   engine.reset();
+  resetAllState();
   Prefs::install(nullptr);
 }
 
