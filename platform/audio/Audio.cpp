@@ -118,12 +118,12 @@ void AudioSource::Update() {
 
 void AudioSource::describe(TypeBuilder<AudioSource>& d) {
   d.field("clip", &AudioSource::clip, "sound name under assets/sounds");
-  d.field("playOnAwake", &AudioSource::playOnAwake, "");
-  d.field("loop", &AudioSource::loop, "");
+  d.field("playOnAwake", &AudioSource::playOnAwake, "starts playing when the object first becomes active");
+  d.field("loop", &AudioSource::loop, "starts again at the end of the clip");
   d.field("volume", &AudioSource::volume, "0..1");
   d.field("pitch", &AudioSource::pitch, "playback speed");
-  d.field("ignoreListenerPause", &AudioSource::ignoreListenerPause, "");
-  d.field("mute", &AudioSource::mute, "");
+  d.field("ignoreListenerPause", &AudioSource::ignoreListenerPause, "plays on while the listener is paused");
+  d.field("mute", &AudioSource::mute, "silent while kept playing");
   d.method("Play", &AudioSource::Play);
   d.method("Stop", &AudioSource::Stop);
 }
