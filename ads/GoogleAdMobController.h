@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "ads/AdsType.h"
+#include "session/AdsType.h"
 #include "ads/LocalClock.h"
 #include "ads/OnButtonClickDelegate.h"
 #include "platform/ads_sdk/AdTypes.h"

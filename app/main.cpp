@@ -6,6 +6,7 @@
 #include "app/lib/CommandLine.h"
 #include "app/lib/DesktopRunner.h"
 #include "app/lib/HeadlessRunner.h"
+#include "session/GameManager.h"
 #include "session/Scenes.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     if (!opt.level) return;
     opt.scene = cb::scenes::Career;
     cb::selectCareerLevel(*opt.level);
+    cb::GameManager::Instance().isVRmode = opt.viewer;
   };
   startCareer();
 

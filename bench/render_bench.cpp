@@ -1,8 +1,12 @@
-// CPU cost per frame of drawing a city: 2,000 mesh renderers and 100 UI
-// widgets. Measures, per frame: building the draw lists (culling, LOD, UI
-// layout and draw list) and submitting them to GL; and, for comparison, a
-// bare loop submitting the same visible triangles pre-transformed in one
-// draw call. Prints microseconds per frame and the ratio; it never fails.
+// Cost per frame of drawing at 1280x720, in two scenes: the grey-box city
+// (2,000 primitive mesh renderers and 100 UI widgets) and career level 0 of
+// the shipped city with its modelled buses, cars and people. Each is drawn
+// the old way (one draw call per renderer, no shadows, no multisampling) and
+// the current way (instanced batches, sun shadows, 4x multisampling).
+// Prints draw calls, triangles, the CPU time of building the draw lists and
+// submitting them, and the whole frame with the GPU's work (glFinish); and,
+// for the grey-box city, a bare loop submitting its visible triangles
+// pre-transformed in one call. It never fails.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -28,6 +32,10 @@
 #include "platform/ui/Register.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "app/lib/AutopilotRun.h"
+#include "app/lib/Registration.h"
+#include "platform/core/Screen.h"
+#include "session/Scenes.h"
 
 using namespace cb;
 using Wall = std::chrono::steady_clock;
@@ -71,6 +79,60 @@ void buildCity() {
   }
 }
 
+
+struct Mode {
+  const char* name;
+  bool batching, shadows;
+  int samples;
+};
+constexpr Mode kOld{"one call per renderer, no shadows, no MSAA", false, false, 1};
+constexpr Mode kNew{"batched + instanced, shadows, 4x MSAA", true, true, 4};
+// What a played frame uses on a GL that shades on the CPU (see DesktopRunner).
+constexpr Mode kSoft{"batched + instanced, shadows, no MSAA", true, true, 1};
+
+struct Figures {
+  int drawCalls = 0;
+  long triangles = 0;
+  size_t items = 0;
+  double buildUs = 0, submitUs = 0, frameUs = 0;
+};
+
+// Frames of the current scene drawn with one mode; the first frames upload
+// meshes and textures and are not counted.
+Figures measure(Engine& engine, const Mode& m, int frames = 40) {
+  auto* rs = engine.system<RenderSystem>();
+  auto* ui = engine.system<UiSystem>();
+  GlRenderer gl;
+  gl.init();
+  gl.batching = m.batching;
+  gl.shadows = m.shadows;
+  gl.msaaSamples = m.samples;
+  Figures f;
+  for (int i = 0; i < frames + 5; ++i) {
+    const auto t0 = Wall::now();
+    rs->render();
+    ui->layout();
+    const double b = usSince(t0);
+    const auto t1 = Wall::now();
+    gl.draw(rs->frame(), 1280, 720);
+    const double s = usSince(t1);
+    glFinish();
+    const double all = usSince(t0);
+    if (i >= 5) f.buildUs += b, f.submitUs += s, f.frameUs += all;
+  }
+  f.buildUs /= frames, f.submitUs /= frames, f.frameUs /= frames;
+  f.drawCalls = gl.stats().drawCalls;
+  f.triangles = gl.stats().triangles;
+  f.items = static_cast<size_t>(gl.stats().instances);
+  return f;
+}
+
+void print(const char* scene, const Mode& m, const Figures& f) {
+  std::printf("%-14s %-44s %5d draw calls %8ld triangles %5zu items | lists %6.2f ms, submit %7.2f ms, frame %7.2f ms\n",
+              scene, m.name, f.drawCalls, f.triangles, f.items, f.buildUs / 1000, f.submitUs / 1000,
+              f.frameUs / 1000);
+}
+
 }  // namespace
 
 int main() {
@@ -89,36 +151,24 @@ int main() {
     return 0;
   }
   SDL_GL_SetSwapInterval(0);
-  std::printf("GL: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-
-  TypeRegistry& reg = TypeRegistry::instance();
-  registerRenderTypes(reg);
-  registerUiTypes(reg);
-  registerInputTypes(reg);
+  std::printf("GL: %s, 1280x720\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  Screen::width = 1280;
+  Screen::height = 720;
+  registerAllTypes();
+  Figures greyOld, greyNew, careerOld, careerNew;
   {
     Engine engine;
     buildCity();
-    GlRenderer gl;
-    gl.init();
     engine.step(0);
-    auto* rs = engine.system<RenderSystem>();
-    auto* ui = engine.system<UiSystem>();
-    const int frames = 120;
-    double build = 0, uiPass = 0, submit = 0;
-    for (int f = 0; f < frames + 10; ++f) {
-      const auto t0 = Wall::now();
-      rs->render();
-      const double b = usSince(t0);
-      const auto t1 = Wall::now();
-      ui->layout();
-      const double u = usSince(t1);
-      const auto t2 = Wall::now();
-      gl.draw(rs->frame(), 1280, 720);
-      const double s = usSince(t2);
-      glFinish();  // keep the GPU's work out of the next frame's timing
-      if (f >= 10) build += b, uiPass += u, submit += s;  // the first frames upload meshes
-    }
+    greyOld = measure(engine, kOld);
+    greyNew = measure(engine, kNew);
+    print("grey-box city", kOld, greyOld);
+    print("grey-box city", kNew, greyNew);
+    print("grey-box city", kSoft, measure(engine, kSoft));
+
     // The same visible triangles, already in world space, in one buffer.
+    auto* rs = engine.system<RenderSystem>();
+    rs->render();
     std::vector<float> verts;
     std::vector<uint32_t> idx;
     for (const DrawItem& it : rs->frame().views.at(0).opaque) {
@@ -140,26 +190,45 @@ int main() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    const int frames = 40;
     double bare = 0;
-    for (int f = 0; f < frames + 10; ++f) {
+    for (int f = 0; f < frames + 5; ++f) {
       const auto t0 = Wall::now();
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       glBindVertexArray(vao);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
       const double s = usSince(t0);
       glFinish();
-      if (f >= 10) bare += s;
+      if (f >= 5) bare += s;
     }
-    const double ours = (build + uiPass + submit) / frames;
-    std::printf("city: 2000 mesh renderers (%zu visible, %zu triangles), 100 UI widgets (%zu draw commands)\n",
-                rs->frame().views.at(0).opaque.size(), idx.size() / 3, ui->widgets().cmds.size());
-    std::printf("per frame: draw lists %.1f us, UI layout %.1f us, GL submission %.1f us (%d draw calls)\n",
-                build / frames, uiPass / frames, submit / frames, gl.drawCalls());
-    std::printf("per frame: total %.1f us; bare single draw call %.1f us; ratio %.1fx\n", ours, bare / frames,
-                ours / std::max(bare / frames, 1e-3));
+    std::printf("grey-box city: bare single draw call submits in %.2f ms; batched submission is %.1fx that\n",
+                bare / frames / 1000, greyNew.submitUs / std::max(bare / frames, 1e-3));
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ibo);
     glDeleteVertexArrays(1, &vao);
+  }
+  {
+    Engine engine;
+    selectCareerLevel(0);
+    if (std::string err = engine.scenes().loadNow(scenes::Career); !err.empty()) {
+      std::printf("render bench: career scene does not load (%s); skipped\n", err.c_str());
+    } else {
+      // The level lays itself out over its first seconds (bus, cameras, stops).
+      for (int i = 0; i < 6 * 60; ++i) engine.step(1.0 / 60);
+      careerOld = measure(engine, kOld);
+      careerNew = measure(engine, kNew);
+      const Figures careerSoft = measure(engine, kSoft);
+      print("career level 0", kOld, careerOld);
+      print("career level 0", kNew, careerNew);
+      print("career level 0", kSoft, careerSoft);
+      GlRenderer probe;
+      probe.init();
+      const Figures& played = probe.softwareRasterizer() ? careerSoft : careerNew;
+      std::printf("career level 0 as played here (%s): %d draw calls (goal <= 300); frame %.2f ms against the "
+                  "grey-box city's old frame %.2f ms: ratio %.2f\n",
+                  probe.softwareRasterizer() ? "software GL, no MSAA" : "4x MSAA", played.drawCalls,
+                  played.frameUs / 1000, greyOld.frameUs / 1000, played.frameUs / std::max(greyOld.frameUs, 1.0));
+    }
   }
   SDL_GL_DeleteContext(ctx);
   SDL_DestroyWindow(win);

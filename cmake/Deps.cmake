@@ -15,6 +15,8 @@ set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# glTF 2.0 model loading; Debian builds tinygltf as a shared library.
+find_package(TinyGLTF REQUIRED)
 if(CITYBUS_TESTS)
   find_package(GTest CONFIG REQUIRED)
 endif()

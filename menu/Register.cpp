@@ -1,14 +1,21 @@
 #include "menu/Register.h"
 
-#include "menu/ScreenManager.h"
-#include "menu/UiAnmations.h"
+#include "menu/LevelSelection.h"
+#include "menu/Pulse.h"
+#include "menu/UiController.h"
+#include "menu/camRot.h"
+#include "menu/swipe.h"
 #include "platform/core/Describe.h"
 
 namespace cb {
 
 void registerMenuTypes(TypeRegistry& r) {
-  r.add<UiAnmations>("UiAnmations");
-  r.add<ScreenManager>("ScreenManager");
+  r.add<UiController>("UiController");
+  r.add<LevelSelection>("LevelSelection");
+  r.add<swipe>("swipe");
+  r.add<swipModeSelection>("swipModeSelection");
+  r.add<camRot>("camRot");
+  r.add<Pulse>("Pulse");
 }
 
 }  // namespace cb

@@ -20,10 +20,20 @@ bool Animator::GetBool(const std::string& name) const {
   return it != bools_.end() && it->second;
 }
 
+float Animator::cycleLength() const { return 4.f * legLength * std::sin(strideDegrees * kDeg2Rad); }
+
 void Animator::Update() {
   const float dt = Time::deltaTime();
+  // Ground speed from the last frame's move (the walking scripts move the
+  // object; nothing reports a speed).
+  const Vec3 pos = transform().position();
+  float speed = 0.f;
+  if (hasLast_ && dt > 0) speed = glm::length(Vec2(pos.x - lastPos_.x, pos.z - lastPos_.z)) / dt;
+  lastPos_ = pos;
+  hasLast_ = true;
   if (GetBool("walk")) {
-    phase_ = std::fmod(phase_ + dt * stepsPerSecond * kTwoPi, kTwoPi);
+    const float rate = speed > 0.05f && cycleLength() > 0.01f ? speed / cycleLength() : stepsPerSecond;
+    phase_ = std::fmod(phase_ + dt * rate * kTwoPi, kTwoPi);
     swing_ = strideDegrees * std::sin(phase_);
   } else {
     swing_ = moveTowards(swing_, 0.f, strideDegrees * 4.f * dt);
@@ -38,7 +48,8 @@ void Animator::Update() {
 
 void Animator::describe(TypeBuilder<Animator>& d) {
   d.field("strideDegrees", &Animator::strideDegrees, "largest leg swing, degrees");
-  d.field("stepsPerSecond", &Animator::stepsPerSecond, "walk cycles per second");
+  d.field("stepsPerSecond", &Animator::stepsPerSecond, "walk cycles per second on the spot");
+  d.field("legLength", &Animator::legLength, "metres, hip to sole");
 }
 
 }  // namespace cb

@@ -17,12 +17,17 @@ class TypeBuilder;
 class Animator : public Component {
  public:
   float strideDegrees = 30.f;  ///< largest leg swing either way, degrees
-  float stepsPerSecond = 1.8f; ///< full walk cycles per second
+  float stepsPerSecond = 1.8f; ///< full walk cycles per second when walking on the spot
+  float legLength = 0.88f;     ///< metres from hip to sole: a cycle (two steps) covers
+                               ///< 4 * legLength * sin(strideDegrees), so moving
+                               ///< characters step at their speed and their feet do not slide
 
   void SetBool(const std::string& name, bool value) { bools_[name] = value; }
   bool GetBool(const std::string& name) const;
   /// Current swing of the left leg, degrees (positive forward).
   float legSwing() const { return swing_; }
+  /// Metres one walk cycle covers.
+  float cycleLength() const;
 
   void Update() override;
 
@@ -33,6 +38,8 @@ class Animator : public Component {
  private:
   std::map<std::string, bool> bools_;
   float phase_ = 0.f;  // radians
+  Vec3 lastPos_{0, 0, 0};
+  bool hasLast_ = false;
   float swing_ = 0.f;  // degrees
   Ref<GameObject> limbs_[kLimbCount];  // LegL, LegR, ArmL, ArmR
 };

@@ -5,6 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 #include "route/Animator.h"
 #include "route/RouteTags.h"
 
@@ -66,7 +67,17 @@ void PassengerDrop::lookUp() {
   if (!busDoor) busDoor = GameObject::FindWithTag("BusDoor");
 }
 
-void PassengerDrop::Start() { lookUp(); }
+// Inside the bus the figure would stand in (and walk through) its body:
+// it is drawn from the door on.
+void PassengerDrop::show(bool on) {
+  shown_ = on;
+  for (auto* mr : gameObject().GetComponentsInChildren<MeshRenderer>(true)) mr->setEnabled(on);
+}
+
+void PassengerDrop::Start() {
+  lookUp();
+  show(false);
+}
 
 void PassengerDrop::DropOffPassengers() {
   lookUp();
@@ -106,6 +117,7 @@ void PassengerDrop::Update() {
 
 void PassengerDrop::OnTriggerEnter(Collider* other) {
   if (!other || other->gameObject().tag != "BusDoor") return;
+  show(true);
   delay += 0.3f;
   dropOffPassengerBusStop();
   Invoke("dropOffPassengerBusStop", delay);

@@ -51,9 +51,14 @@ class PassengerDrop : public Component {
   void dropOffPassengerBusStop();
 
   static void describe(TypeBuilder<PassengerDrop>& d);
+  /// Whether the figure is drawn: not while it is inside the bus, from the
+  /// moment it steps out of the door.
+  bool shown() const { return shown_; }
 
  private:
   void lookUp();
+  void show(bool on);
+  bool shown_ = true;
 };
 
 }  // namespace cb

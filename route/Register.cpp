@@ -3,6 +3,7 @@
 #include "platform/core/Describe.h"
 #include "route/Animator.h"
 #include "route/BusStop.h"
+#include "route/CitySounds.h"
 #include "route/NavmeshPathDraw.h"
 #include "route/Passenger.h"
 #include "route/PassengerClothes.h"
@@ -10,10 +11,20 @@
 #include "route/SimpleStops.h"
 #include "route/TrafficLight.h"
 #include "route/Traffic.h"
-#include "session/LevelPorts.h"
+#include "session/RoutePort.h"
 
 
 namespace cb {
+namespace {
+
+/// What a level resets of the route gameplay's static state.
+class RouteStatics final : public RoutePort {
+ public:
+  void resetViolations() override { RedColScript::voilationCount = 0; }
+  void setPickUp(bool pickUp) override { BusStop::pickUp = pickUp; }
+};
+
+}  // namespace
 
 void registerRouteTypes(TypeRegistry& r) {
   r.add<Animator>("Animator");
@@ -31,6 +42,9 @@ void registerRouteTypes(TypeRegistry& r) {
   r.add<aam_janta>("aam_janta");
   r.add<moveObstacle>("moveObstacle");
   r.add<LookAtPlayer>("LookAtPlayer");
+  r.add<TrafficEngineSound>("TrafficEngineSound");
+  r.add<CityAmbience>("CityAmbience");
+  r.add<StopChatter>("StopChatter");
   r.add<NavmeshPathDraw>("NavmeshPathDraw");
   r.add<bus_stop>("bus_stop");
   r.add<swari>("swari");
@@ -42,9 +56,8 @@ void registerRouteTypes(TypeRegistry& r) {
   r.add<finishpoint>("finishpoint");
   r.add<go_sound>("go_sound");
 
-  RoutePort& port = LevelPorts::get().route;
-  port.resetViolations = [] { RedColScript::voilationCount = 0; };
-  port.setPickUp = [](bool v) { BusStop::pickUp = v; };
+  static RouteStatics statics;
+  RoutePort::install(&statics);
 }
 
 void resetRouteState() {

@@ -164,8 +164,9 @@ void DeliveryBoard::mc() {
 
 void DeliveryBoard::show() {
   // mc arrives before the destination adds the riders on board to tswari.
+  // Nothing is shown before the first delivery (most levels deliver none).
   if (label)
-    label->text = "Delivered: " + std::to_string(deliveries) + "  (riders: " +
+    label->text = deliveries == 0 ? std::string() : "Delivered: " + std::to_string(deliveries) + "  (riders: " +
                   std::to_string(omni::tswari + omni::cswari) + ")";
 }
 

@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -17,7 +18,8 @@
 #include "platform/ui/Text.h"
 #include "session/GameManager.h"
 #include "session/LevelHelpers.h"
-#include "session/LevelPorts.h"
+#include "session/AdsPort.h"
+#include "session/RoutePort.h"
 #include "session/SavedKeys.h"
 
 namespace cb {
@@ -57,20 +59,17 @@ GameObject* GameController::selectedBus() const {
 
 void GameController::pauseAudio(bool paused) { AudioListener::pause = paused; }
 
-bool GameController::adsPresent() const {
-  const AdsPort& a = LevelPorts::get().ads;
-  return a.exists && a.exists();
-}
+bool GameController::adsPresent() const { return AdsPort::get().exists(); }
 
 bool GameController::interReady() const {
   // A missing ad controller has no interstitial ready.
-  const AdsPort& a = LevelPorts::get().ads;
-  return adsPresent() && a.IsInterAvailable && a.IsInterAvailable();
+  return adsPresent() && AdsPort::get().IsInterAvailable();
 }
 
-void GameController::ShowAds(int type) {
-  const AdsPort& a = LevelPorts::get().ads;
-  if (adsPresent() && a.ShowAds) a.ShowAds(type);
+void GameController::ShowAds(int type) { ShowAds(static_cast<AdsType>(type)); }
+
+void GameController::ShowAds(AdsType type) {
+  if (adsPresent()) AdsPort::get().ShowAds(type);
 }
 
 // Set-up -------------------------------------------------------------------------
@@ -114,17 +113,17 @@ void GameController::Start() {
 
 Routine GameController::LevelStart() {
   GameManager& gm = GameManager::Instance();
-  const AdsPort& ads = LevelPorts::get().ads;
+  AdsPort& ads = AdsPort::get();
   if (!gm.isVRmode) setActive(cameraObjs.rccCamera, true);
   co_await Wait(loadingDelay);
 
   if (adsPresent()) {
-    if (ads.CustomEvent) ads.CustomEvent("LevelStart_" + std::to_string(levelNo));
-    if (ads.LevelStart) ads.LevelStart(levelNo);
+    ads.CustomEvent("LevelStart_" + std::to_string(levelNo));
+    ads.LevelStart(levelNo);
   }
   co_await Wait(reportDelay);
 
-  if (!gm.isVRmode) ShowAds(ads_cmd::showRTopBanner);
+  if (!gm.isVRmode) ShowAds(AdsType::showRTopBanner);
   setActive(gamepopup.loading_, false);
   GameObject* bus = selectedBus();
   if (bus) {
@@ -141,7 +140,7 @@ Routine GameController::LevelStart() {
   isInstruction = lv.isInstruction;
   if (!isInstruction) OnMiniMap();
   pauseAudio(false);
-  if (auto& pick = LevelPorts::get().route.setPickUp) pick(true);
+  RoutePort::get().setPickUp(true);
   setActive(lv.LevelObj, true);
   SetBusPosition();
 
@@ -149,6 +148,8 @@ Routine GameController::LevelStart() {
   if (gm.isVRmode) gm.isTime = isTime;
   if (isTime) setActive(gm.isVRmode ? gameObjs.timeObjVR : gameObjs.timeObj, true);
   timer_ = lv.maxTime_;
+  // Before the engine starts the timer shows the whole limit, not 00:00.
+  if (isTime && !gm.isVRmode && textObj.timeTxt) textObj.timeTxt->text = TimerText(timer_);
   Objectives_ = lv.Objectives_;
   spdlog::info("Objectives {}", Objectives_);
   if (textObj.instruction_) textObj.instruction_->text = lv.instructionText_;
@@ -283,8 +284,10 @@ void GameController::GameComplete() {
   GameManager& gm = GameManager::Instance();
   resetViolations();
   setActive(gameObjs.screenControls, false);
-  if (!gm.isVRmode) ShowAds(ads_cmd::hideRTopBanner);
+  if (!gm.isVRmode) ShowAds(AdsType::hideRTopBanner);
   textObj.SetRewardtxt(reward_);
+  if (levelNo >= 0 && levelNo < static_cast<int>(levels.size()))
+    textObj.SetPenaltytxt(std::max(0, levels[levelNo].reward_ - reward_));
   StartCoroutine(OnSendLevelInfo(levelNo, LevelType::completed));
   OtherSound(0);
   pauseAudio(true);
@@ -324,7 +327,7 @@ void GameController::GameOver() {
   levelNo += 1;
   textObj.SetLevelNoTxt(levelNo);
   textObj.SetTotalCoins(Prefs::GetInt(keys::Coins, 0));
-  if (!gm.isVRmode) ShowAds(ads_cmd::hideRTopBanner);
+  if (!gm.isVRmode) ShowAds(AdsType::hideRTopBanner);
   StartCoroutine(OnSendLevelInfo(levelNo, LevelType::failed));
   OtherSound(1);
   CloseMiniMap();
@@ -340,14 +343,14 @@ void GameController::GameOver() {
 
 Routine GameController::OnSendLevelInfo(int level_Val, LevelType type) {
   co_await Wait(0.4f);
-  const AdsPort& a = LevelPorts::get().ads;
+  AdsPort& a = AdsPort::get();
   if (!adsPresent()) co_return;
   if (type == LevelType::failed) {
-    if (a.CustomEvent) a.CustomEvent("LevelFailed_" + std::to_string(levelNo));
-    if (a.LevelUp) a.LevelUp(level_Val);
+    a.CustomEvent("LevelFailed_" + std::to_string(levelNo));
+    a.LevelUp(level_Val);
   } else {
-    if (a.CustomEvent) a.CustomEvent("LevelComp_" + std::to_string(levelNo));
-    if (a.LevelEnd) a.LevelEnd(level_Val);
+    a.CustomEvent("LevelComp_" + std::to_string(levelNo));
+    a.LevelEnd(level_Val);
   }
 }
 
@@ -398,7 +401,7 @@ void GameController::describe(TypeBuilder<GameController>& d) {
   d.method("GameOver", &GameController::GameOver);
   d.method("SetBusPosition", &GameController::SetBusPosition);
   d.method("OtherSound", &GameController::OtherSound);
-  d.method("ShowAds", &GameController::ShowAds);
+  d.method("ShowAds", static_cast<void (GameController::*)(int)>(&GameController::ShowAds));
   d.method("TimeScaleOff", &GameController::TimeScaleOff);
   d.method("TimeEndSound", &GameController::TimeEndSound);
   d.method("InstructionCloseBtn", &GameController::InstructionCloseBtn);

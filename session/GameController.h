@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "session/AdsType.h"
 #include "session/LevelRecords.h"
 
 namespace cb {
@@ -62,7 +63,8 @@ class GameController : public Component {
   void GameOver();
   void SetBusPosition();
   void OtherSound(int clip);
-  void ShowAds(int type);  ///< an AdsType value; nothing without an ad controller
+  void ShowAds(int type);  ///< an AdsType value (the scene's bindings); nothing without an ad controller
+  void ShowAds(AdsType type);
   Routine OnSendLevelInfo(int level_Val, LevelType type);
   void TimeScaleOff();
   void TimeEndSound();
@@ -82,9 +84,9 @@ class GameController : public Component {
   void mainMenuVR();
   void GameStart();
   Routine LoadingPlusInterstitial();
-  Routine LoadingPlusScene(int type, std::string sceneName);
-  Routine RestartLoadingPlusScene(int type, std::string sceneName);
-  Routine ResumeLoadingPlusScene(int type);
+  Routine LoadingPlusScene(AdsType type, std::string sceneName);
+  Routine RestartLoadingPlusScene(AdsType type, std::string sceneName);
+  Routine ResumeLoadingPlusScene(AdsType type);
   Routine VRmodeLoadScene();
 
   // Control modes, cameras, minimap and small buttons ----------------------------

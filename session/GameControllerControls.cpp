@@ -10,7 +10,6 @@
 #include "session/GameController.h"
 #include "session/GameManager.h"
 #include "session/LevelHelpers.h"
-#include "session/LevelPorts.h"
 #include "platform/ui/Slider.h"
 #include "session/SavedKeys.h"
 

@@ -10,7 +10,7 @@
 #include "session/GameController.h"
 #include "session/GameManager.h"
 #include "session/LevelHelpers.h"
-#include "session/LevelPorts.h"
+#include "session/RoutePort.h"
 #include "session/Scenes.h"
 
 namespace cb {
@@ -20,7 +20,7 @@ using session::vr;
 }  // namespace
 
 void GameController::resetViolations() {
-  if (auto& reset = LevelPorts::get().route.resetViolations) reset();
+  RoutePort::get().resetViolations();
 }
 
 void GameController::freezeBus(bool frozen) {
@@ -47,8 +47,8 @@ void GameController::GamePaused() {
   isPaused = true;
   setActive(gameObjs.screenControls, false);
   if (!vr()) {
-    ShowAds(ads_cmd::showBigBanner);
-    ShowAds(ads_cmd::hideRTopBanner);
+    ShowAds(AdsType::showBigBanner);
+    ShowAds(AdsType::hideRTopBanner);
   }
   CloseMiniMap();
   pauseAudio(true);
@@ -60,19 +60,19 @@ void GameController::GamePaused() {
 void GameController::GameResume() {
   if (!vr()) setActive(gameObjs.screenControls, true);
   gamepopup.levelPausedPopUpOff();
-  StartCoroutine(ResumeLoadingPlusScene(ads_cmd::intertitial));
+  StartCoroutine(ResumeLoadingPlusScene(AdsType::intertitial));
 }
 
-Routine GameController::ResumeLoadingPlusScene(int type) {
+Routine GameController::ResumeLoadingPlusScene(AdsType type) {
   setActive(gamepopup.loading_, true);
-  ShowAds(ads_cmd::hideBigBanner);
+  ShowAds(AdsType::hideBigBanner);
   co_await WaitRealtime(0.3f);
   ShowAds(type);
   co_await WaitRealtime(0.5f);
   OnMiniMap();
   isPaused = false;
   if (interReady()) co_await WaitRealtime(3.5f);
-  if (!vr()) ShowAds(ads_cmd::showRTopBanner);
+  if (!vr()) ShowAds(AdsType::showRTopBanner);
   setActive(gamepopup.loading_, false);
   pauseAudio(false);
   freezeBus(false);
@@ -87,8 +87,8 @@ void GameController::GameRestart() {
   if (vr()) {
     StartCoroutine(VRmodeLoadScene());
   } else {
-    ShowAds(ads_cmd::hideBigBanner);
-    StartCoroutine(RestartLoadingPlusScene(ads_cmd::intertitial, SceneManager::GetActiveSceneName()));
+    ShowAds(AdsType::hideBigBanner);
+    StartCoroutine(RestartLoadingPlusScene(AdsType::intertitial, SceneManager::GetActiveSceneName()));
   }
 }
 
@@ -96,7 +96,7 @@ void GameController::NextLevel() {
   GameManager& gm = GameManager::Instance();
   if (levelNo >= 0 && levelNo < static_cast<int>(levels.size()))
     setActive(levels[levelNo].LevelObj, false);
-  if (!vr()) ShowAds(ads_cmd::hideBigBanner);
+  if (!vr()) ShowAds(AdsType::hideBigBanner);
   // After the last career level there is no next one: the game-complete
   // panel leads back to the menu, and the career starts again at level 1.
   const bool pastLast = !gm.isParkingMode && gm.CLevel + 1 >= static_cast<int>(levels.size());
@@ -117,9 +117,9 @@ void GameController::NextLevel() {
   if (vr())
     StartCoroutine(VRmodeLoadScene());
   else if (pastLast)
-    StartCoroutine(LoadingPlusScene(ads_cmd::intertitial, scenes::Menu));
+    StartCoroutine(LoadingPlusScene(AdsType::intertitial, scenes::Menu));
   else
-    StartCoroutine(LoadingPlusScene(ads_cmd::intertitial, gm.isParkingMode ? scenes::Parking : scenes::Career));
+    StartCoroutine(LoadingPlusScene(AdsType::intertitial, gm.isParkingMode ? scenes::Parking : scenes::Career));
 }
 
 void GameController::MainMenu() {
@@ -128,17 +128,17 @@ void GameController::MainMenu() {
   setActive(cameraObjs.rccCamera, false);
   resetViolations();
   closeActiveResult();
-  StartCoroutine(LoadingPlusScene(ads_cmd::intertitial, scenes::Menu));
+  StartCoroutine(LoadingPlusScene(AdsType::intertitial, scenes::Menu));
 }
 
 void GameController::gameRestartVR() {
   resetViolations();
-  StartCoroutine(RestartLoadingPlusScene(ads_cmd::intertitial, scenes::Career));
+  StartCoroutine(RestartLoadingPlusScene(AdsType::intertitial, scenes::Career));
 }
 
 void GameController::mainMenuVR() {
   resetViolations();
-  StartCoroutine(RestartLoadingPlusScene(ads_cmd::intertitial, scenes::Menu));
+  StartCoroutine(RestartLoadingPlusScene(AdsType::intertitial, scenes::Menu));
 }
 
 void GameController::GameStart() { SceneManager::LoadScene(scenes::Career); }
@@ -146,31 +146,31 @@ void GameController::GameStart() { SceneManager::LoadScene(scenes::Career); }
 Routine GameController::LoadingPlusInterstitial() {
   co_await NextFrame();
   spdlog::info("InterStitial LoadingPlusInterstitial");
-  ShowAds(ads_cmd::intertitial);
+  ShowAds(AdsType::intertitial);
   if (!adsPresent()) co_return;
   if (interReady()) co_await WaitRealtime(3.5f);
-  if (!vr()) ShowAds(ads_cmd::showBigBanner);
+  if (!vr()) ShowAds(AdsType::showBigBanner);
 }
 
-Routine GameController::LoadingPlusScene(int type, std::string sceneName) {
+Routine GameController::LoadingPlusScene(AdsType type, std::string sceneName) {
   gamepopup.loadingPopUp();
-  ShowAds(ads_cmd::hideBigBanner);
+  ShowAds(AdsType::hideBigBanner);
   co_await WaitRealtime(0.5f);
   if (isPaused) ShowAds(type);
   co_await WaitRealtime(0.5f);
   isPaused = false;
   if (interReady()) co_await WaitRealtime(3.5f);
-  if (!vr()) ShowAds(ads_cmd::hideRTopBanner);
-  ShowAds(sceneName == scenes::Menu ? ads_cmd::showMTopBanner : ads_cmd::showRTopBanner);
+  if (!vr()) ShowAds(AdsType::hideRTopBanner);
+  ShowAds(sceneName == scenes::Menu ? AdsType::showMTopBanner : AdsType::showRTopBanner);
   SceneManager::LoadSceneAsync(sceneName);
 }
 
-Routine GameController::RestartLoadingPlusScene(int type, std::string sceneName) {
+Routine GameController::RestartLoadingPlusScene(AdsType type, std::string sceneName) {
   gamepopup.loadingPopUp();
   co_await WaitRealtime(0.5f);
   if (isPaused) ShowAds(type);
   if (interReady()) co_await WaitRealtime(3.5f);
-  if (!vr()) ShowAds(ads_cmd::showRTopBanner);
+  if (!vr()) ShowAds(AdsType::showRTopBanner);
   isPaused = false;
   SceneManager::LoadSceneAsync(sceneName);
 }

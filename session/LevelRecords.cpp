@@ -6,6 +6,7 @@
 #include "platform/ui/Text.h"
 #include "session/GameManager.h"
 #include "session/LevelHelpers.h"
+#include "session/ScreenManager.h"
 
 namespace cb {
 namespace {
@@ -13,11 +14,7 @@ namespace {
 using session::setActive;
 using session::vr;
 
-/// The panel animator of the menu subsystem, reached by name so the level
-/// scene does not depend on the menu library.
-Component* panelAnimator(GameObject* panel) {
-  return panel ? panel->GetComponentByType("ScreenManager") : nullptr;
-}
+ScreenManager* panelAnimator(GameObject* panel) { return panel ? panel->GetComponent<ScreenManager>() : nullptr; }
 
 void setTexts(const std::vector<Ref<Text>>& texts, const std::string& s) {
   for (const auto& t : texts)
@@ -28,16 +25,16 @@ void setTexts(const std::vector<Ref<Text>>& texts, const std::string& s) {
 
 void openPanel(GameObject* panel) {
   if (!panel) return;
-  if (Component* sm = panelAnimator(panel))
-    sm->callOperation("Enable", {});
+  if (ScreenManager* sm = panelAnimator(panel))
+    sm->Enable();
   else
     panel->SetActive(true);
 }
 
 void closePanel(GameObject* panel) {
   if (!panel) return;
-  if (Component* sm = panelAnimator(panel))
-    sm->callOperation("Disable", {});
+  if (ScreenManager* sm = panelAnimator(panel))
+    sm->Disable();
   else
     panel->SetActive(false);
 }
@@ -69,6 +66,7 @@ void GamePopUp::loadingPopUp() { setActive(vr() ? vRGamePop.loading_ : loading_,
 
 void TextObj::SetTotalCoins(int total) { setTexts(totalCoinTxt, std::to_string(total)); }
 void TextObj::SetRewardtxt(int reward) { setTexts(rewardTxt, std::to_string(reward)); }
+void TextObj::SetPenaltytxt(int penalty) { setTexts(penaltyTxt, std::to_string(penalty)); }
 void TextObj::SetLevelNoTxt(int level) { setTexts(levelTxt, "LEVEL : " + std::to_string(level)); }
 
 void ToggleButtonsGC::offAllToggle() {
@@ -114,6 +112,7 @@ void GamePopUp::describe(TypeBuilder<GamePopUp>& d) {
 void TextObj::describe(TypeBuilder<TextObj>& d) {
   d.field("totalCoinTxt", &TextObj::totalCoinTxt);
   d.field("rewardTxt", &TextObj::rewardTxt);
+  d.field("penaltyTxt", &TextObj::penaltyTxt, "coins the penalties took off the reward");
   d.field("levelTxt", &TextObj::levelTxt);
   d.field("timeTxt", &TextObj::timeTxt);
   d.field("timeTxtVR", &TextObj::timeTxtVR);

@@ -69,9 +69,12 @@ struct TextObj {
   std::vector<Ref<Text>> totalCoinTxt, rewardTxt, levelTxt;
   Ref<Text> timeTxt, timeTxtVR, timeTxtVR1;
   Ref<Text> instruction_, vrInstruction_, vrInstruction_1;
+  /// The coins the penalties took off the level's reward (result panel).
+  std::vector<Ref<Text>> penaltyTxt;
 
   void SetTotalCoins(int total);
   void SetRewardtxt(int reward);
+  void SetPenaltytxt(int penalty);
   void SetLevelNoTxt(int level);  ///< "LEVEL : " and the number
 
   static void describe(TypeBuilder<TextObj>& d);

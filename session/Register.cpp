@@ -3,6 +3,8 @@
 #include "platform/core/Describe.h"
 #include "session/GameController.h"
 #include "session/LoadingScript.h"
+#include "session/ScreenManager.h"
+#include "session/UiAnmations.h"
 
 #include "session/GameManager.h"
 #include "session/omni.h"
@@ -12,6 +14,8 @@ namespace cb {
 void registerSessionTypes(TypeRegistry& r) {
   r.add<LoadingScript>("LoadingScript");
   r.add<GameController>("GameController");
+  r.add<UiAnmations>("UiAnmations");
+  r.add<ScreenManager>("ScreenManager");
 }
 
 void resetSessionState() {

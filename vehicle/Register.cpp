@@ -5,6 +5,10 @@
 #include "session/omni.h"
 #include "vehicle/AddBrakeTorque.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusGauges.h"
+#include "vehicle/BusLights.h"
+#include "vehicle/BusSounds.h"
+#include "vehicle/ControlModeView.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/WheelParts.h"
 #include "vehicle/onscreen_steer.h"
@@ -15,11 +19,15 @@ namespace cb {
 
 void registerVehicleTypes(TypeRegistry& r) {
   r.add<Bus>("Bus");
+  r.add<BusLights>("BusLights");
   r.add<steering>("steering");
   r.add<WheelRotation>("WheelRotation");
   r.add<AddBrakeTorque>("AddBrakeTorque");
   r.add<onscreen_steer>("onscreen_steer");
   r.add<OmniVehicleInput>("OmniVehicleInput");
+  r.add<BusSounds>("BusSounds");
+  r.add<BusGauges>("BusGauges");
+  r.add<ControlModeView>("ControlModeView");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
 }
 

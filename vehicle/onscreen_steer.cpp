@@ -24,16 +24,25 @@ float angleFromUp(Vec2 d) {
 }  // namespace
 
 void onscreen_steer::Awake() {
-  // Laid out once for the screen size at start.
-  const float W = static_cast<float>(Screen::width), H = static_cast<float>(Screen::height);
   wheelBeingHeld = false;
   wheelAngle = 0.f;
+  place();
+}
+
+void onscreen_steer::place() {
+  // 10 pixels from the right and bottom edges of the screen as it is now.
+  laidOutW_ = Screen::width;
+  laidOutH_ = Screen::height;
+  const float W = static_cast<float>(Screen::width), H = static_cast<float>(Screen::height);
   wheelPosition = Rect(W - wheelSize - 10.f, H - wheelSize - 10.f, wheelSize, wheelSize);
   wheelCenter = Vec2(wheelPosition.x + wheelPosition.width * 0.5f,
                      H - wheelPosition.y - wheelPosition.height * 0.5f);
 }
 
 void onscreen_steer::Update() {
+  // A resized window (full screen, a rotated phone) takes the wheel along to
+  // its corner; the angle and the hold carry on.
+  if (Screen::width != laidOutW_ || Screen::height != laidOutH_) place();
   const Vec2 P = Input::mousePosition();
   if (wheelBeingHeld) {
     const Vec2 fromCenter = P - wheelCenter;

@@ -2,7 +2,8 @@
 // The on-screen steering wheel in the bottom-right corner: dragged round its
 // centre it turns up to `maximumAngle` each way, and returns to the centre at
 // `wheelFreeSpeed` when let go. Every frame it publishes its angle in omni
-// (haxis = angle / maximum, steer_angle = angle in degrees).
+// (haxis = angle / maximum, steer_angle = angle in degrees). When the screen
+// changes size the wheel moves to the new corner.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -43,6 +44,8 @@ class onscreen_steer : public Component {
   Rect wheelPosition;      // GUI pixels, origin top-left
   Vec2 wheelCenter{0, 0};  // pointer pixels, origin bottom-left
   float wheelTempAngle = 0.f;
+  int laidOutW_ = 0, laidOutH_ = 0;  // the screen size the wheel was placed for
+  void place();
 };
 
 }  // namespace cb

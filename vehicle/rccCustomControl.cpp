@@ -13,6 +13,7 @@
 #include "platform/ui/Scrollbar.h"
 #include "session/GameManager.h"
 #include "vehicle/AddBrakeTorque.h"
+#include "vehicle/BusLights.h"
 
 
 namespace cb {
@@ -193,18 +194,29 @@ void rccCustomControl::IndicatorOnOff(int side) {
   if (side != 1 && side != 2) return;
   const Ref<GameObject>& pressed = side == 1 ? indicattorLeft : indicattorRight;
   const Ref<GameObject>& other = side == 1 ? indicattorRight : indicattorLeft;
+  BusLights* lamps = BusLights::ofPlayer();
   if (indicatorOff(pressed)) {
     indicator(pressed, true);
     indicator(other, false);
+    if (lamps) lamps->SetIndicator(side);
   } else {
     indicator(indicattorLeft, false);
     indicator(indicattorRight, false);
+    if (lamps) lamps->SetIndicator(0);
   }
+}
+
+int rccCustomControl::indicatorSide() const {
+  if (indicattorLeft && !indicatorOff(indicattorLeft)) return 1;
+  if (indicattorRight && !indicatorOff(indicattorRight)) return 2;
+  return 0;
 }
 
 void rccCustomControl::headlights() {
   static constexpr Color looks[] = {kDarkGreen, kBrightGreen, kWhite};
   tint(headLightOnOff.get(), looks[count]);
+  // The button's looks in turn mean dipped, full beam and off.
+  if (BusLights* lamps = BusLights::ofPlayer()) lamps->SetHeadlights(count == 0 ? 1 : count == 1 ? 2 : 0);
   count = (count + 1) % 3;
 }
 

@@ -111,6 +111,8 @@ class rccCustomControl : public Component {
   static bool handBrakeFlag();
   static bool pedalHeldFlag();
   int headlightState() const { return count; }
+  /// The indicator that is on: 0 none, 1 left, 2 right.
+  int indicatorSide() const;
   bool engineStartPending() const { return isRaceEngineStart; }
 
   static void describe(TypeBuilder<rccCustomControl>& d);

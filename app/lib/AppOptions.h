@@ -18,6 +18,7 @@ struct AppOptions {
   std::filesystem::path assetsDir;   ///< empty: the built-in assets folder
   uint64_t seed = 1;                 ///< seeds every random choice of the run
   double frameTime = 1.0 / 60.0;     ///< seconds per headless frame
+  std::filesystem::path audioCapture;  ///< write the run's mix here (WAV) when it ends
   std::filesystem::path screenshot;  ///< desktop: write the frame after --seconds here (PNG) and quit
   bool verbose = false;              ///< log everything to stderr, not just warnings
   ads::AdsSettings ads;              ///< the local ad network: fill, latency, seed, ads off, test mode
@@ -26,7 +27,9 @@ struct AppOptions {
   bool autopilot = false;            ///< the autopilot plays career levels levelFirst..levelLast
   int levelFirst = 0;                ///< --levels A-B, 0-based, inclusive
   int levelLast = 2;
-  int redLightsToRun = 0;            ///< autopilot: red lights to cross on purpose (penalty checks)
+  int redLightsToRun = 0;
+  bool viewer = false;               ///< --level in viewer mode: driven by a game pad or a remote controller
+  bool realtime = false;             ///< headless: frames keep pace with the wall clock            ///< autopilot: red lights to cross on purpose (penalty checks)
 };
 
 }  // namespace cb

@@ -1,6 +1,7 @@
 #include "app/lib/Autopilot.h"
 
 #include "app/lib/AutopilotRun.h"
+#include "app/lib/LevelHud.h"
 
 #include <fmt/format.h>
 
@@ -27,33 +28,16 @@ namespace {
 
 using autopilot::Controls;
 
-// What the driver looks at and presses on the career scene's screen.
-namespace hud {
-constexpr const char* Instructions = "HUD/Instructions";
-constexpr const char* InstructionOk = "HUD/Instructions/Box/Ok";
-constexpr const char* Controls = "HUD/Controls";
-constexpr const char* EngineButton = "HUD/Controls/EngineButton";
-constexpr const char* EngineWaiting = "HUD/Controls/EngineButton/EngineOnOff/Waiting";
-constexpr const char* EngineStarting = "HUD/Controls/EngineButton/EngineOnOff/Starting";
-constexpr const char* DriveGear = "HUD/Controls/ForwardGearBtn";
-constexpr const char* LevelComplete = "HUD/LevelComplete";
-constexpr const char* Next = "HUD/LevelComplete/Box/Next";
-constexpr const char* CompleteCoins = "HUD/LevelComplete/Box/Coins";
-constexpr const char* LevelFailed = "HUD/LevelFailed";
-constexpr const char* Restart = "HUD/LevelFailed/Box/Restart";
-constexpr const char* GameComplete = "HUD/GameComplete";
-constexpr const char* GameCompleteCoins = "HUD/GameComplete/Box/Coins";
-constexpr const char* Deduction = "HUD/Deduction";
-constexpr const char* Loading = "HUD/Loading";
-}  // namespace hud
+// What the player looks at and presses: the level HUD prefab's objects.
+namespace hud = level_hud;
 
 constexpr double kResultPause = 1.5;     // real seconds the driver looks at a result panel
 constexpr double kPressCooldown = 0.6;   // real seconds between two presses
 
-bool shown(const char* path) { return GameObject::Find(path) != nullptr; }
+bool shown(const char* inHud) { return level_hud::find(inHud) != nullptr; }
 
-std::optional<int> number(const char* path) {
-  GameObject* g = GameObject::Find(path);
+std::optional<int> number(const char* inHud) {
+  GameObject* g = level_hud::find(inHud);
   Text* t = g ? g->GetComponent<Text>() : nullptr;
   if (!t) return std::nullopt;
   const std::string& s = t->text;
@@ -130,6 +114,7 @@ std::string Autopilot::summary() const {
 void Autopilot::sceneLoaded() {
   if (phase_ == Phase::Done) return;
   menuLeft_ = false;
+  menuPlanned_ = false;
   releaseDriving();
   phase_ = Phase::WaitLevel;
   sceneStart_ = Engine::get().clock().unscaledTime;
@@ -141,10 +126,13 @@ void Autopilot::sceneLoaded() {
   driver_.reset();
 }
 
-bool Autopilot::press(const std::string& path) {
+bool Autopilot::press(const char* inHud) { return pressAt(level_hud::find(inHud)); }
+
+bool Autopilot::pressPath(const std::string& scenePath) { return pressAt(GameObject::Find(scenePath)); }
+
+bool Autopilot::pressAt(GameObject* g) {
   const double now = Engine::get().clock().unscaledTime;
   if (pointerDown_ || now - lastPress_ < kPressCooldown) return false;
-  GameObject* g = GameObject::Find(path);
   auto* button = g ? g->GetComponent<Button>() : nullptr;
   auto* rt = g ? g->GetComponent<RectTransform>() : nullptr;
   if (!button || !rt || !button->IsInteractable()) return false;
@@ -210,16 +198,30 @@ void Autopilot::endFrame() {
     pointerDown_ = false;
   }
   if (phase_ == Phase::Done) return;
-  if (engine.scenes().activeName() == scenes::Menu && !menuLeft_) {
-    // The menu has no level list to press yet: choose the level as its
-    // level list does and load the career scene.
+  if (engine.scenes().activeName() == scenes::Menu && !menuLeft_) return walkMenu();
+  if (engine.scenes().activeName() != scenes::Career || phase_ == Phase::Leaving) return;
+  observeLevel();
+}
+
+void Autopilot::walkMenu() {
+  const double now = Engine::get().clock().unscaledTime;
+  if (!menuPlanned_) {
+    menuPlanned_ = true;
+    menuAt_ = now;
+    menu_.plan(level_, true);  // shops whenever the coins cover a part
+    if (!menu_.bought().empty() && out_) *out_ << "autopilot: garage: buying " << menu_.bought() << "\n";
+  }
+  const double kMenuLimit = 60.0;  // real seconds a walk may take before the level is started directly
+  if (menu_.blocked() || now - menuAt_ > kMenuLimit) {
+    if (out_)
+      *out_ << fmt::format("autopilot: level {} cannot be chosen in the level list ({}); starting it directly\n", level_,
+                           menu_.blocked() ? "locked" : "no answer from " + menu_.waitingFor());
     menuLeft_ = true;
     selectCareerLevel(level_);
     SceneManager::LoadScene(scenes::Career);
     return;
   }
-  if (engine.scenes().activeName() != scenes::Career || phase_ == Phase::Leaving) return;
-  observeLevel();
+  if (menu_.step([this](const std::string& p) { return pressPath(p); })) menuLeft_ = true;
 }
 
 void Autopilot::observeLevel() {
@@ -245,7 +247,8 @@ void Autopilot::observeLevel() {
     const LevelResult& last = results_.back();
     if (last.completed) {
       if (level_ >= cfg_.lastLevel || shown(hud::GameComplete)) return finish("");
-      if (press(hud::Next)) {
+      // Back through the menu, where the next level is chosen (and coins spent).
+      if (press(hud::CompleteMenu)) {
         ++level_;
         attempt_ = 1;
         driver_.nextLevel();

@@ -21,6 +21,7 @@
 
 #include "app/lib/AutopilotDriver.h"
 #include "app/lib/AutopilotDriving.h"
+#include "app/lib/AutopilotMenu.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
@@ -55,7 +56,7 @@ class Autopilot : public System {
   Autopilot(AutopilotConfig cfg, std::ostream* out);
   ~Autopilot() override;
 
-  int order() const override { return 2000; }  // after the input system cleared this frame's edges
+  int order() const override { return system_order::kInputAgents; }
   void endFrame() override;
   void sceneLoaded() override;
 
@@ -74,9 +75,13 @@ class Autopilot : public System {
 
  private:
   void observeLevel();
+  void walkMenu();
   void finish(const std::string& why);
   void recordResult(bool completed, const std::string& note);
-  bool press(const std::string& path);
+  /// Presses the level HUD's button at `inHud` (a path inside the HUD prefab).
+  bool press(const char* inHud);       ///< a HUD button, by its path in the HUD prefab
+  bool pressPath(const std::string& scenePath);  ///< any button, by its path in the scene
+  bool pressAt(GameObject* button);
   void releaseDriving();
   void setControls(const autopilot::Controls& c);
 
@@ -95,6 +100,9 @@ class Autopilot : public System {
   int coinsBefore_ = 0;
   bool gearPressed_ = false;
   bool menuLeft_ = false;      ///< the career scene was asked for from this menu
+  bool menuPlanned_ = false;   ///< the walk through this menu visit is planned
+  double menuAt_ = 0.0;        ///< unscaled clock at the menu's load
+  autopilot::MenuWalk menu_;
 
   // Pointer presses: down one frame, up the next.
   bool pointerDown_ = false;

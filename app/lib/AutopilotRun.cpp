@@ -5,9 +5,12 @@
 #include <cstring>
 #include <memory>
 
+#include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
+#include "app/lib/SoundWiring.h"
+#include "platform/audio/AudioCapture.h"
 #include "platform/car/CarController.h"
 #include "platform/car/CarSettings.h"
 #include "platform/core/Application.h"
@@ -106,12 +109,14 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
   Engine engine(EngineConfig{opt.assetsDir});
   engine.addSystem(&pilot);
   runWithoutWindow(engine);
+  auto capture = startAudioCapture(engine, opt);
   out << fmt::format("autopilot: career levels {}-{}, seed {}\n", opt.levelFirst, opt.levelLast, opt.seed);
   selectCareerLevel(opt.levelFirst);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
-  if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
+  if (std::string err = loadFirstScene(engine, first); !err.empty()) {
     out << "cannot start: " << err << "\n";
     engine.removeSystem(&pilot);
+    if (capture) engine.removeSystem(capture.get());
     result.exitCode = 2;
     return result;
   }
@@ -127,22 +132,26 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
       timeUp = true;
       break;
     }
+    if (!engine.scenes().failedLoad().empty()) break;
     engine.step(opt.frameTime);
   }
+  const std::string failed = engine.scenes().failedLoad();
+  if (!failed.empty()) out << fmt::format("[{:.2f}s] {}\n", engine.clock().unscaledTime, failed);
   if (timeUp)
     out << fmt::format("autopilot: stopped after {:.2f} s (--seconds) while {}\n", engine.clock().unscaledTime,
                        pilot.phaseName());
-  else if (!pilot.done())
+  else if (!pilot.done() && failed.empty())
     out << "autopilot: stopped at the frame limit while " << pilot.phaseName() << "\n";
 
   result.results = pilot.results();
   result.frames = engine.clock().frameCount;
   result.stateHash = stateHash(engine);
-  result.exitCode = pilot.done() && pilot.succeeded() ? 0 : 1;
+  result.exitCode = !failed.empty() ? 3 : pilot.done() && pilot.succeeded() ? 0 : 1;
   out << fmt::format("state {:016x} after {} frames\n", result.stateHash, result.frames);
   out.flush();
   engine.applicationQuit();
   engine.removeSystem(&pilot);
+  if (!finishAudioCapture(engine, std::move(capture), opt, out) && result.exitCode == 0) result.exitCode = 4;
   return result;
 }
 

@@ -57,10 +57,13 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
   CLI::App app{"citybus - drive the city bus: pick up passengers, mind the lights, earn coins"};
   app.footer(kFooter);
   app.get_formatter()->column_width(34);
-  std::string seconds, level, levels, seed, redLights, scene, dataDir, assets, screenshot;
+  std::string seconds, level, levels, seed, redLights, scene, dataDir, assets, screenshot, audioCapture;
 
   app.add_option("--level", level, fmt::format("start straight in career level N (0..{})", kCareerLevels - 1))
       ->type_name("N")
+      ->group(kPlay);
+  app.add_flag("--viewer", opt.viewer,
+               "with --level: viewer mode, driven by a game pad or a remote controller (citybus-remote)")
       ->group(kPlay);
   app.add_option("--data-dir", dataDir, "folder for saved progress, config.json and the log")
       ->type_name("DIR")
@@ -92,6 +95,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       ->group(kAds);
 
   app.add_flag("--headless", opt.headless, "run without a window, as fast as the machine allows")->group(kRuns);
+  app.add_flag("--realtime", opt.realtime, "headless: keep pace with the wall clock (for a remote controller)")
+      ->group(kRuns);
   app.add_option("--seconds", seconds,
                  fmt::format("stop after this many simulated seconds (0.01..{}; headless default 60)", kMaxSeconds))
       ->type_name("S")
@@ -115,6 +120,11 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       ->group(kRuns);
   app.add_option("--screenshot", screenshot,
                  "desktop: save the frame at --seconds (default 1) as this PNG and quit; needs a display")
+      ->type_name("FILE")
+      ->group(kRuns);
+
+  app.add_option("--audio-capture", audioCapture,
+                 "write what the game sounds like to this WAV file (44.1 kHz stereo), with or without a window")
       ->type_name("FILE")
       ->group(kRuns);
 
@@ -151,6 +161,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       return refuse("--run-red-lights: " + e);
     opt.redLightsToRun = static_cast<int>(v);
   }
+  if (opt.viewer && !opt.level) return refuse("--viewer: needs --level N (the level to drive in viewer mode)");
+  if (opt.realtime && !opt.headless) return refuse("--realtime: only for --headless runs (a window keeps real time)");
   if (app.count("--data-dir")) {
     if (dataDir.empty()) return refuse("--data-dir: expected a folder, got ''");
     opt.dataDir = dataDir;
@@ -170,6 +182,14 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     if (opt.headless) return refuse("--screenshot: needs a window; it cannot be taken with --headless");
     opt.screenshot = screenshot;
     if (!opt.seconds) opt.seconds = kScreenshotSeconds;
+  }
+  if (app.count("--audio-capture")) {
+    if (audioCapture.empty()) return refuse("--audio-capture: expected a WAV file name, got ''");
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(audioCapture).parent_path();
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+      return refuse(fmt::format("--audio-capture: no folder {}", quoteText(parent.string(), 200)));
+    opt.audioCapture = audioCapture;
   }
 
   // config.json, then the environment, then the flags above.

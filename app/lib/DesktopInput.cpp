@@ -39,6 +39,12 @@ KeyCode keyFor(SDL_Scancode s) {
 
 }  // namespace
 
+float padAxisFromSdl(int sdlAxis, int16_t value) {
+  const float v = std::max(-1.f, value / 32767.f);
+  const bool y = sdlAxis == SDL_CONTROLLER_AXIS_LEFTY || sdlAxis == SDL_CONTROLLER_AXIS_RIGHTY;
+  return shapePadAxis(y ? -v : v);
+}
+
 float shapePadAxis(float raw) {
   const GameConfig& cfg = gameConfig();
   const float a = std::min(std::abs(raw), 1.f);
@@ -119,7 +125,7 @@ void DesktopInput::handle(const SDL_Event& e, int drawableHeight, float ppp) {
       break;
     case SDL_CONTROLLERAXISMOTION:
       if (int j = padIndex(e.caxis.which))
-        Input::setJoystickAxis(j, e.caxis.axis, shapePadAxis(e.caxis.value / 32767.f));
+        Input::setJoystickAxis(j, e.caxis.axis, padAxisFromSdl(e.caxis.axis, e.caxis.value));
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:

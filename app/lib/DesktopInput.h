@@ -12,6 +12,10 @@ namespace cb {
 /// sensitivity ("pad.deadZone", "pad.sensitivity"): 0 inside the dead zone,
 /// then rescaled from its edge, multiplied, clamped to -1..1.
 float shapePadAxis(float raw);
+/// One SDL controller axis as the game's Input holds it: shaped as above,
+/// with the sticks' Y axes flipped so pushing a stick forward reads +1 (SDL
+/// reports up as negative; "Vertical" forward is throttle).
+float padAxisFromSdl(int sdlAxis, int16_t value);
 
 class DesktopInput {
  public:

@@ -16,9 +16,12 @@
 
 #include "app/lib/DesktopInput.h"
 #include "app/lib/DesktopPainter.h"
+#include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
+#include "app/lib/SoundWiring.h"
+#include "platform/audio/AudioCapture.h"
 #include "platform/audio/SdlAudio.h"
 #include "platform/core/Application.h"
 #include "platform/core/Config.h"
@@ -112,6 +115,19 @@ void drawFrame(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, int f
       paintUi(dl, points, static_cast<float>(fbh) / ppp, fonts, tex);
     }
   }
+  if (const std::string& failed = engine.scenes().failedLoad(); !failed.empty()) {
+    // The error screen: the game cannot go on from a scene that did not load.
+    ImDrawList& fg = *ImGui::GetForegroundDrawList();
+    const ImVec2 size = io.DisplaySize;
+    fg.AddRectFilled(ImVec2(0, 0), size, IM_COL32(20, 24, 32, 240));
+    ImFont* font = fonts.bold ? fonts.bold : ImGui::GetFont();
+    const float wrap = std::max(200.f, size.x - 120.f);
+    fg.AddText(font, 30.f, ImVec2(60, size.y * 0.3f), IM_COL32(255, 255, 255, 255), "The game cannot go on");
+    fg.AddText(fonts.regular ? fonts.regular : font, 18.f, ImVec2(60, size.y * 0.3f + 50), IM_COL32(230, 230, 230, 255),
+               failed.c_str(), nullptr, wrap);
+    fg.AddText(fonts.regular ? fonts.regular : font, 18.f, ImVec2(60, size.y * 0.3f + 110),
+               IM_COL32(255, 210, 120, 255), "Press Escape or close the window to quit.");
+  }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -163,17 +179,22 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     whyNot = "the renderer's shaders do not compile on this GL";
     return std::nullopt;
   }
+  // On a GL that shades on the CPU, 4x multisampling quadruples the cost of
+  // a played frame; a screenshot keeps it (one frame, taken once).
+  if (gl.softwareRasterizer() && !shooting) gl.msaaSamples = 1;
   const UiFonts fonts = loadUiFonts();
   DesktopInput input;
   SdlAudio audio;
   Engine engine(EngineConfig{opt.assetsDir});
   if (audio.open()) engine.addSystem(&audio);
+  auto audioCapture = startAudioCapture(engine, opt);
   if (auto* rs = engine.system<RenderSystem>()) rs->hasDisplay = true;
   echoSceneLoads(engine, out);
   const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
-  if (std::string err = engine.scenes().loadNow(first); !err.empty()) {
+  if (std::string err = loadFirstScene(engine, first); !err.empty()) {
     out << "cannot start: " << err << "\n";
     engine.removeSystem(&audio);
+    if (audioCapture) engine.removeSystem(audioCapture.get());
     return 2;
   }
 
@@ -195,6 +216,9 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
       ImGui_ImplSDL2_ProcessEvent(&e);
       input.handle(e, fbh, ppp);
       if (e.type == SDL_QUIT) quit = true;
+      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE &&
+          !engine.scenes().failedLoad().empty())
+        quit = true;
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
         fullscreen = !fullscreen;
         SDL_SetWindowFullscreen(w.win, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -248,10 +272,15 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     if (lastFrame) break;
   }
   if (shooting && !shotTaken) exitCode = 3;
+  if (!engine.scenes().failedLoad().empty()) {
+    out << engine.scenes().failedLoad() << "\n";
+    exitCode = 3;
+  }
   out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
                      engine.clock().frameCount, engine.scenes().activeName());
   engine.applicationQuit();
   engine.removeSystem(&audio);
+  if (!finishAudioCapture(engine, std::move(audioCapture), opt, out) && exitCode == 0) exitCode = 4;
   return exitCode;
 }
 

@@ -1,6 +1,6 @@
 #include "app/lib/Registration.h"
 
-#include "app/lib/LevelPortsAds.h"
+#include "app/lib/SoundWiring.h"
 
 #include "platform/analytics_sdk/Analytics.h"
 #include "platform/core/Application.h"
@@ -21,6 +21,7 @@
 #include "route/Register.h"
 #include "vehicle/rccCustomControlRegister.h"
 #include "menu/Register.h"
+#include "remote/Register.h"
 
 namespace cb {
 
@@ -42,10 +43,11 @@ void registerAllTypes() {
   registerSessionTypes(r);
   registerRouteTypes(r);
   registerCockpitTypes(r);
-  installLevelPorts();
   registerVehicleTypes(r);
   registerAdsTypes(r);
   registerMenuTypes(r);
+  registerRemoteTypes(r);
+  installSoundWiring();
 }
 
 void resetAllState() {

@@ -1,5 +1,8 @@
 #include "app/lib/Services.h"
 
+#include "app/lib/RemoteLinkRun.h"
+#include "platform/core/Config.h"
+
 #include <spdlog/spdlog.h>
 
 #include <system_error>
@@ -31,6 +34,7 @@ std::unique_ptr<Services> startServices(const AppOptions& opt) {
   s->store = openSettingsOrFallback(s->dataDir / std::string(kSettingsFileName), &s->storeReport);
   Prefs::install(s->store.get());
   Random::seed(opt.seed);
+  applyRemoteLinkConfig(gameConfig());
   ads::MobileAds::configure(opt.ads);
   analytics::AnalyticsSettings an = opt.analytics;
   if (an.eventsFile.empty()) an.eventsFile = s->dataDir / std::string(analytics::kAnalyticsFileName);

@@ -162,7 +162,8 @@ void AdNetwork::answerLoad(uint64_t id, uint64_t gen) {
   }
   ad->phase = Phase::Loaded;
   ad->test = test;
-  ad->creative = kCreatives[std::uniform_int_distribution<size_t>(0, kCreatives.size() - 1)(rng_)];
+  const size_t drawn = std::uniform_int_distribution<size_t>(0, kCreatives.size() - 1)(rng_);
+  ad->creative = ad->format == Format::Banner ? bannerCreative(drawn, id) : kCreatives[drawn];
   const bool bannerShown = ad->format == Format::Banner && ad->visible;
   lock.unlock();
   fire(id, [](AdEvents& e) { return e.loaded; });
@@ -186,6 +187,11 @@ void AdNetwork::show(uint64_t id) {
   if (!ad) return;
   if (ad->format == Format::Banner) {
     ad->visible = true;
+    // Shown again beside a banner that now has its advert: the next one.
+    if (ad->phase == Phase::Loaded) {
+      const auto at = std::find(kCreatives.begin(), kCreatives.end(), ad->creative);
+      ad->creative = bannerCreative(at == kCreatives.end() ? 0 : static_cast<size_t>(at - kCreatives.begin()), id);
+    }
     return;
   }
   std::optional<AdError> error;
@@ -386,6 +392,18 @@ std::optional<Presentation> AdNetwork::presentation() const {
   Presentation p = showing_->info;
   p.elapsed = now_ - showing_->openedAt;
   return p;
+}
+
+std::string AdNetwork::bannerCreative(size_t drawn, uint64_t id) const {
+  for (size_t k = 0; k < kCreatives.size(); ++k) {
+    const std::string c = kCreatives[(drawn + k) % kCreatives.size()];
+    bool taken = false;
+    for (auto& [other, ad] : ads_)
+      taken = taken || (other != id && ad.format == Format::Banner && ad.phase == Phase::Loaded && ad.visible &&
+                        ad.creative == c);
+    if (!taken) return c;
+  }
+  return kCreatives[drawn % kCreatives.size()];
 }
 
 std::vector<BannerOnScreen> AdNetwork::bannersOnScreen() const {

@@ -23,7 +23,6 @@
 
 #include "platform/ads_sdk/AdTypes.h"
 #include "platform/ads_sdk/AdsSettings.h"
-#include "platform/ads_sdk/MainThreadExecutor.h"
 
 namespace cb::ads {
 
@@ -79,7 +78,6 @@ class AdNetwork {
   AdNetwork& operator=(const AdNetwork&) = delete;
 
   const AdsSettings& settings() const { return settings_; }
-  MainThreadExecutor& executor() { return executor_; }
 
   // Ad objects ---------------------------------------------------------------
   uint64_t create(Format f, const std::string& unit, const std::string& network = "primary",
@@ -157,6 +155,9 @@ class AdNetwork {
   bool dueNow() const;  // an event is queued for `now_` or earlier; mu_ held
   void answerLoad(uint64_t id, uint64_t gen);
   void startPresentation(uint64_t id, Ad& ad);      // mu_ held
+  /// Creative `drawn`, or the next one not on another banner on screen (so
+  /// two slots never show the same advert at once).
+  std::string bannerCreative(size_t drawn, uint64_t id) const;  // mu_ held
   void finishPresentation(uint64_t token);
   template <class Pick, class... Args>
   void fire(uint64_t id, Pick pick, Args... args);  // calls outside mu_
@@ -164,7 +165,6 @@ class AdNetwork {
   const Ad* find(uint64_t id) const;
 
   const AdsSettings settings_;
-  MainThreadExecutor executor_;
 
   mutable std::mutex mu_;
   std::condition_variable wake_;       // worker: new time or new work

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/core/Engine.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/Time.h"
 
 namespace cb::ads {
@@ -15,12 +16,10 @@ namespace {
 // engine never holds a dangling System pointer when the network is replaced.
 class Runtime final : public System {
  public:
-  int order() const override { return -100; }  // before the UI reads the screen
+  int order() const override { return system_order::kAds; }
   void afterUpdate() override {
-    auto n = current();
-    if (!n) return;
-    n->executor().drain(Time::frameCount());
-    n->tick(Time::unscaledTime());
+    // The work posted to the main thread ran just before (frame step 7).
+    if (auto n = current()) n->tick(Time::unscaledTime());
   }
   void applicationPause(bool paused) override {
     if (auto n = current()) n->notifyAppState(!paused);
@@ -50,12 +49,14 @@ class Runtime final : public System {
       std::lock_guard lock(mu);
       old = std::move(net);
       net = std::move(next);
+      ++generation;  // main-thread work posted for the old network is dropped
     }
     old.reset();  // joins its worker outside the lock
   }
 
   std::mutex mu;
   std::shared_ptr<AdNetwork> net;
+  uint64_t generation = 0;  ///< counts network replacements (mu)
   AdsSettings settings;
 };
 
@@ -93,11 +94,25 @@ void MobileAds::Initialize(std::function<void()> done) {
 }
 
 void MobileAds::RunOnMainThread(std::function<void()> fn) {
-  // Worker threads call this too: no engine lookup, only the network's queue.
-  if (auto n = runtime().current())
-    n->executor().post(std::move(fn));
-  else
-    spdlog::warn("ads: main-thread work dropped: the ad network is shut down");
+  // Worker threads call this too: no engine lookup, only the process's queue.
+  Runtime& r = runtime();
+  uint64_t gen = 0;
+  {
+    std::lock_guard lock(r.mu);
+    if (!r.net) {
+      spdlog::warn("ads: main-thread work dropped: the ad network is shut down");
+      return;
+    }
+    gen = r.generation;
+  }
+  MainThread::post([gen, fn = std::move(fn)] {
+    Runtime& rt = runtime();
+    {
+      std::lock_guard lock(rt.mu);
+      if (rt.generation != gen) return;  // its network was replaced or shut down
+    }
+    fn();
+  });
 }
 
 void MobileAds::OpenAdInspector(std::function<void()> closed) {

@@ -1,10 +1,11 @@
 #pragma once
-// The ad SDK as the game sees it: one network per run, initialised once, with
-// a main-thread executor that the engine drains every frame.
+// The ad SDK as the game sees it: one network per run, initialised once.
+// Its threads hand work to the main thread through MainThread::post
+// (RunOnMainThread), which the engine runs at step 7 of every frame.
 //
 // The network joins the running engine's frame by itself (as a System, after
-// LateUpdate): each frame it first runs the main-thread work posted before the
-// frame, then delivers the ad events due by the frame's real time.
+// LateUpdate and that hand-off): each frame it delivers the ad events due by
+// the frame's real time.
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,5 +1,6 @@
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioClipCodec.h"
+#include "platform/core/AssetPath.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -51,7 +53,12 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& name) {
   static std::map<std::string, std::shared_ptr<AudioClip>> cache;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   Engine* e = Engine::tryGet();
-  const auto file = (e ? e->assetsDir() : std::filesystem::path("assets")) / "sounds" / (name + ".wav");
+  std::string why;
+  const auto file = assetFile(e ? e->assetsDir() : std::filesystem::path("assets"), "sounds", name, ".wav", why);
+  if (file.empty()) {
+    spdlog::error("sound: {}", why);
+    return cache[name] = nullptr;
+  }
   std::ifstream in(file, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto clip = in ? fromWav(name, bytes) : nullptr;
@@ -69,8 +76,26 @@ uint64_t AudioSource::nextPlayId() {
   return ++next;
 }
 
+namespace {
+std::vector<AudioSource*>& liveSources() {
+  static std::vector<AudioSource*> v;
+  return v;
+}
+void forget(AudioSource* s) { std::erase(liveSources(), s); }
+}  // namespace
+
+const std::vector<AudioSource*>& AudioSource::live() { return liveSources(); }
+
+void AudioSource::OnEnable() {
+  if (std::find(liveSources().begin(), liveSources().end(), this) == liveSources().end())
+    liveSources().push_back(this);
+}
+
+void AudioSource::OnDestroy() { forget(this); }
+AudioSource::~AudioSource() { forget(this); }
+
 void AudioSource::Play() {
-  if (!clip) return;
+  if (!clip && synth.kind == SynthKind::None) return;
   playId_ = nextPlayId();
   playing_ = true;
   paused_ = false;
@@ -93,14 +118,19 @@ void AudioSource::UnPause() { paused_ = false; }
 
 bool AudioSource::isPlaying() const { return (playing_ && !paused_) || !oneShots_.empty(); }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+  forget(this);
+}
 
 void AudioSource::Update() {
   // The clock that drives playback: real time, so sounds go on while the game
   // is frozen, unless the listener is paused.
   if (AudioListener::pause && !ignoreListenerPause) return;
   const float dt = Time::unscaledDeltaTime() * pitch;
-  if (playing_ && !paused_ && clip) {
+  if (playing_ && !paused_ && !clip && synth.kind != SynthKind::None) {
+    position_ += dt;  // a synthesized sound runs until stopped
+  } else if (playing_ && !paused_ && clip) {
     position_ += dt;
     const float len = clip->length();
     if (position_ >= len) {
@@ -124,6 +154,10 @@ void AudioSource::describe(TypeBuilder<AudioSource>& d) {
   d.field("pitch", &AudioSource::pitch, "playback speed");
   d.field("ignoreListenerPause", &AudioSource::ignoreListenerPause, "plays on while the listener is paused");
   d.field("mute", &AudioSource::mute, "silent while kept playing");
+  d.field("bus", &AudioSource::bus, "0 effects, 1 music, 2 voice (ducks the music)");
+  d.field("spatialBlend", &AudioSource::spatialBlend, "0 2D .. 1 3D");
+  d.field("minDistance", &AudioSource::minDistance, "units, full volume inside");
+  d.field("maxDistance", &AudioSource::maxDistance, "units, silent beyond");
   d.method("Play", &AudioSource::Play);
   d.method("Stop", &AudioSource::Stop);
 }

@@ -77,8 +77,8 @@ static float rampTowards(float current, float target, float rise, float fall, fl
 
 void CarController::readInputs(float dt) {
   if (!canControl) {
-    throttleInput = brakeInput = handbrakeInput = 0.f;
-    pedalThrottle_ = pedalBrake_ = digitalSteer_ = 0.f;
+    throttleInput = brakeInput = handbrakeInput = stopInput = 0.f;
+    pedalThrottle_ = pedalBrake_ = pedalStop_ = digitalSteer_ = 0.f;
     steerInput = moveTowards(steerInput, 0.f, steerCentreSpeed * dt);
     return;
   }
@@ -87,12 +87,15 @@ void CarController::readInputs(float dt) {
     throttleInput = extThrottle_;
     brakeInput = extBrake_;
     handbrakeInput = extHandbrake_;
+    stopInput = 0.f;
     return;
   }
   // Pedals are buttons in every touch mode; the keyboard works beside them.
   pedalThrottle_ = rampTowards(pedalThrottle_, CarTouchButton::value(CarButtonKind::Throttle), throttleRise,
                                throttleFall, dt);
   pedalBrake_ = rampTowards(pedalBrake_, CarTouchButton::value(CarButtonKind::Brake), brakeRise, brakeFall, dt);
+  pedalStop_ = rampTowards(pedalStop_, CarTouchButton::value(CarButtonKind::Stop), brakeRise, brakeFall, dt);
+  stopInput = pedalStop_;
   const float vertical = Input::GetAxis("Vertical");
   throttleInput = std::max(pedalThrottle_, std::max(0.f, vertical));
   brakeInput = std::max(pedalBrake_, std::max(0.f, -vertical));
@@ -153,7 +156,8 @@ void CarController::automaticReverse(float along, float dt) {
   // Asked to swap direction at a standstill: the brake held in a forward
   // gear, or the throttle held in reverse. Only after reverseDelay, so a
   // player braking to a stop does not roll straight on backwards.
-  const bool toReverse = direction > 0 && brakeInput > 0.5f && throttleInput < 0.05f && along < kStandstill;
+  const bool toReverse =
+      direction > 0 && brakeInput > 0.5f && throttleInput < 0.05f && stopInput < 0.05f && along < kStandstill;
   const bool toForward = direction < 0 && throttleInput > 0.5f && brakeInput < 0.05f && along > -kStandstill;
   standstillHeld_ = toReverse || toForward ? standstillHeld_ + dt : 0.f;
   if (standstillHeld_ < reverseDelay) return;
@@ -181,7 +185,8 @@ void CarController::FixedUpdate() {
   // In automatic reverse the pedals swap roles.
   const bool swap = !semiAutomaticGear && direction < 0;
   const float drivePedal = swap ? brakeInput : throttleInput;
-  const float brakePedal = swap ? throttleInput : brakeInput;
+  const float brakePedal = std::max(swap ? throttleInput : brakeInput, stopInput);
+  updateRevs(dt, drivePedal);
   float motor = 0.f;
   if (engineRunning && !NGear && !changingGear) {
     const float pull = gears > 1 ? 1.f - (1.f - kTopGearPull) * float(std::max(0, currentGear)) / float(gears - 1) : 1.f;
@@ -231,6 +236,8 @@ void CarController::describe(TypeBuilder<CarController>& d) {
   d.field("semiAutomaticGear", &CarController::semiAutomaticGear, "gears change only when asked; no automatic reverse");
   d.field("canControl", &CarController::canControl, "false: every input reads 0");
   d.field("playerVehicle", &CarController::playerVehicle, "becomes the active player vehicle when enabled");
+  d.field("minEngineRPM", &CarController::minEngineRPM, "revs at idle");
+  d.field("maxEngineRPM", &CarController::maxEngineRPM, "revs at the top of each gear");
   d.method("StartEngine", &CarController::StartEngine);
   d.method("KillEngine", &CarController::KillEngine);
   d.method("SetMaxSpeed", &CarController::SetMaxSpeed);

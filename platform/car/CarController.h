@@ -64,6 +64,8 @@ class CarController : public Component {
   bool semiAutomaticGear = false;
   bool canControl = true;                ///< false: all inputs read 0
   bool playerVehicle = true;             ///< becomes the active player vehicle when enabled
+  float minEngineRPM = 600.f;            ///< revs at idle
+  float maxEngineRPM = 2200.f;           ///< revs at the top of each gear
 
   // State.
   bool NGear = false;        ///< neutral: the engine does not drive the wheels
@@ -72,6 +74,9 @@ class CarController : public Component {
   bool changingGear = false;
   float speed = 0.f;         ///< km/h, unsigned
   float throttleInput = 0.f, brakeInput = 0.f, steerInput = 0.f, handbrakeInput = 0.f;
+  float stopInput = 0.f;     ///< the stop pedal: brakes either way, never reverses
+  float engineRPM = 0.f;     ///< revs now (0 with the engine off); see CarRevs.cpp
+  float engineLoad = 0.f;    ///< 0..1: how hard the engine pulls (throttle, none while shifting)
 
   void StartEngine();
   void KillEngine();
@@ -92,6 +97,7 @@ class CarController : public Component {
  private:
   Routine ChangeGearRoutine(int gear);
   void readInputs(float dt);
+  void updateRevs(float dt, float drivePedal);
   float signedSpeed() const;  // km/h along the body's forward axis
   void readSteering(float dt);
   void automaticReverse(float along, float dt);
@@ -102,7 +108,7 @@ class CarController : public Component {
   float digitalSteer_ = 0.f;  // eased steering from keys and buttons
   float digitalHeld_ = 0.f;   // s the current digital steering direction has been held
   float digitalDir_ = 0.f;
-  float pedalThrottle_ = 0.f, pedalBrake_ = 0.f;  // ramped on-screen pedals
+  float pedalThrottle_ = 0.f, pedalBrake_ = 0.f, pedalStop_ = 0.f;  // ramped on-screen pedals
   float standstillHeld_ = 0.f;  // s the gearbox has been asked to swap direction at rest
 };
 

@@ -30,6 +30,12 @@ bool CarTouchButton::held() const {
 
 void CarTouchButton::OnEnable() { live().emplace_back(this); }
 
+void CarTouchButton::Update() {
+  const bool h = held();
+  if (GameObject* g = pressedLook.get(); g && g->activeSelf() != h) g->SetActive(h);
+  if (GameObject* g = unpressedLook.get(); g && g->activeSelf() == h) g->SetActive(!h);
+}
+
 void CarTouchButton::OnDisable() {
   pressing = false;  // a hidden button cannot be held
   std::erase_if(live(), [&](const Ref<CarTouchButton>& r) { return !r || r.get() == this; });
@@ -42,7 +48,9 @@ float CarTouchButton::value(CarButtonKind k) {
 }
 
 void CarTouchButton::describe(TypeBuilder<CarTouchButton>& d) {
-  d.field("kind", &CarTouchButton::kind, "0 throttle, 1 brake, 2 left, 3 right, 4 hand brake");
+  d.field("kind", &CarTouchButton::kind, "0 throttle, 1 brake (reverse pedal), 2 left, 3 right, 4 hand brake, 5 stop");
+  d.field("pressedLook", &CarTouchButton::pressedLook, "shown while held");
+  d.field("unpressedLook", &CarTouchButton::unpressedLook, "shown while not held");
   d.field("rect", &CarTouchButton::rect, "x, y, w, h pixels from bottom-left; 0 w: events only");
   d.method("PointerDown", &CarTouchButton::PointerDown);
   d.method("PointerUp", &CarTouchButton::PointerUp);

@@ -41,7 +41,8 @@ const std::vector<Entry>& entries() {
       {{"ads.off", "CITYBUS_ADS_OFF", "--ads-off", "ads", "serve no ads at all", K::Bool}, &GameConfig::adsOff},
       {{"ads.test", "CITYBUS_ADS_TEST", "--ads-test", "ads", "serve every ad as a labelled test ad", K::Bool}, &GameConfig::adsTest},
       {{"daily.url", "CITYBUS_DAILY_URL", "", "player", "http(s) page the daily reward reads the date from", K::Url}, &GameConfig::dailyRewardUrl},
-      {{"remote.address", "CITYBUS_REMOTE_ADDRESS", "", "player", "IPv4 address:port the remote-controller link uses", K::Address}, &GameConfig::remoteAddress},
+      {{"remote.address", "CITYBUS_REMOTE_ADDRESS", "--remote-address", "player", "IPv4 address:port the remote-controller link listens on", K::Address}, &GameConfig::remoteAddress},
+      {{"remote.announce", "CITYBUS_REMOTE_ANNOUNCE", "--remote-announce", "player", "IPv4 address:port the link announces the game to", K::Address}, &GameConfig::remoteAnnounce},
   };
   return table;
 }

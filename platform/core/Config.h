@@ -52,6 +52,9 @@ struct GameConfig {
   /// "remote.address": IPv4 address and UDP port the remote-controller link
   /// listens on and answers from, "A.B.C.D:PORT".
   std::string remoteAddress = "0.0.0.0:2002";
+  /// "remote.announce": where the link's announcements go while no controller
+  /// is linked, "A.B.C.D:PORT" (the local network's broadcast by default).
+  std::string remoteAnnounce = "255.255.255.255:2002";
 
   bool operator==(const GameConfig&) const = default;
 };

@@ -10,10 +10,12 @@
 // Vec2/Vec3/Vec4, Color, Quat (Euler degrees), Ref<GameObject>, Ref<component>,
 // std::vector<T>, and plain records with a static describe(TypeBuilder<T>&).
 // Other layers add codecs for their own types (sounds, materials, events).
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <type_traits>
 #include <typeinfo>
 
+#include "platform/core/AssetPath.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LoadContext.h"
@@ -136,6 +138,9 @@ const TypeInfo& recordInfo() {
 
 // Codecs -----------------------------------------------------------------------
 std::string jsonKind(const json& j);
+/// A JSON number as a float; one outside float's range (3.4e38) is refused,
+/// so nothing from a content file reaches physics, the camera or the UI as inf.
+float finiteFloat(const json& in, LoadContext& ctx);
 
 template <>
 struct Codec<bool> {
@@ -163,7 +168,7 @@ template <>
 struct Codec<float> {
   static void read(const json& in, float& out, LoadContext& ctx) {
     if (!in.is_number()) ctx.fail("expected a number, found " + jsonKind(in));
-    out = in.get<float>();
+    out = finiteFloat(in, ctx);
   }
   static json write(float v) { return v; }
   static std::string name() { return "float"; }
@@ -174,6 +179,7 @@ struct Codec<double> {
   static void read(const json& in, double& out, LoadContext& ctx) {
     if (!in.is_number()) ctx.fail("expected a number, found " + jsonKind(in));
     out = in.get<double>();
+    if (!std::isfinite(out)) ctx.fail("expected a finite number");
   }
   static json write(double v) { return v; }
   static std::string name() { return "double"; }
@@ -265,7 +271,7 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     ctx.deferObject(path, [&out, path, where](GameObject* g) {
       T* c = g->GetComponent<T>();
       if (!c)
-        throw LoadError(where + ": object '" + path + "' has no component of the referenced type");
+        throw LoadError(where + ": object '" + clipText(path, 160) + "' has no component of the referenced type");
       out = c;
     });
   }

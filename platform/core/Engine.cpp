@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/MainThread.h"
 
 #ifndef CITYBUS_ASSET_DIR
 #define CITYBUS_ASSET_DIR "assets"
@@ -56,6 +57,7 @@ Engine::~Engine() {
   while (!roots_.empty()) destroyNow(roots_.back().get());
   routines_.clear();
   invoker_.clear();
+  if (!previous_) MainThread::clear();  // the last engine: no one is left to run it
   systems_.clear();
   ownedSystems_.clear();  // after the objects: systems see every objectDestroying
   g_engine = previous_;
@@ -85,11 +87,15 @@ void Engine::removeSystem(System* s) { std::erase(systems_, s); }
 //      none while the time scale is 0
 //   4. Update
 //   5. routines that are due, then delayed calls that are due
-//   6. LateUpdate, then the systems' afterUpdate (cameras, audio)
-//   7. UI pass: the systems' uiPass (layout), then every OnGUI
-//   8. render
-//   9. end of frame: destroys that are due, a pending scene switch, the
+//   6. LateUpdate
+//   7. work handed over from other threads (MainThread::post), in post order
+//   8. the systems' afterUpdate (cameras, audio, the ad network's events)
+//   9. UI pass: the systems' uiPass (layout), then every OnGUI
+//  10. render
+//  11. end of frame: destroys that are due, a pending scene switch, the
 //      systems' endFrame (input edges are cleared there)
+// In each of its passes the systems run in the order of system_order
+// (Engine.h), lower first; systems of equal order in the order they joined.
 void Engine::step(double real) {
   // 1.
   if (clock_.frameCount == 0) real = 0.0;
@@ -116,13 +122,16 @@ void Engine::step(double real) {
   invoker_.tick(clock_.time);
   // 6.
   forEachLive(&Component::LateUpdate);
-  for (System* s : std::vector<System*>(systems_)) s->afterUpdate();
   // 7.
+  MainThread::drain();
+  // 8.
+  for (System* s : std::vector<System*>(systems_)) s->afterUpdate();
+  // 9.
   for (System* s : std::vector<System*>(systems_)) s->uiPass();
   forEachLive(&Component::OnGUI);
-  // 8.
+  // 10.
   for (System* s : std::vector<System*>(systems_)) s->render();
-  // 9.
+  // 11.
   processDestroys();
   scenes_.processPending();
   for (System* s : std::vector<System*>(systems_)) s->endFrame();

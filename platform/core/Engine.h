@@ -19,6 +19,26 @@ class Component;
 
 /// A subsystem that takes part in every frame. Hooks run in the frame order
 /// written in Engine.cpp; `order` sorts systems within one hook.
+/// Where each system runs among the others in every system pass of the frame
+/// (the frame order is written in Engine.cpp, above Engine::step): lower
+/// first, equal values in the order the systems joined the engine.
+namespace system_order {
+/// Physics: steps before the other fixed-step work; after LateUpdate it marks
+/// its query sync stale.
+inline constexpr int kPhysics = -100;
+/// The ad network: delivers its events after LateUpdate, before the UI reads the screen.
+inline constexpr int kAds = -100;
+/// UI layout and input routing to the canvases.
+inline constexpr int kUi = 50;
+/// Draw submission.
+inline constexpr int kRender = 100;
+/// Input: clears this frame's edges after the other end-of-frame work.
+inline constexpr int kInput = 1000;
+/// Agents that set the next frame's input (the autopilot): after the input
+/// system cleared this frame's edges.
+inline constexpr int kInputAgents = 2000;
+}  // namespace system_order
+
 class System {
  public:
   virtual ~System() = default;
@@ -65,6 +85,7 @@ class Engine {
   Scheduler& routines() { return routines_; }
   Invoker& invoker() { return invoker_; }
   SceneManager& scenes() { return scenes_; }
+  const SceneManager& scenes() const { return scenes_; }
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
 
   void addSystem(System* s);

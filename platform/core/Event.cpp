@@ -46,8 +46,11 @@ void Codec<Event>::read(const json& in, Event& ev, LoadContext& ctx) {
     if (b.contains("arg")) {
       const json& a = b["arg"];
       if (a.is_boolean()) out.arg = a.get<bool>();
-      else if (a.is_number_integer()) out.arg = a.get<int>();
-      else if (a.is_number()) out.arg = a.get<float>();
+      else if (a.is_number_integer()) {
+        int v = 0;
+        Codec<int>::read(a, v, ctx);
+        out.arg = v;
+      } else if (a.is_number()) out.arg = finiteFloat(a, ctx);
       else if (a.is_string()) out.arg = a.get<std::string>();
       else if (a.is_object() && a.contains("object") && a["object"].is_string())
         ctx.deferObject(a["object"].get<std::string>(), [&out](GameObject* g) { out.arg = Value(g); });

@@ -30,6 +30,10 @@ class LoadContext {
 
   /// Turns a reference path into an object; set by the loader.
   std::function<GameObject*(const std::string&)> resolver;
+  /// The file a prefab is read for (the scene or prefab holding its
+  /// instance), or null. resolveAll hands references that start with "/"
+  /// to it instead of resolving them here.
+  LoadContext* outer = nullptr;
   void resolveAll();
 
  private:

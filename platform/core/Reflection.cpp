@@ -1,5 +1,7 @@
 #include <spdlog/spdlog.h>
 
+#include <cmath>
+
 #include "platform/core/Describe.h"
 
 namespace cb {
@@ -68,12 +70,19 @@ std::string jsonKind(const json& j) {
   }
 }
 
+float finiteFloat(const json& in, LoadContext& ctx) {
+  const double d = in.get<double>();
+  const auto f = static_cast<float>(d);
+  if (!std::isfinite(d) || !std::isfinite(f)) ctx.fail(fmt::format("{} is not a finite float", d));
+  return f;
+}
+
 void readFloats(const json& in, float* out, size_t n, LoadContext& ctx) {
   if (!in.is_array() || in.size() != n)
     ctx.fail("expected a list of " + std::to_string(n) + " numbers, found " + jsonKind(in));
   for (size_t i = 0; i < n; ++i) {
     if (!in[i].is_number()) ctx.fail("expected a list of numbers");
-    out[i] = in[i].get<float>();
+    out[i] = finiteFloat(in[i], ctx);
   }
 }
 

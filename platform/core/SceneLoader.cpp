@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/core/AssetPath.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Engine.h"
 
@@ -22,30 +23,43 @@ struct Scope {
 
 GameObject* resolveIn(const Scope& s, const std::string& path) {
   if (s.prefabRoot) {
+    if (path.rfind('/', 0) == 0)  // a prefab made at run time: the world's objects
+      return Engine::tryGet() ? GameObject::Find(path) : nullptr;
     if (path.empty() || path == ".") return s.prefabRoot;
     std::string p = path.rfind("./", 0) == 0 ? path.substr(2) : path;
     return s.prefabRoot->findChild(p);
   }
-  const size_t slash = path.find('/');
-  const std::string first = path.substr(0, slash);
+  const std::string rel = path.rfind('/', 0) == 0 ? path.substr(1) : path;
+  const size_t slash = rel.find('/');
+  const std::string first = rel.substr(0, slash);
   for (GameObject* r : s.roots) {
     if (r->name != first) continue;
     if (slash == std::string::npos) return r;
-    if (GameObject* g = r->findChild(path.substr(slash + 1))) return g;
+    if (GameObject* g = r->findChild(rel.substr(slash + 1))) return g;
   }
   return nullptr;
 }
 
+// Any reader error (bad syntax, a number such as 1e999 out of range) as a LoadError.
+json parseJson(const std::string& text, const std::string& label) {
+  try {
+    return json::parse(text);
+  } catch (const json::exception& e) {
+    throw LoadError(fmt::format("{}: not valid JSON: {}", clipText(label, 200), clipText(e.what(), 200)));
+  }
+}
+
 json readJsonFile(const std::filesystem::path& file, const std::string& what) {
-  std::ifstream in(file);
-  if (!in) throw LoadError(fmt::format("{}: {} file not found", file.string(), what));
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) throw LoadError(fmt::format("{}: {} file not found", file.string(), what));
+  if (size > kMaxContentFileBytes)
+    throw LoadError(fmt::format("{}: {} file larger than {} MB", file.string(), what, kMaxContentFileBytes >> 20));
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw LoadError(fmt::format("{}: {} file cannot be read", file.string(), what));
   std::stringstream ss;
   ss << in.rdbuf();
-  try {
-    return json::parse(ss.str());
-  } catch (const json::parse_error& e) {
-    throw LoadError(fmt::format("{}: not valid JSON: {}", file.string(), e.what()));
-  }
+  return parseJson(ss.str(), file.string());
 }
 
 void checkKeys(const json& j, std::initializer_list<const char*> allowed, LoadContext& ctx) {
@@ -58,7 +72,7 @@ void checkKeys(const json& j, std::initializer_list<const char*> allowed, LoadCo
 
 class Builder {
  public:
-  explicit Builder(const SceneLoader& l, int depth) : loader_(l), depth_(depth) {}
+  Builder(const SceneLoader& l, int depth, int objectDepth) : loader_(l), depth_(depth), objectDepth_(objectDepth) {}
 
   std::unique_ptr<GameObject> object(const json& j, LoadContext& ctx, const std::string& parentPath) {
     if (!j.is_object()) ctx.fail("expected an object description, found " + jsonKind(j));
@@ -68,6 +82,7 @@ class Builder {
               ctx);
     if (!j.contains("name") || !j["name"].is_string())
       ctx.fail("an object needs a \"name\" string");
+    checkName(j["name"], ctx);
     auto g = GameObject::CreateDetached(j["name"].get<std::string>());
     const std::string path = parentPath.empty() ? g->name : parentPath + "/" + g->name;
     const std::string savedPath = ctx.objectPath;
@@ -93,16 +108,33 @@ class Builder {
       g.SetActive(a);
     }
     Transform& t = g.transform();
-    if (j.contains("position")) Codec<Vec3>::read(j["position"], t.localPosition, ctx);
-    if (j.contains("rotation")) Codec<Quat>::read(j["rotation"], t.localRotation, ctx);
-    if (j.contains("scale")) Codec<Vec3>::read(j["scale"], t.localScale, ctx);
+    const auto read = [&](const char* key, auto& out) {
+      if (!j.contains(key)) return;
+      ctx.field = key;
+      Codec<std::decay_t<decltype(out)>>::read(j[key], out, ctx);
+      ctx.field.clear();
+    };
+    read("position", t.localPosition);
+    read("rotation", t.localRotation);
+    read("scale", t.localScale);
   }
 
   void children(GameObject& g, const json& j, LoadContext& ctx, const std::string& path) {
     if (!j.contains("children")) return;
     const json& kids = j["children"];
     if (!kids.is_array()) ctx.fail("\"children\" must be a list");
+    if (kids.empty()) return;
+    // Recursion is bounded by the stated depth, so a deep file cannot overflow the stack.
+    if (objectDepth_ + 1 >= kMaxObjectDepth)
+      ctx.fail(fmt::format("objects nest more than {} deep", kMaxObjectDepth));
+    ++objectDepth_;
     for (const json& k : kids) g.adoptChild(object(k, ctx, path));
+    --objectDepth_;
+  }
+
+  static void checkName(const json& name, LoadContext& ctx) {
+    if (name.get_ref<const std::string&>().size() > kMaxObjectName)
+      ctx.fail(fmt::format("an object name is longer than {} characters", kMaxObjectName));
   }
 
   void component(GameObject& g, const json& c, LoadContext& ctx) {
@@ -139,11 +171,14 @@ class Builder {
     if (depth_ >= kMaxPrefabDepth) ctx.fail("prefabs nest too deeply (a prefab contains itself?)");
     std::unique_ptr<GameObject> g;
     try {
-      g = SceneLoader(loader_).loadPrefabAt(j["prefab"].get<std::string>(), depth_ + 1);
+      g = SceneLoader(loader_).loadPrefabAt(j["prefab"].get<std::string>(), depth_ + 1, objectDepth_, &ctx);
     } catch (const LoadError& e) {
       ctx.fail(fmt::format("prefab instance: {}", e.what()));
     }
-    if (j.contains("name")) Codec<std::string>::read(j["name"], g->name, ctx);
+    if (j.contains("name")) {
+      Codec<std::string>::read(j["name"], g->name, ctx);
+      checkName(j["name"], ctx);
+    }
     const std::string path = parentPath.empty() ? g->name : parentPath + "/" + g->name;
     const std::string savedPath = ctx.objectPath;
     ctx.objectPath = path;
@@ -192,6 +227,7 @@ class Builder {
 
   const SceneLoader& loader_;
   int depth_;
+  int objectDepth_;  // objects above the one being read, across prefabs
 };
 
 std::map<std::string, json>& prefabCache() {
@@ -202,16 +238,20 @@ std::map<std::string, json>& prefabCache() {
 }  // namespace
 
 std::filesystem::path SceneLoader::scenePath(const std::string& name) const {
-  return assets_ / "scenes" / (name + ".json");
+  std::string why;
+  auto file = assetFile(assets_, "scenes", name, ".json", why);
+  if (file.empty()) throw LoadError(why);
+  return file;
 }
 
 std::filesystem::path SceneLoader::prefabPath(const std::string& name) const {
-  return assets_ / "prefabs" / (name + ".json");
+  std::string why;
+  auto file = assetFile(assets_, "prefabs", name, ".json", why);
+  if (file.empty()) throw LoadError(why);
+  return file;
 }
 
 std::vector<std::unique_ptr<GameObject>> SceneLoader::loadScene(const std::string& name) {
-  if (name.empty() || name.find("..") != std::string::npos)
-    throw LoadError(fmt::format("'{}' is not a scene name", name));
   const auto file = scenePath(name);
   const json doc = readJsonFile(file, "scene");
   return build(doc, file.string());
@@ -219,23 +259,25 @@ std::vector<std::unique_ptr<GameObject>> SceneLoader::loadScene(const std::strin
 
 std::vector<std::unique_ptr<GameObject>> SceneLoader::loadSceneText(const std::string& text,
                                                                     const std::string& label) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw LoadError(fmt::format("{}: not valid JSON: {}", label, e.what()));
-  }
-  return build(doc, label);
+  return build(parseJson(text, label), label);
 }
 
 std::vector<std::unique_ptr<GameObject>> SceneLoader::build(const json& doc,
                                                             const std::string& label) {
+  try {
+    return buildChecked(doc, label);
+  } catch (const json::exception& e) {  // a reader error the checks above did not foresee
+    throw LoadError(fmt::format("{}: {}", clipText(label, 200), clipText(e.what(), 200)));
+  }
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneLoader::buildChecked(const json& doc, const std::string& label) {
   LoadContext ctx;
   ctx.file = label;
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     ctx.fail("a scene file needs an \"objects\" list");
   checkKeys(doc, {"objects"}, ctx);
-  Builder b(*this, 0);
+  Builder b(*this, 0, 0);
   std::vector<std::unique_ptr<GameObject>> roots;
   for (const json& o : doc["objects"]) roots.push_back(b.object(o, ctx, ""));
   Scope scope;
@@ -246,22 +288,31 @@ std::vector<std::unique_ptr<GameObject>> SceneLoader::build(const json& doc,
 }
 
 std::unique_ptr<GameObject> SceneLoader::loadPrefab(const std::string& path) {
-  return loadPrefabAt(path, 0);
+  return loadPrefabAt(path, 0, 0);
 }
 
-std::unique_ptr<GameObject> SceneLoader::loadPrefabAt(const std::string& path, int depth) {
-  if (path.empty() || path.find("..") != std::string::npos)
-    throw LoadError(fmt::format("'{}' is not a prefab path", path));
+std::unique_ptr<GameObject> SceneLoader::loadPrefabAt(const std::string& path, int depth, int objectDepth,
+                                                      LoadContext* outer) {
   const auto file = prefabPath(path);
+  try {
+    return prefabChecked(file, depth, objectDepth, outer);
+  } catch (const json::exception& e) {
+    throw LoadError(fmt::format("{}: {}", file.string(), clipText(e.what(), 200)));
+  }
+}
+
+std::unique_ptr<GameObject> SceneLoader::prefabChecked(const std::filesystem::path& file, int depth,
+                                                       int objectDepth, LoadContext* outer) {
   auto& cache = prefabCache();
   auto it = cache.find(file.string());
   if (it == cache.end()) it = cache.emplace(file.string(), readJsonFile(file, "prefab")).first;
   const json& doc = it->second;
   LoadContext ctx;
   ctx.file = file.string();
+  ctx.outer = outer;
   if (!doc.is_object() || !doc.contains("root")) ctx.fail("a prefab file needs a \"root\" object");
   checkKeys(doc, {"root"}, ctx);
-  Builder b(*this, depth);
+  Builder b(*this, depth, objectDepth);
   auto root = b.object(doc["root"], ctx, "");
   Scope scope;
   scope.prefabRoot = root.get();
@@ -276,7 +327,7 @@ GameObject* InstantiatePrefab(const std::string& path, GameObject* parent) {
     auto g = SceneLoader(e.assetsDir()).loadPrefab(path);
     return parent ? parent->adoptChild(std::move(g)) : e.addRoot(std::move(g));
   } catch (const LoadError& err) {
-    spdlog::error("prefab '{}' was not made: {}", path, err.what());
+    spdlog::error("prefab '{}' was not made: {}", clipText(path, 80), err.what());
     return nullptr;
   }
 }

@@ -17,7 +17,11 @@
 // References are object paths. In a scene they start at a top-level object
 // ("Canvas/Panel/Play"); inside a prefab they are relative to the prefab's
 // root ("" or "." is the root itself). A prefab's overrides ("set") are read
-// in the scene's scope.
+// in the scene's scope. A path that starts with "/" ("/GameController") is
+// read in the scope of the scene the prefab is placed in (through any
+// prefabs between); for a prefab made at run time (InstantiatePrefab) it is
+// an active object of the running scene, found as GameObject::Find does. So
+// a HUD prefab binds its buttons to the scene's level controller.
 #include <filesystem>
 #include <nlohmann/json_fwd.hpp>
 #include <memory>
@@ -27,6 +31,14 @@
 namespace cb {
 
 class GameObject;
+class LoadContext;
+
+/// Limits of a content file, so bad content fails with a message instead of
+/// exhausting memory or the stack: file size, objects nested through
+/// "children" (counted across prefab instances), length of an object name.
+inline constexpr size_t kMaxContentFileBytes = size_t{16} << 20;
+inline constexpr int kMaxObjectDepth = 64;
+inline constexpr size_t kMaxObjectName = 256;
 
 class SceneLoader {
  public:
@@ -40,14 +52,22 @@ class SceneLoader {
   /// A prefab's object tree, not yet in the world. Throws LoadError.
   std::unique_ptr<GameObject> loadPrefab(const std::string& path);
 
+  /// The file of a scene / prefab name inside the assets folder; throws
+  /// LoadError for a name that would lead outside it (see AssetPath.h).
   std::filesystem::path scenePath(const std::string& name) const;
   std::filesystem::path prefabPath(const std::string& name) const;
-  /// As loadPrefab, `depth` prefabs deep inside other prefabs.
-  std::unique_ptr<GameObject> loadPrefabAt(const std::string& path, int depth);
+  /// As loadPrefab, `depth` prefabs deep inside other prefabs, its root
+  /// `objectDepth` objects below the top of the scene; `outer` is the file
+  /// holding the instance, which resolves the prefab's "/" paths.
+  std::unique_ptr<GameObject> loadPrefabAt(const std::string& path, int depth, int objectDepth,
+                                           LoadContext* outer = nullptr);
 
  private:
   std::vector<std::unique_ptr<GameObject>> build(const nlohmann::json& doc,
                                                  const std::string& label);
+  std::vector<std::unique_ptr<GameObject>> buildChecked(const nlohmann::json& doc, const std::string& label);
+  std::unique_ptr<GameObject> prefabChecked(const std::filesystem::path& file, int depth, int objectDepth,
+                                            LoadContext* outer);
   std::filesystem::path assets_;
 };
 

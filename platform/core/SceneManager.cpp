@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/AssetPath.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
@@ -89,6 +90,8 @@ void SceneManager::processPending() {
   Pending p = std::move(*pending_);
   pending_.reset();
   p.op->error = loadNow(p.name);
+  if (!p.op->error.empty())
+    failedLoad_ = fmt::format("scene '{}' could not be loaded: {}", clipText(p.name, 80), p.op->error);
   p.op->progress = 1.f;
   p.op->isDone = true;
 }
@@ -98,9 +101,13 @@ std::string SceneManager::loadNow(const std::string& name) {
   try {
     objects = SceneLoader(engine_.assetsDir()).loadScene(name);
   } catch (const LoadError& e) {
-    spdlog::error("scene '{}' was not loaded: {}", name, e.what());
+    spdlog::error("scene '{}' was not loaded: {}", clipText(name, 80), e.what());
     return e.what();
+  } catch (const std::exception& e) {  // out of memory and the like: still not half a scene
+    spdlog::error("scene '{}' was not loaded: {}", clipText(name, 80), clipText(e.what(), 200));
+    return clipText(e.what(), 200);
   }
+  failedLoad_.clear();
   for (System* s : std::vector<System*>(engine_.systems())) s->sceneUnloading();
   engine_.destroySceneObjects();
   active_ = name;

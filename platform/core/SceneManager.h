@@ -45,6 +45,13 @@ class SceneManager {
   void processPending();
   bool pending() const { return pending_.has_value(); }
 
+  /// Set when a load asked for during play (LoadScene, LoadSceneAsync) failed:
+  /// "scene 'menu' could not be loaded: <reason>", one bounded line. The
+  /// current scene keeps running; the front ends show it (the desktop's error
+  /// screen) or stop on it (headless runs exit non-zero). Cleared by a
+  /// successful load.
+  const std::string& failedLoad() const { return failedLoad_; }
+
   const std::string& activeName() const { return active_; }
   int activeIndex() const { return activeIndex_; }
 
@@ -61,6 +68,7 @@ class SceneManager {
   std::optional<std::vector<std::string>> build_;
   std::optional<Pending> pending_;
   std::string active_;
+  std::string failedLoad_;
   int activeIndex_ = -1;
 };
 

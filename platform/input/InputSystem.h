@@ -7,7 +7,7 @@ namespace cb {
 
 class InputSystem : public System {
  public:
-  int order() const override { return 1000; }  // after the other end-of-frame work
+  int order() const override { return system_order::kInput; }
   void endFrame() override;
 };
 

@@ -34,7 +34,7 @@ class PhysicsWorld : public System {
   /// The running engine's world (every engine gets one); null without an engine.
   static PhysicsWorld* current();
 
-  int order() const override { return -100; }
+  int order() const override { return system_order::kPhysics; }
   void fixedStep(float dt) override;
   void sceneUnloading() override;
   void sceneLoaded() override;

@@ -1,7 +1,11 @@
 #pragma once
-// Draws a RenderFrame with OpenGL 3.3 core: one lit, textured, fogged shader,
-// meshes uploaded once, textures loaded by name. Needs a current GL context
-// (the desktop front end makes one); none of this runs headless.
+// Draws a RenderFrame with OpenGL 3.3 core. Per frame: a shadow map of the
+// sun around the main camera, then every view into a 4x multisampled target
+// (resolved into the framebuffer bound when draw() is called): a sky
+// gradient, the opaque items batched by mesh, texture and lighting into
+// instanced draw calls, then the transparent items far to near. Lighting is
+// done in linear light (material colours are sRGB) with distance fog into the
+// horizon colour. Needs a current GL context; none of this runs headless.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,14 +23,34 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  /// Compiles the shader; false (and a logged error) when the context cannot.
+  /// Compiles the shaders; false (and a logged error) when the context cannot.
   bool init();
   /// Draws every view of the frame into the bound framebuffer of that size.
   void draw(const RenderFrame& frame, int framebufferWidth, int framebufferHeight);
   /// GL name of the texture of that name (a white one when it cannot load).
   unsigned texture(const std::string& name);
-  /// Draw calls issued by the last draw().
-  int drawCalls() const { return drawCalls_; }
+
+  /// What the last draw() cost.
+  struct Stats {
+    int drawCalls = 0;     ///< shadow pass, sky and scene draw calls
+    long triangles = 0;    ///< triangles submitted (instances counted)
+    int instances = 0;     ///< draw items drawn
+    double cpuMs = 0;      ///< wall time spent in draw() on the CPU
+  };
+  const Stats& stats() const { return stats_; }
+  int drawCalls() const { return stats_.drawCalls; }
+
+  /// Batching of items that share a mesh into instanced calls (on by
+  /// default); off, every item is its own call, for comparison.
+  bool batching = true;
+  /// Sun shadows (on by default).
+  bool shadows = true;
+  /// Samples of the multisampled target; 1 draws straight into the bound
+  /// framebuffer.
+  int msaaSamples = 4;
+  /// True when GL runs on the CPU (llvmpipe, softpipe, SwiftShader), where
+  /// every extra sample costs a full frame of shading (set by init()).
+  bool softwareRasterizer() const { return software_; }
 
   /// An offscreen colour + depth target (screen capture at a multiple of the
   /// window's resolution).
@@ -34,7 +58,7 @@ class GlRenderer {
     unsigned fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
   };
-  static Target makeTarget(int width, int height);
+  static Target makeTarget(int width, int height, int samples = 0);
   static void freeTarget(Target& t);
   /// RGBA pixels of the bound read framebuffer, rows top to bottom.
   static std::vector<unsigned char> readPixels(int width, int height);
@@ -44,19 +68,43 @@ class GlRenderer {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int indexCount = 0;
   };
+  struct Batch {
+    const DrawItem* first = nullptr;
+    size_t offset = 0;  // first instance row
+    int count = 0;
+  };
   const GpuMesh& upload(const Mesh& m);
   void fill(GpuMesh& g, const Mesh& m, bool dynamic);
-  void drawItem(const DrawItem& item, const CameraView& view, bool transient);
+  const GpuMesh& meshFor(const DrawItem& item);
+  void bindInstances(size_t firstRow);
+  size_t pushInstances(const std::vector<const DrawItem*>& items);
+  std::vector<Batch> batches(std::vector<const DrawItem*>& items) const;
+  void drawBatches(const std::vector<Batch>& bs, bool depthOnly);
+  void shadowPass(const RenderFrame& frame, const CameraView& view);
+  void drawSky(const CameraView& view);
+  void ensureTargets(int w, int h);
 
-  unsigned program_ = 0;
+  unsigned program_ = 0, depthProgram_ = 0, skyProgram_ = 0;
   unsigned white_ = 0;
+  unsigned instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;
+  std::vector<float> rows_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const Mesh*, bool> transient_;
   GpuMesh scratch_;  // frame-only meshes (line ribbons) stream through here
+  unsigned skyVao_ = 0;
   std::unordered_map<std::string, unsigned> textures_;
   struct Uniforms {
-    int mvp, model, normal, color, uvOffset, uvScale, unlit, tex, eye, fogColor, fogEnd, lightDir, lightColor;
+    int vp, unlit, tex, eye, fogColor, fogEnd, lightDir, lightColor, lightVp, shadowMap, shadowOn;
   } u_{};
-  int drawCalls_ = 0;
+  int depthVp_ = -1, skyInvVp_ = -1, skyHorizon_ = -1, skyZenith_ = -1;
+  unsigned shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 2048;
+  Mat4 lightVp_{1.f};
+  bool shadowReady_ = false;
+  Target msaa_;
+  Stats stats_;
+  bool software_ = false;
 };
 
 }  // namespace cb

@@ -18,6 +18,9 @@ class Mesh {
   std::vector<Vec3> vertices;
   std::vector<Vec3> normals;
   std::vector<Vec2> uv;
+  /// Per-vertex colour; alpha is the paint mask (1: tinted by the material
+  /// colour, 0: keeps this colour). Empty: white, fully tinted.
+  std::vector<Vec4> colors;
   std::vector<uint32_t> triangles;  ///< three indices per triangle
   Vec3 boundsMin{0, 0, 0};
   Vec3 boundsMax{0, 0, 0};

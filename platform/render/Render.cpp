@@ -4,9 +4,12 @@
 #include <cmath>
 #include <map>
 
+#include "platform/core/AssetPath.h"
 #include "platform/core/Describe.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GltfModel.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/MaterialCodec.h"
 
@@ -26,15 +29,20 @@ MaterialRef Material::load(const std::string& name) {
   auto m = std::make_shared<Material>();
   m->name = name;
   Engine* e = Engine::tryGet();
-  const auto file = (e ? e->assetsDir() : std::filesystem::path("assets")) / "materials" / (name + ".json");
-  std::ifstream in(file);
+  std::string why;
+  const auto file = assetFile(e ? e->assetsDir() : std::filesystem::path("assets"), "materials", name, ".json", why);
+  std::ifstream in;
+  if (!file.empty()) in.open(file);
   LoadContext ctx;
   ctx.file = file.string();
   try {
-    if (!in) throw LoadError(file.string() + ": material file not found");
+    if (file.empty()) throw LoadError(why);
+    std::error_code ec;
+    if (!in || std::filesystem::file_size(file, ec) > kMaxContentFileBytes)
+      throw LoadError(file.string() + ": material file not found or too large");
     readFields(recordInfo<Material>(), m.get(), json::parse(in), ctx);
   } catch (const std::exception& ex) {
-    spdlog::error("material '{}': {}", name, ex.what());
+    spdlog::error("material '{}': {}", clipText(name, 80), clipText(ex.what(), 400));
   }
   cache[name] = m;
   return m;
@@ -60,7 +68,7 @@ Material& MeshRenderer::material() {
 MeshRef MeshRenderer::sharedMesh() const {
   if (resolvedName_ == mesh) return resolved_;
   resolvedName_ = mesh;
-  resolved_ = Mesh::primitive(mesh);
+  resolved_ = isModelName(mesh) ? loadModelMesh(mesh) : Mesh::primitive(mesh);
   if (!resolved_ && !mesh.empty())
     spdlog::error("mesh renderer on {}: no mesh named '{}'", gameObject().path(), mesh);
   return resolved_;

@@ -22,6 +22,7 @@ struct DrawItem {
   Vec2 uvOffset{0, 0};
   Vec2 uvScale{1, 1};
   bool unlit = false;
+  bool castShadows = true;
 };
 
 struct CameraView {
@@ -32,6 +33,7 @@ struct CameraView {
   Color clearColor{0.53f, 0.72f, 0.92f, 1};
   bool clearDepthOnly = false;
   float fogEnd = 1000.f;  ///< metres where the sky colour takes over
+  bool perspective = true;
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;  ///< far to near
 };

@@ -67,6 +67,7 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
   out.clearColor = cam.backgroundColor;
   out.clearDepthOnly = cam.clearDepthOnly;
   out.fogEnd = cam.farClipPlane;
+  out.perspective = !cam.orthographic;
   const auto planes = frustumPlanes(out.projection * out.view);
 
   // Renderers hidden by their LOD group's choice for this camera.
@@ -114,7 +115,7 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
       mr->visibleThisFrame = true;
       const Material& mat = mr->sharedMaterial();
       DrawItem item{mesh.get(), g.transform().localToWorld(), mat.color, mat.mainTexture,
-                    mat.mainTextureOffset, mat.mainTextureScale, mat.unlit};
+                    mat.mainTextureOffset, mat.mainTextureScale, mat.unlit, mr->castShadows};
       (mat.color.a < 0.999f ? out.transparent : out.opaque).push_back(std::move(item));
     }
     for (auto* lr : g.GetComponents<LineRenderer>()) {
@@ -149,7 +150,7 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
         tex = lr->material->mainTexture;
       }
       DrawItem item{ribbon.get(), Mat4(1.f), c, tex, lr->material ? lr->material->mainTextureOffset : Vec2(0),
-                    Vec2(1), true};
+                    Vec2(1), true, false};
       (c.a < 0.999f ? out.transparent : out.opaque).push_back(std::move(item));
       frame_.frameMeshes.push_back(std::move(ribbon));
     }

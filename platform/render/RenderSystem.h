@@ -15,7 +15,7 @@ class MeshRenderer;
 
 class RenderSystem : public System {
  public:
-  int order() const override { return 100; }
+  int order() const override { return system_order::kRender; }
   void render() override;
   void endFrame() override;
 

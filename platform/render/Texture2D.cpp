@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/core/AssetPath.h"
 #include "platform/core/Engine.h"
 
 namespace cb {
@@ -27,7 +28,12 @@ TextureRef Texture2D::load(const std::string& name) {
   auto& c = cache();
   if (auto it = c.find(name); it != c.end()) return it->second;
   Engine* e = Engine::tryGet();
-  const auto file = (e ? e->assetsDir() : std::filesystem::path("assets")) / "textures" / (name + ".png");
+  std::string why;
+  const auto file = assetFile(e ? e->assetsDir() : std::filesystem::path("assets"), "textures", name, ".png", why);
+  if (file.empty()) {
+    spdlog::error("texture: {}", why);
+    return c[name] = nullptr;
+  }
   int w = 0, h = 0, n = 0;
   stbi_uc* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
   TextureRef tex;

@@ -205,6 +205,16 @@ void UiSystem::pointerEvents() {
       if (as(c)->handlesDrag()) dragging_ = pressed_;
     }
   }
+  // A finger or mouse that slides off the screen lets go of the button it
+  // held (a pedal must not stay pressed with the pointer outside the window);
+  // a scroll view being dragged keeps following it.
+  const bool offScreen = pos.x < 0 || pos.y < 0 || pos.x > static_cast<float>(Screen::width) ||
+                         pos.y > static_cast<float>(Screen::height);
+  if (held && !down && offScreen && pressed_ && !dragging_) {
+    if (Component* c = pressed_.get()) as(c)->pointerUp({pos, pressPos_, pos - lastPos_});
+    pressed_ = {};
+    dragging_ = {};
+  }
   if (held && !down && pos != lastPos_) {
     const PointerEvent e{pos, pressPos_, pos - lastPos_};
     if (!dragging_ && pressed_ && glm::length(pos - pressPos_) > dragThreshold)

@@ -23,7 +23,7 @@ class Component;
 
 class UiSystem : public System {
  public:
-  int order() const override { return 50; }
+  int order() const override { return system_order::kUi; }
   void uiPass() override;
   void render() override;
 

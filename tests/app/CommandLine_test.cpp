@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{"ScreenshotHeadless", {"--headless", "--screenshot", "a.png"}, "--screenshot: needs a window"},
         BadFlag{"AssetsMissing", {"--assets", "/nonexistent/citybus"}, "--assets: expected a folder"},
         BadFlag{"SceneEmpty", {"--scene", ""}, "--scene: expected a scene name"},
+        BadFlag{"AudioCaptureEmpty", {"--audio-capture", ""}, "--audio-capture: expected a WAV file name"},
+        BadFlag{"AudioCaptureNoFolder", {"--audio-capture", "/nonexistent/citybus/a.wav"}, "--audio-capture: no folder"},
         BadFlag{"UnknownFlag", {"--bogus"}, "--bogus"},
         BadFlag{"MissingValue", {"--seconds"}, "--seconds"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -158,6 +160,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, PadShaping,
                                            PadCase{1, 0.15f, 1, 1}, PadCase{-1, 0.15f, 1, -1},
                                            PadCase{0.575f, 0.15f, 1, 0.5f}, PadCase{0.5f, 0, 4, 1},
                                            PadCase{-0.2f, 0, 2, -0.4f}, PadCase{NAN, 0.1f, 1, 0}));
+
+TEST(PadAxes, PushingAStickForwardReadsPositiveAndRightReadsPositive) {
+  setGameConfig({});
+  EXPECT_GT(padAxisFromSdl(SDL_CONTROLLER_AXIS_LEFTY, -32768), 0.99f) << "stick forward: throttle";
+  EXPECT_LT(padAxisFromSdl(SDL_CONTROLLER_AXIS_LEFTY, 32767), -0.99f) << "stick back: brake";
+  EXPECT_GT(padAxisFromSdl(SDL_CONTROLLER_AXIS_LEFTX, 32767), 0.99f) << "stick right: steer right";
+  EXPECT_GT(padAxisFromSdl(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767), 0.99f) << "triggers unchanged";
+}
 
 }  // namespace
 }  // namespace cb::test

@@ -94,7 +94,7 @@ TEST_F(DesktopRun, ScreenshotShowsTheSceneAndItsUi) {
   };
   const Region regions[] = {
       // Widgets draw their exact colours.
-      {"play button", 920, 565, 960, 585, near(0x1f, 0xb3, 0x4a, 3), 800},
+      {"play button", 920, 565, 960, 585, near(0x15, 0x80, 0x3d, 3), 800},
       {"coin box", 30, 135, 50, 145, near(0xf5, 0xb7, 0x00, 3), 200},
       {"white PLAY label", 1000, 590, 1140, 640, near(255, 255, 255, 12), 150},
       {"white title", 500, 25, 780, 90, near(255, 255, 255, 12), 300},

@@ -1,6 +1,8 @@
 // The headless program: scene-change lines, determinism, a damaged save file.
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +10,7 @@
 #include "app/lib/AutopilotRun.h"
 #include "app/lib/HeadlessRunner.h"
 #include "platform/store/Prefs.h"
+#include "session/Scenes.h"
 
 namespace cb::test {
 namespace {
@@ -85,11 +88,50 @@ TEST_F(Headless, SecondsStopTheAutopilot) {
   EXPECT_LE(r.frames, 241);
 }
 
+// The splash's switch to a broken menu ends the run with a one-line reason and a failing exit code.
+TEST_F(Headless, ABrokenMenuReachedThroughTheSplashEndsTheRun) {
+  const fs::path assets = dir / "assets";
+  fs::create_directories(assets / "scenes");
+  fs::create_directories(assets / "prefabs" / "ads");
+  const fs::path shipped(std::getenv("CITYBUS_ASSETS"));
+  for (const char* f : {"scenes/splash.json", "scenes/build.json", "prefabs/ads/ad_controller.json"})
+    fs::copy_file(shipped / f, assets / f);
+  std::ofstream(assets / "scenes" / "menu.json") << R"({"objects": [{"name": "Title", "position": [1e999, 0, 0]}]})";
+  opt.assetsDir = assets;
+  opt.seconds = 30.0;
+  const std::string out = run();
+  EXPECT_EQ(code, 3) << out;
+  EXPECT_NE(out.find("[1.50s] scene 'menu' could not be loaded: "), std::string::npos) << out;
+  EXPECT_NE(out.find("number overflow"), std::string::npos) << out;
+  EXPECT_EQ(out.find("stopped after"), std::string::npos) << "the run went on:\n" << out;
+}
+
 TEST_F(Headless, UnknownStartSceneFailsClearly) {
   opt.scene = "Nowhere";
   const std::string out = run();
   EXPECT_EQ(code, 2);
   EXPECT_NE(out.find("Nowhere"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// A level started straight from the command line has the ad controller the
+// splash would have brought: the level's banner request reaches it.
+TEST_F(Headless, ALevelStartedDirectlyHasTheAdController) {
+  opt.scene = scenes::Career;
+  opt.seconds = 4.0;
+  selectCareerLevel(0);
+  const std::string out = run();
+  ASSERT_EQ(code, 0) << out;
+  spdlog::default_logger()->flush();
+  std::ifstream log(dir / "citybus.log");
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("Ads Type::  ..... showRTopBanner"), std::string::npos) << text.str();
 }
 
 }  // namespace

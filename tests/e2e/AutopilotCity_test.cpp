@@ -33,34 +33,33 @@ fs::path sourceAssets() {
   return env ? fs::path(env) : fs::path("assets");
 }
 
-/// The shipped career scene as the runs need it: the levels' rewards, and
-/// the level stop objects that carry no stop component (none may).
-struct Career {
-  std::vector<int> rewards;
-  std::vector<std::string> stopsWithout;
-};
+// Rewards of the levels, read from the scene; the level stop objects that
+// carry no stop component (none may).
+std::vector<int> g_rewards;
+std::vector<std::string> g_stopsWithout;
 
-const Career& career() {
-  static const Career c = [] {
-    Career c;
+/// The shipped assets, once their career scene has been read.
+fs::path shippedAssets() {
+  static const fs::path dir = [] {
     std::ifstream in(sourceAssets() / "scenes" / "Environment.json");
     const json scene = json::parse(in);
     std::function<void(const json&, const std::string&)> walk = [&](const json& o, const std::string& parent) {
       const std::string name = o.value("name", "");
       bool hasStop = o.contains("prefab");  // a stop prefab brings its own
-      for (const auto& comp : o.value("components", json::array())) {
-        if (comp.value("type", "") == "BusStop") hasStop = true;
-        if (comp.value("type", "") == "GameController" && c.rewards.empty())
-          for (const auto& lv : comp["fields"]["levels"]) c.rewards.push_back(lv.value("reward_", 0));
-      }
+      for (const auto& c : o.value("components", json::array()))
+        if (c.value("type", "") == "BusStop") hasStop = true;
+      // The level controller is a prefab; the scene sets its levels.
+      for (const auto& c : o.value("set", json::array()))
+        if (c.value("component", "") == "GameController" && c["fields"].contains("levels") && g_rewards.empty())
+          for (const auto& lv : c["fields"]["levels"]) g_rewards.push_back(lv.value("reward_", 0));
       if ((name == "PickUp" || name == "DropOff") && parent.rfind("Level_", 0) == 0 && !hasStop)
-        c.stopsWithout.push_back(parent + "/" + name);
+        g_stopsWithout.push_back(parent + "/" + name);
       for (const auto& ch : o.value("children", json::array())) walk(ch, name);
     };
     for (const auto& o : scene["objects"]) walk(o, "");
-    return c;
+    return sourceAssets();
   }();
-  return c;
+  return dir;
 }
 
 struct Played {
@@ -75,8 +74,9 @@ class AutopilotCity : public ::testing::Test {
  protected:
   void SetUp() override {
     // The shipped city must hold what these runs play: a missing piece fails.
-    ASSERT_EQ(career().rewards.size(), 15u) << "the career scene's level list";
-    ASSERT_TRUE(career().stopsWithout.empty()) << career().stopsWithout.front() << " carries no BusStop";
+    shippedAssets();
+    ASSERT_EQ(g_rewards.size(), 15u) << "the career scene's level list";
+    ASSERT_TRUE(g_stopsWithout.empty()) << g_stopsWithout.front() << " carries no BusStop";
     fresh();
   }
   /// A fresh store and session, as a new program start has.
@@ -101,7 +101,7 @@ class AutopilotCity : public ::testing::Test {
     std::ostringstream out;
     Autopilot pilot(cfg, &out);
     {
-      Engine engine(EngineConfig{sourceAssets()});
+      Engine engine(EngineConfig{shippedAssets()});
       engine.addSystem(&pilot);
       selectCareerLevel(first);
       const std::string err = engine.scenes().loadNow("Environment");
@@ -132,12 +132,18 @@ TEST_F(AutopilotCity, PlaysTheFirstThreeLevelsThroughTheirButtonsAndIsPaid) {
     EXPECT_EQ(r.level, i);
     EXPECT_TRUE(r.completed);
     EXPECT_EQ(r.penalties, 0);
-    ASSERT_GT(career().rewards.size(), size_t(i));
-    EXPECT_EQ(r.rewardPaid, career().rewards[i]);
-    balance += career().rewards[i];
-    EXPECT_EQ(r.coins, balance);
+    ASSERT_GT(g_rewards.size(), size_t(i));
+    EXPECT_EQ(r.rewardPaid, g_rewards[i]);
+    // Between levels the autopilot goes back through the menu and may buy a
+    // garage part: the next level starts from what is left, never from more.
+    const int before = r.coins - r.rewardPaid;
+    EXPECT_LE(before, balance);
+    EXPECT_GE(before, 0);
+    balance = r.coins;
   }
   EXPECT_EQ(store->getInt("Coins"), balance);
+  EXPECT_LT(balance, g_rewards[0] + g_rewards[1] + g_rewards[2]) << "a garage part was bought\n" << p.out;
+  EXPECT_NE(p.out.find("autopilot: garage: buying"), std::string::npos) << p.out;
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(store->getInt("Level" + std::to_string(n)), 1) << n;
   EXPECT_EQ(store->getInt("SelectedLevel"), 3);
   EXPECT_NE(p.out.find("autopilot: 3 of 3 levels completed"), std::string::npos) << p.out;

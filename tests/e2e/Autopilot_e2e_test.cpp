@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <sstream>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -88,8 +89,9 @@ const Career& career() {
     const nlohmann::json scene = nlohmann::json::parse(text, nullptr, false);
     if (scene.is_discarded()) return c;
     std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
-      for (const auto& comp : o.value("components", nlohmann::json::array())) {
-        const std::string type = comp.value("type", "");
+      // The level controller is a prefab; the scene sets its levels.
+      for (const auto& comp : o.value("set", nlohmann::json::array())) {
+        const std::string type = comp.value("component", "");
         if (type == "GameController" && c.reward.empty())
           for (const auto& lv : comp["fields"].value("levels", nlohmann::json::array())) {
             c.reward.push_back(lv.value("reward_", 0));
@@ -120,11 +122,15 @@ class AutopilotPlay : public ::testing::Test {
   /// Opens the settings file the run left (after the program has ended).
   std::unique_ptr<cb::SqliteStore> saved(const fs::path& d) { return cb::SqliteStore::open(d / "settings.db"); }
 
-  /// Every requested level completed without a penalty and was paid its reward.
-  void expectCleanCareer(const PlayRun& r, int first, int last) {
-    ASSERT_EQ(r.code, 0) << r.out;
-    ASSERT_EQ(r.levels.size(), size_t(last - first + 1)) << r.out;
-    int balance = 0;
+  /// Every requested level completed without a penalty and was paid its
+  /// reward; what the autopilot spent in the garage between levels is taken
+  /// off. Returns the coins spent.
+  int expectCleanCareer(const PlayRun& r, int first, int last) {
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.levels.size(), size_t(last - first + 1)) << r.out;
+    if (r.levels.size() != size_t(last - first + 1)) return 0;
+    const std::vector<int> spent = spentBeforeLevels(r.out);
+    int balance = 0, total = 0;
     for (int i = first; i <= last; ++i) {
       const LevelLine& l = r.levels[i - first];
       SCOPED_TRACE("level " + std::to_string(i));
@@ -132,10 +138,30 @@ class AutopilotPlay : public ::testing::Test {
       EXPECT_TRUE(l.completed);
       EXPECT_EQ(l.penalties, 0);
       EXPECT_EQ(l.reward, career().reward[i]);
-      balance += career().reward[i];
+      const int bought = size_t(i - first) < spent.size() ? spent[size_t(i - first)] : 0;
+      balance += career().reward[i] - bought;
+      total += bought;
       EXPECT_EQ(l.coins, balance);
       EXPECT_GT(l.seconds, 20.0);  // the boarding and alighting sequences alone take longer
     }
+    return total;
+  }
+
+  /// Coins the autopilot's garage purchases cost before each level line.
+  static std::vector<int> spentBeforeLevels(const std::string& out) {
+    std::vector<int> spent;
+    int pending = 0;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      const auto at = line.find(" for ");
+      if (line.rfind("autopilot: garage: buying", 0) == 0 && at != std::string::npos)
+        pending += std::stoi(line.substr(at + 5));
+      if (line.rfind("level ", 0) == 0) {
+        spent.push_back(pending);
+        pending = 0;
+      }
+    }
+    return spent;
   }
 
   fs::path dir;
@@ -147,17 +173,19 @@ class AutopilotPlay : public ::testing::Test {
 TEST_F(AutopilotPlay, PlainLaunchWithoutADisplayPlaysTheFirstThreeLevels) {
   const PlayRun r = play("", dir);
   EXPECT_EQ(r.out.rfind("no display found", 0), 0u) << r.out;
-  expectCleanCareer(r, 0, 2);
+  const int spent = expectCleanCareer(r, 0, 2);
+  EXPECT_GT(spent, 0) << "the autopilot buys a garage part with its first reward\n" << r.out;
   EXPECT_NE(r.out.find("autopilot: 3 of 3 levels completed"), std::string::npos) << r.out;
   auto store = saved(dir);
   ASSERT_TRUE(store);
-  EXPECT_EQ(store->getInt("Coins"), career().reward[0] + career().reward[1] + career().reward[2]);
+  EXPECT_EQ(store->getInt("Coins"), career().reward[0] + career().reward[1] + career().reward[2] - spent);
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(store->getInt("Level" + std::to_string(n)), 1) << "Level" << n;
   EXPECT_FALSE(store->hasKey("Level4"));
   EXPECT_EQ(store->getInt("SelectedLevel"), 3);
 
-  // Analytics: each level's start and completion, the game's own event names
-  // beside the standard ones, in play order.
+  // Analytics: the menu's steps, each level's start and completion, the
+  // game's own event names beside the standard ones, in play order. The first
+  // menu steps come before the readiness check and are dropped.
   std::ifstream events(dir / "analytics.jsonl");
   ASSERT_TRUE(events) << "no analytics file";
   std::vector<std::string> seen;
@@ -167,9 +195,14 @@ TEST_F(AutopilotPlay, PlainLaunchWithoutADisplayPlaysTheFirstThreeLevels) {
     if (e.at("params").contains("level")) name += "(" + std::to_string(e["params"]["level"].get<int>()) + ")";
     seen.push_back(name);
   }
-  const std::vector<std::string> firstLevel = {"LevelStart_0", "level_start(0)", "LevelComp_1", "level_end(0)"};
-  ASSERT_GE(seen.size(), firstLevel.size());
-  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 4), firstLevel);
+  // (How many of the first visit's menu events come after the readiness
+  // check depends on the analytics worker thread, so they are not counted.)
+  const std::vector<std::string> firstLevel = {"GamePlayStart", "LevelStart_0", "level_start(0)", "LevelComp_1",
+                                               "level_end(0)"};
+  EXPECT_NE(std::search(seen.begin(), seen.end(), firstLevel.begin(), firstLevel.end()), seen.end());
+  const std::vector<std::string> backInTheMenu = {"PlayMenu", "BusCustomization", "BusSelection", "CareerMode",
+                                                  "TouchMode", "GamePlayStart", "LevelStart_1"};
+  EXPECT_NE(std::search(seen.begin(), seen.end(), backInTheMenu.begin(), backInTheMenu.end()), seen.end());
   EXPECT_NE(std::find(seen.begin(), seen.end(), "LevelComp_3"), seen.end());
 }
 

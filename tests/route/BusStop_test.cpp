@@ -107,9 +107,11 @@ TEST_F(CareerStopTest, DrivingThroughBothStopsCompletesTheLevel) {
   ASSERT_TRUE(omni::can_drive) << "bus at z " << z();
   GameObject* leaver = obj("Level0/DropOff/Stopped/Leaver0");
   ASSERT_NE(leaver, nullptr);
+  EXPECT_FALSE(leaver->GetComponent<PassengerDrop>()->shown()) << "not drawn inside the bus";
   advance(17.9);  // 5 + 3 + 2 + 8 (bus 0), just short
   EXPECT_EQ(gc->Objectives_, 1);
   EXPECT_TRUE(leaver->GetComponent<PassengerDrop>()->drop1) << "walked out through the door";
+  EXPECT_TRUE(leaver->GetComponent<PassengerDrop>()->shown()) << "drawn from the door on";
   EXPECT_GT(leaver->transform().position().x, 2.f);
   advance(0.2);
   EXPECT_EQ(gc->Objectives_, 0);

@@ -8,7 +8,7 @@
 #include "platform/minimap/MiniMap.h"
 #include "platform/store/Prefs.h"
 #include "session/GameManager.h"
-#include "session/LevelPorts.h"
+#include "session/AdsPort.h"
 #include "tests/session/LevelFixture.h"
 
 namespace cb::test {

@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/minimap/MiniMap.h"
+#include "platform/render/Camera.h"
 #include "platform/store/Prefs.h"
 #include "session/GameController.h"
 #include "session/GameManager.h"
@@ -26,6 +27,16 @@ class EnvironmentScene : public EngineTest {
   ~EnvironmentScene() override {
     Input::reset();
     GameManager::Instance().resetForTests();
+  }
+  /// The full-screen camera drawn last: what the player sees.
+  static Camera* shownCamera() {
+    Camera* top = nullptr;
+    Engine::get().forEachObject([&](GameObject& g) {
+      Camera* c = g.GetComponent<Camera>();
+      if (!c || !c->isActiveAndEnabled() || c->rect.z < 1.f || c->rect.w < 1.f) return;
+      if (!top || c->depth > top->depth) top = c;
+    });
+    return top;
   }
   GameController* load() {
     const std::string err = engine->scenes().loadNow("Environment");
@@ -97,6 +108,36 @@ TEST_F(EnvironmentScene, FirstLevelIsLaidOutAndEndsWithTheCKey) {
   EXPECT_EQ(Prefs::GetInt("Level1"), 1);
   advance(1.0, 1.0 / 60.0);
   EXPECT_TRUE(gc->gamepopup.levelComplete->activeSelf());
+}
+
+// The camera button visibly changes the view three times round, and one of
+// the views is from the driver's seat: inside the bus's outline, at its front.
+TEST_F(EnvironmentScene, CameraButtonCyclesThreeViewsOneFromTheDriversSeat) {
+  GameController* gc = load();
+  ASSERT_NE(gc, nullptr);
+  advance(6.0, 1.0 / 60.0);
+  GameObject* bus = gc->buses_[0].get();
+  auto local = [&](Camera* c) { return bus->transform().InverseTransformPoint(c->transform().position()); };
+  std::vector<Camera*> seen;
+  for (int press = 0; press <= 3; ++press) {
+    Camera* c = shownCamera();
+    ASSERT_NE(c, nullptr);
+    seen.push_back(c);
+    gc->CameraSwitch();
+    frames(1, 1.0 / 60.0);
+  }
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_NE(seen[1], seen[2]);
+  EXPECT_NE(seen[2], seen[0]);
+  EXPECT_EQ(seen[3], seen[0]) << "the fourth press comes back to the first view";
+  int seat = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 p = local(seen[i]);
+    if (std::fabs(p.x) < 1.3f && p.y > 1.f && p.y < 3.f && p.z > 3.f && p.z < 6.f) ++seat;
+  }
+  EXPECT_EQ(seat, 1) << "exactly one view is the driver's seat";
+  EXPECT_TRUE(gc->cameraObjs.rccCamera->activeSelf()) << "the chase rig is the first view";
+  EXPECT_EQ(&seen[0]->gameObject(), gc->cameraObjs.rccCamera.get());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "platform/store/Prefs.h"
 #include "platform/ui/Text.h"
 #include "session/GameManager.h"
-#include "session/LevelPorts.h"
+#include "session/AdsPort.h"
 #include "tests/session/LevelFixture.h"
 
 namespace cb::test {

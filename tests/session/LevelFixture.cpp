@@ -9,7 +9,8 @@
 #include "platform/minimap/MiniMap.h"
 #include "platform/ui/Text.h"
 #include "session/GameManager.h"
-#include "session/LevelPorts.h"
+#include "session/AdsPort.h"
+#include "session/RoutePort.h"
 
 namespace cb::test {
 namespace {
@@ -37,7 +38,8 @@ LevelTest::LevelTest() {
     write(dir_ / "scenes" / (std::string(s) + ".json"), R"({"objects": []})");
   engine.reset();
   engine = std::make_unique<Engine>(EngineConfig{dir_});
-  LevelPorts::get() = {};
+  AdsPort::install(nullptr);
+  RoutePort::install(nullptr);
   engine->scenes().loadNow("Environment");
   engine->scenes().onSceneLoaded.push_back([this](const std::string& name) {
     loadedScenes.push_back(name);
@@ -46,7 +48,8 @@ LevelTest::LevelTest() {
 }
 
 LevelTest::~LevelTest() {
-  LevelPorts::get() = {};
+  AdsPort::install(nullptr);
+  RoutePort::install(nullptr);
   engine.reset();
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
@@ -56,17 +59,10 @@ double LevelTest::now() const { return engine->clock().unscaledTime; }
 
 void LevelTest::installAds(bool ready) {
   interReady = ready;
-  AdsPort& a = LevelPorts::get().ads;
-  a.exists = [] { return true; };
-  a.ShowAds = [this](int t) { ads.push_back({t, now()}); };
-  a.IsInterAvailable = [this] { return interReady; };
-  a.CustomEvent = [this](const std::string& e) { events.push_back(e); };
-  a.LevelStart = [this](int n) { events.push_back("start " + std::to_string(n)); };
-  a.LevelEnd = [this](int n) { events.push_back("end " + std::to_string(n)); };
-  a.LevelUp = [this](int n) { events.push_back("up " + std::to_string(n)); };
+  AdsPort::install(&fakeAds_);
 }
 
-std::vector<double> LevelTest::adCalls(int type, double since) const {
+std::vector<double> LevelTest::adCalls(AdsType type, double since) const {
   std::vector<double> out;
   for (const AdCall& c : ads)
     if (c.type == type && c.when >= since - 1e-9) out.push_back(c.when);

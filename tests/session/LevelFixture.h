@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "session/AdsPort.h"
 #include "session/GameController.h"
 #include "tests/support/EngineFixture.h"
 
 namespace cb::test {
 
 struct AdCall {
-  int type;       ///< AdsType value
+  AdsType type;
   double when;    ///< real seconds
 };
 
@@ -38,7 +39,7 @@ class LevelTest : public EngineTest {
   void installAds(bool interReady);
   double now() const;
   /// Requests of one AdsType value made at or after `since`.
-  std::vector<double> adCalls(int type, double since = 0) const;
+  std::vector<double> adCalls(AdsType type, double since = 0) const;
   int count(const std::string& event) const;
 
   GameController* gc = nullptr;
@@ -58,6 +59,23 @@ class LevelTest : public EngineTest {
   bool interReady = false;
 
  private:
+  /// The fake ad controller: records what the level asks of it.
+  class FakeAds final : public AdsPort {
+   public:
+    explicit FakeAds(LevelTest& t) : t_(t) {}
+    bool exists() const override { return true; }
+    void ShowAds(AdsType type) override { t_.ads.push_back({type, t_.now()}); }
+    bool IsInterAvailable() const override { return t_.interReady; }
+    void CustomEvent(const std::string& e) override { t_.events.push_back(e); }
+    void LevelStart(int n) override { t_.events.push_back("start " + std::to_string(n)); }
+    void LevelEnd(int n) override { t_.events.push_back("end " + std::to_string(n)); }
+    void LevelUp(int n) override { t_.events.push_back("up " + std::to_string(n)); }
+
+   private:
+    LevelTest& t_;
+  };
+  FakeAds fakeAds_{*this};
+
   std::filesystem::path dir_;
 };
 

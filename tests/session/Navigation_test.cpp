@@ -7,12 +7,12 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "session/GameManager.h"
-#include "session/LevelPorts.h"
+#include "session/AdsPort.h"
 #include "tests/session/LevelFixture.h"
 
 namespace cb::test {
 namespace {
-using namespace ads_cmd;
+using enum AdsType;
 
 class NavigationTest : public LevelTest {
  protected:
@@ -78,7 +78,7 @@ TEST_F(NavigationTest, ResumeWithoutAnInterstitialHoldsTheBusForEightTenths) {
     engine->scenes().loadNow("Environment");
     levelObjs.clear();
     buses.clear();
-    LevelPorts::get() = {};
+    AdsPort::install(nullptr);
     if (adController) installAds(false);
     play();
     auto* body = buses[0]->AddComponent<Rigidbody>();

@@ -3,12 +3,16 @@
 #include "app/lib/Registration.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/store/Prefs.h"
+#include "remote/RemoteLinkSettings.h"
 
 namespace cb::test {
 
 EngineTest::EngineTest() {
   registerAllTypes();
   resetAllState();
+  // A level in viewer mode opens the remote link: tests keep it on loopback.
+  RemoteLinkSettings::current().listenAddress = "127.0.0.1";
+  RemoteLinkSettings::current().announceAddress = "127.0.0.1";
   Prefs::install(&store);
   engine = std::make_unique<Engine>();
 }

@@ -108,7 +108,7 @@ class BusRulesTest : public EngineTest {
       dir_ = fs::temp_directory_path() / ("citybus_bus_rules_" + std::to_string(::getpid()));
       fs::create_directories(dir_ / "scenes");
       std::ofstream(dir_ / "scenes" / "build.json") << R"(["Environment", "menu"])";
-      for (const char* d : {"prefabs", "sounds", "materials", "textures"})
+      for (const char* d : {"prefabs", "sounds", "materials", "textures", "models"})
         if (fs::exists(real / d)) fs::create_directory_symlink(real / d, dir_ / d);
     }
     std::ofstream(dir_ / "scenes" / (std::string(scene) + ".json"))

@@ -6,10 +6,13 @@ guidance line), a pick-up and a drop-off stop per level with their
 passengers, traffic lights at the junctions of the signal levels' routes,
 looping traffic, a few free-running cars, pedestrians, a simple-stop bonus
 route, the three buses with their front sensor and guidance line, cameras,
-the minimap, the level controller with its 15 levels, the cockpit and the HUD
-panels. Also writes the short level sounds and the passengers' clothing
+the minimap, and the level controller and HUD prefabs (assets/prefabs/level)
+placed with the 15 levels and the scene's own objects. Also writes the short level sounds and the passengers' clothing
 textures it names when they are missing. Run: tools/citygen/citygen.py [--check]"""
 import argparse, collections, json, math, os, random, struct, sys, zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import surfaces  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -39,11 +42,27 @@ def comp(t, **fields):
     return {"type": t, "fields": fields}
 
 
-def box(name, center, size, color, collider=False, mesh="box", unlit=False, rot=None, active=True):
-    comps = [comp("MeshRenderer", mesh=mesh, materials=[{"color": color, "unlit": unlit}])]
+def box(name, center, size, color, collider=False, mesh="box", unlit=False, rot=None, active=True, tex=None,
+        tiles=None, shadows=True):
+    m = {"color": color, "unlit": unlit}
+    if tex:
+        m["mainTexture"] = tex
+        m["mainTextureScale"] = r3(tiles or (1, 1))
+    fields = dict(mesh=mesh, materials=[m])
+    if not shadows:
+        fields["castShadows"] = False
+    comps = [comp("MeshRenderer", **fields)]
     if collider:
         comps.append(comp("BoxCollider", size=[1, 1, 1]))
     return obj(name, pos=center, rot=rot, scale=size, comps=comps, active=active)
+
+
+# Traffic: the four car prefabs in turn, in colours no bus wears.
+CAR_SHAPES = ["janta_car", "janta_car_saloon", "janta_car_van", "janta_car_taxi"]
+CAR_COLOURS = ["#c0392b", "#2c3e50", "#ecf0f1", "#7f8c8d", "#6c3483", "#154360", "#d35400", "#a04000"]
+
+# Façades of the low buildings (tools/citygen/surfaces.py draws them).
+FACADES = ["facade_flats", "facade_brick", "facade_office"]
 
 
 # City --------------------------------------------------------------------------
@@ -88,17 +107,20 @@ class City:
 
     def ground(self):
         w, h = self.cols * self.pitch, self.rows * self.pitch
-        out = [box("Ground", (w / 2, -0.5, h / 2), (w + 400, 1, h + 400), "#5d8a4a", collider=True)]
+        out = [box("Ground", (w / 2, -0.5, h / 2), (w + 400, 1, h + 400), "#ffffff", collider=True, tex="grass",
+                   tiles=((w + 400) / 6, (h + 400) / 6))]
         full_w, full_h = w + self.road, h + self.road
         # The road tops are the guidance line's navigation mesh; their colliders
         # give the line's ground probe the road's height.
         roads = []
         for j in range(self.rows + 1):
             z = j * self.pitch
-            roads.append(box(f"RoadEW_{j}", (w / 2, 0.01, z), (full_w, 0.02, self.road), "#3a3b3f", collider=True))
+            roads.append(box(f"RoadEW_{j}", (w / 2, 0.01, z), (full_w, 0.02, self.road), "#8a8c90", collider=True,
+                             tex="asphalt", tiles=(full_w / 7, self.road / 7), shadows=False))
         for i in range(self.cols + 1):
             x = i * self.pitch
-            roads.append(box(f"RoadNS_{i}", (x, 0.012, h / 2), (self.road, 0.02, full_h), "#3a3b3f", collider=True))
+            roads.append(box(f"RoadNS_{i}", (x, 0.012, h / 2), (self.road, 0.02, full_h), "#8a8c90", collider=True,
+                             tex="asphalt", tiles=(self.road / 7, full_h / 7), shadows=False))
         out.append(obj("Roads", comps=[comp("NavMeshSurface", cellSize=0.5, agentRadius=1.0, agentHeight=2.0)],
                        children=roads))
         # Lane dashes along every segment, kept clear of the junctions.
@@ -114,16 +136,33 @@ class City:
                         along, across = s * self.pitch + half + 4 + 8 * k, r * self.pitch
                         pos, size = (((along, 0.025, across), (3, 0.01, 0.25)) if axis == "h" else
                                      ((across, 0.025, along), (0.25, 0.01, 3)))
-                        dashes.append(box(f"Dash_{axis}{i}_{j}_{k}", pos, size, "#f2f2f2", unlit=True))
-        # Zebra crossings at each junction's four mouths.
+                        dashes.append(box(f"Dash_{axis}{i}_{j}_{k}", pos, size, "#f2f2f2", unlit=True, shadows=False))
+        # Zebra crossings at each junction's four mouths: striped slabs (the
+        # stripes are the texture, one stripe pair every 1.2 m across the road).
+        signals = set(self.signal_junctions())
         for i in range(self.cols + 1):
             for j in range(self.rows + 1):
                 x, z = self.node(i, j)
                 for dx, dz in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                     cx, cz = x + dx * (self.road / 2 + 1.2), z + dz * (self.road / 2 + 1.2)
                     if not (0 <= cx <= w and 0 <= cz <= h): continue
-                    size = (1.6, 0.01, self.road * 0.8) if dx else (self.road * 0.8, 0.01, 1.6)
-                    dashes.append(box(f"Crossing_{i}_{j}_{dx}{dz}", (cx, 0.026, cz), size, "#d8d8d8", unlit=True))
+                    across = self.road * 0.8
+                    size = (1.6, 0.01, across) if dx else (across, 0.01, 1.6)
+                    tiles = (1, across / 1.2) if dx else (across / 1.2, 1)
+                    # The stripes run along the traffic: across v on east-west
+                    # mouths, across u on north-south ones.
+                    dashes.append(box(f"Crossing_{i}_{j}_{dx}{dz}", (cx, 0.026, cz), size, "#ffffff",
+                                      tex="zebra_v" if dx else "zebra",
+                                      tiles=tiles, shadows=False))
+                    if (i, j) in signals:
+                        # The stop line across the lane that arrives here.
+                        back = self.road / 2 + 2.4
+                        rx, rz = -dz, dx  # right of the arriving traffic (heading -dx, -dz)
+                        sx = x + dx * back + rx * self.road / 4
+                        sz = z + dz * back + rz * self.road / 4
+                        ssize = (0.4, 0.01, self.road / 2 - 0.6) if dx else (self.road / 2 - 0.6, 0.01, 0.4)
+                        dashes.append(box(f"StopLine_{i}_{j}_{dx}{dz}", (sx, 0.027, sz), ssize, "#f2f2f2", unlit=True,
+                                          shadows=False))
         out.append(obj("LaneMarks", children=dashes))
         return out
 
@@ -133,20 +172,28 @@ class City:
         for i in range(self.cols):
             for j in range(self.rows):
                 cx, cz = (i + 0.5) * self.pitch, (j + 0.5) * self.pitch
-                kids = [box("Pavement", (0, 0.075, 0), (self.block, 0.15, self.block), "#b5b5b0", collider=True)]
+                kids = [box("Pavement", (0, 0.075, 0), (self.block, 0.15, self.block), "#ffffff", collider=True,
+                            tex="paving", tiles=(self.block / 2, self.block / 2), shadows=False)]
                 # Kerbs: a low rim along the road edges.
                 e = self.block / 2
                 for n, (px, pz, sx, sz) in enumerate(((0, e, self.block, 0.3), (0, -e, self.block, 0.3), (e, 0, 0.3, self.block), (-e, 0, 0.3, self.block))):
-                    kids.append(box(f"Kerb_{n}", (px, 0.12, pz), (sx, 0.24, sz), "#dcdcd6", collider=True))
+                    kids.append(box(f"Kerb_{n}", (px, 0.12, pz), (sx, 0.24, sz), "#dcdcd6", collider=True, shadows=False))
+                # Street lamps along every kerb, their arms over the road.
+                for n, (yaw, ax, az) in enumerate(((0, 0, 1), (180, 0, -1), (90, 1, 0), (270, -1, 0))):
+                    for t in (-self.block / 4, self.block / 4):
+                        lx = ax * (e - 0.6) + (t if az else 0)
+                        lz = az * (e - 0.6) + (t if ax else 0)
+                        kids.append(obj(f"Lamp_{n}_{int(t > 0)}", pos=(lx, 0.15, lz), rot=(0, yaw, 0), comps=[
+                            comp("MeshRenderer", mesh="props.gltf#lamp", materials=[{"color": "#ffffff"}])]))
                 inner = self.block - 2 * self.pav
                 park = self.rng.random() < 0.18
                 if park:
                     kids.append(box("Lawn", (0, 0.16, 0), (inner, 0.02, inner), "#4f8f3a"))
                     for t in range(6):
                         tx, tz = self.rng.uniform(-inner / 2 + 4, inner / 2 - 4), self.rng.uniform(-inner / 2 + 4, inner / 2 - 4)
-                        kids.append(obj(f"Tree_{t}", pos=(tx, 0, tz), children=[
-                            box("Trunk", (0, 2, 0), (0.6, 4, 0.6), "#6b4f34", mesh="cylinder", collider=True),
-                            box("Crown", (0, 5.5, 0), (4.5, 4.5, 4.5), "#2f6b2a", mesh="sphere")]))
+                        kids.append(obj(f"Tree_{t}", pos=(tx, 0.15, tz), rot=(0, (t * 67) % 360, 0), comps=[
+                            comp("MeshRenderer", mesh="props.gltf#tree", materials=[{"color": "#ffffff"}]),
+                            comp("BoxCollider", center=[0, 1.5, 0], size=[0.5, 3, 0.5])]))
                 else:
                     lot = inner / 2
                     for a in (-1, 1):
@@ -155,8 +202,16 @@ class City:
                             hgt = self.rng.choice([8, 12, 16, 22, 30, 42])
                             sx, sz = lot - self.rng.uniform(2, 6), lot - self.rng.uniform(2, 6)
                             col = self.rng.choice(palette)
-                            kids.append(box(f"Building_{a}{b}", (a * lot / 2, hgt / 2 + 0.15, b * lot / 2), (sx, hgt, sz), col, collider=True))
-                            kids.append(box(f"Roof_{a}{b}", (a * lot / 2, hgt + 0.3, b * lot / 2), (sx * 0.9, 0.3, sz * 0.9), "#555a60"))
+                            # Façade by height: flats and brick terraces low,
+                            # offices in glass higher up; every one has shops.
+                            face = FACADES[(i * 7 + j * 3 + a + 2 * b + hgt) % 3] if hgt < 20 else "facade_office"
+                            bays = max(1, round(max(sx, sz) / 4))
+                            bx, bz = a * lot / 2, b * lot / 2
+                            kids.append(box(f"Building_{a}{b}", (bx, hgt / 2 + 0.15, bz), (sx, hgt, sz), col, collider=True,
+                                            tex=face, tiles=(bays, hgt / 3.2)))
+                            kids.append(box(f"Shops_{a}{b}", (bx, 2.15, bz), (sx + 0.3, 4, sz + 0.3), "#ffffff", tex="shopfront",
+                                            tiles=(max(1, round(max(sx, sz) / 5)), 1)))
+                            kids.append(box(f"Roof_{a}{b}", (bx, hgt + 0.3, bz), (sx * 0.9, 0.3, sz * 0.9), "#555a60"))
                 out.append(obj(f"Block_{i}_{j}", pos=(cx, 0, cz), children=kids))
         return [obj("Blocks", children=out)]
 
@@ -182,7 +237,7 @@ class City:
                                "position": r3((kerb + 1.1 + 0.4 * (k % 2), -1.35, -2.0 + 2.2 * k)),
                                "rotation": [0, -90, 0]})
             sets.append({"component": "BusStop", "fields": {"passenger": [f"{path}/Rider{k}" for k in range(3)],
-                                                            "clips": ["stop_arrive", "bus_door_close"]}})
+                                                            "clips": ["stop_announce", "bus_door_close"]}})
             inst = {"prefab": "route/pickup_stop", "name": name, "position": r3((x, 1.5, z)),
                     "rotation": [0, yaw, 0], "set": sets, "children": riders}
         else:
@@ -193,7 +248,7 @@ class City:
             sets.append({"path": "Stopped", "children": leavers})
             sets.append({"component": "BusStop", "fields": {
                 "passengerDrop": [f"{path}/Stopped/Leaver{k}" for k in range(2)],
-                "clips": ["stop_arrive", "bus_door_close"]}})
+                "clips": ["stop_announce", "bus_door_close"]}})
             inst = {"prefab": "route/dropoff_stop", "name": name, "position": r3((x, 1.5, z)),
                     "rotation": [0, yaw, 0], "active": False, "set": sets}
         return inst
@@ -308,18 +363,24 @@ class City:
                 loops.append(obj(loop, children=[obj(f"P{q}", pos=(x, 0, z)) for q, (x, z) in enumerate(mine)]))
                 (ax, az), (bx, bz) = pts[k], mine[0]
                 yaw = math.degrees(math.atan2(bx - ax, bz - az))
-                cars.append({"prefab": "route/janta_car", "name": f"janta_car_{len(cars)}",
-                             "position": r3((ax, 0, az)), "rotation": [0, round(yaw, 3), 0],
-                             "set": [{"component": "janta_car", "fields": {
-                                 "waypoint_parent": f"Traffic/Loops/{loop}", "loop": True,
-                                 "speed": 12.0, "horn": f"horn_{len(cars) % 5}"}}]})
+                n = len(cars)
+                shape = CAR_SHAPES[n % len(CAR_SHAPES)]
+                sets = [{"component": "janta_car", "fields": {
+                    "waypoint_parent": f"Traffic/Loops/{loop}", "loop": True,
+                    "speed": 12.0, "horn": f"horn_{n % 5}"}}]
+                if shape != "janta_car_taxi":  # taxis keep their livery
+                    sets.append({"path": "Car_Body", "component": "MeshRenderer", "fields": {
+                        "materials": [{"color": CAR_COLOURS[(n * 3) % len(CAR_COLOURS)]}]}})
+                cars.append({"prefab": f"route/{shape}", "name": f"janta_car_{n}",
+                             "position": r3((ax, 0, az)), "rotation": [0, round(yaw, 3), 0], "set": sets})
         w = self.cols * self.pitch
         ai = []
         for k in range(3):
             name = f"ai_car_{k}"
             wheels, models = [], []
             for q, (wx, wz) in enumerate(((-0.85, 1.3), (0.85, 1.3), (-0.85, -1.3), (0.85, -1.3))):
-                models.append(box(f"Tyre{q}", (wx, -0.45, wz), (0.25, 0.7, 0.7), "#1a1a1a", mesh="cylinder", rot=(0, 0, 90)))
+                models.append(obj(f"Tyre{q}", pos=(wx, -0.45, wz), comps=[comp(
+                    "MeshRenderer", mesh="car_saloon.gltf#wheel", materials=[{"color": "#1a1a1a"}])]))
                 wheels.append(obj(f"Wheel{q}", pos=(wx, -0.3, wz), comps=[comp(
                     "WheelCollider", radius=0.35, suspensionDistance=0.25, wheelModel=f"Traffic/{name}/Tyre{q}")]))
             ai.append(obj(name, pos=(w + 60 + 25 * k, 1.0, 40 + 60 * k), rot=(0, 180, 0), tag="TrafficCar", comps=[
@@ -327,8 +388,11 @@ class City:
                 comp("ai_car", temp_speed=150.0, steer=-12.0 - 4 * k,
                      wheels=[f"Traffic/{name}/Tyre{q}" for q in range(4)],
                      wheel_colliders=[f"Traffic/{name}/Wheel{q}" for q in range(4)])],
-                children=[obj("Car_Body", tag="TrafficCar", pos=(0, 0.2, 0), scale=(1.8, 1.0, 4.2), comps=[
-                    comp("BoxCollider"), comp("MeshRenderer", mesh="box", materials=[{"color": ["#c0392b", "#2980b9", "#8e44ad"][k]}])])]
+                # The saloon model stands on its wheels, 0.68 below the body's origin.
+                children=[obj("Car_Body", tag="TrafficCar", pos=(0, -0.68, 0), comps=[
+                    comp("BoxCollider", center=[0, 0.85, 0], size=[1.78, 1.14, 4.5]),
+                    comp("MeshRenderer", mesh="car_saloon.gltf#body",
+                         materials=[{"color": ["#7f8c8d", "#154360", "#6c3483"][k]}])])]
                 + wheels + models))
         peds = []
         for bj in range(self.rows):
@@ -379,222 +443,41 @@ class City:
         return [obj("Levels", children=objs)], defs
 
 
-# HUD -------------------------------------------------------------------------------
-def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
-    return comp("RectTransform", anchorMin=list(amin), anchorMax=list(amax), pivot=list(pivot),
-                anchoredPosition=list(pos), sizeDelta=list(size))
+# The level's user interface -----------------------------------------------------
+# The HUD, its panels and the level controller are prefabs shared by the level
+# scenes (assets/prefabs/level/make_level_ui.py writes them); the career scene
+# places them and sets what is its own: the levels, buses, cameras and minimap.
+BUSES = [f"Bus_{b}" for b in range(3)]
 
 
-def at(ax, ay, x, y, w, h):
-    """An element of w x h reference pixels, anchored at (ax, ay) of its parent, offset (x, y)."""
-    return rect((ax, ay), (ax, ay), (x, y), (w, h))
+def level_controller(levels):
+    return {"prefab": "level/controller", "set": [{"component": GC, "fields": {
+        "levels": levels,
+        "buses_": BUSES,
+        "cameraObjs": {"VRcamera": "VRCamera", "VRcamPos": [f"{b}/VRMount" for b in BUSES], "rccCamera": "RCCCamera"},
+        "gameObjs": {"miniMap_": "MiniMap/MiniMapCanvas"}}}]}
 
 
-FULL = rect((0, 0), (1, 1))
-
-
-def ui(name, r, comps=(), children=(), active=True):
-    return obj(name, comps=[r] + list(comps), children=list(children) or None, active=active)
-
-
-def image(color, raycast=False):
-    return comp("Image", color=color, raycastTarget=raycast)
-
-
-def label(name, r, text, size=28, color="#ffffff", align=4, bold=False):
-    return ui(name, r, [comp("Text", text=text, fontSize=size, color=color, alignment=align, bold=bold)])
-
-
-def bind(target, component, method, arg=None, dynamic=False):
-    b = {"target": target, "component": component, "method": method}
-    if arg is not None: b["arg"] = arg
-    if dynamic: b["dynamic"] = True
-    return b
-
-
-def button(name, r, text, click=(), down=(), up=(), color="#2b6cb0", children=(), extra=(), size=24, active=True):
-    fields = {}
-    if click: fields["onClick"] = list(click)
-    if down: fields["onPointerDown"] = list(down)
-    if up: fields["onPointerUp"] = list(up)
-    kids = list(children)
-    if text: kids.append(label("Label", FULL, text, size=size, bold=True))
-    return ui(name, r, [image(color, True), {"type": "Button", "fields": fields}] + list(extra), kids, active)
-
-
-def gc_btn(method, arg=None):
-    return bind(GC, GC, method, arg)
-
-
-def panel(name, title, children, color="#000000c0", active=False):
-    box_ = ui("Box", at(0.5, 0.5, 0, 0, 620, 420), [image("#1e2a3aee")],
-              [label("Title", at(0.5, 1, 0, -50, 600, 60), title, 40, "#ffd34d", bold=True)] + children)
-    return ui(name, FULL, [image(color, True)], [box_], active)
-
-
-def hud():
-    ctl = "HUD/Controls"
-    cockpit = "HUD/RCC Customized Control"
-    def cc(method, arg=None): return bind(cockpit, CC, method, arg)
-    def pedal(name, pos, text, kind, down, up, active=True):
-        extra = [comp("CarTouchButton", kind=kind)] if kind is not None else []
-        d = ([bind(f"{ctl}/{name}", "CarTouchButton", "PointerDown")] if kind is not None else []) + down
-        u = ([bind(f"{ctl}/{name}", "CarTouchButton", "PointerUp")] if kind is not None else []) + up
-        return button(name, at(*pos, 130, 170), "", down=d, up=u, color="#00000000", extra=extra, active=active, children=[
-            ui("Pressed", FULL, [image("#7fe07f")], [label("L", FULL, text, 26, "#102010", bold=True)], active=False),
-            ui("Unpressed", FULL, [image("#3c8f3c")], [label("L", FULL, text, 26, bold=True)])])
-    gear_marks = []
-    for k, g in enumerate("DNR"):
-        gear_marks.append(ui(f"Gear{g}", at(1, 0, -250, 350 - 50 * k, 44, 44), [], [
-            ui("Selected", FULL, [image("#00ff0a")], [label("L", FULL, g, 26, "#000000", bold=True)], active=(k == 0)),
-            ui("UnSelected", FULL, [image("#33415c")], [label("L", FULL, g, 26, bold=True)], active=(k != 0))]))
-    controls = ui("Controls", FULL, [], [
-        pedal("Race", (1, 0, -90, 110), "GO", 0, [cc("RaceClickEngineStart"), cc("RacePresed")], [cc("RaceUnPresed")]),
-        pedal("DummyRace", (1, 0, -90, 110), "N", None, [cc("dumRacePresed")], [cc("dumRaceUnPresed")], active=False),
-        pedal("Brake", (1, 0, -230, 110), "BRAKE", 1, [cc("brakePressed"), cc("backBtnDown")], [cc("brakeUnPressed"), cc("backBtnUp")]),
-        button("Left", at(0, 0, 90, 100, 120, 120), "<", down=[bind(f"{ctl}/Left", "CarTouchButton", "PointerDown")],
-               up=[bind(f"{ctl}/Left", "CarTouchButton", "PointerUp")], extra=[comp("CarTouchButton", kind=2)], size=48),
-        button("Right", at(0, 0, 230, 100, 120, 120), ">", down=[bind(f"{ctl}/Right", "CarTouchButton", "PointerDown")],
-               up=[bind(f"{ctl}/Right", "CarTouchButton", "PointerUp")], extra=[comp("CarTouchButton", kind=3)], size=48),
-        button("HandBrake", at(0, 0, 370, 80, 110, 80), "P", down=[bind(f"{ctl}/HandBrake", "CarTouchButton", "PointerDown"), cc("handBrakeDown")],
-               up=[bind(f"{ctl}/HandBrake", "CarTouchButton", "PointerUp"), cc("handBrakeUp")], extra=[comp("CarTouchButton", kind=4)], color="#aa3333", size=36),
-        ui("GearScroll", at(1, 0, -300, 300, 40, 150), [image("#22262e", True), comp("Scrollbar", direction=3, size=0.34, numberOfSteps=3,
-           handleRect=f"{ctl}/GearScroll/Handle", onValueChanged=[bind(cockpit, CC, "GearSwitch", dynamic=True)])],
-           [ui("Handle", at(0.5, 1, 0, -27, 40, 54), [image("#e0e0e0")])]),
-        *gear_marks,
-        button("ForwardGearBtn", at(1, 0, -370, 330, 60, 50), "D", click=[cc("gearDown")], color="#333355"),
-        button("ReverseGearBtn", at(1, 0, -370, 270, 60, 50), "R", click=[cc("gearup")], color="#333355"),
-        ui("ForwardGear", at(1, 0, -412, 330, 14, 14), [image("#00ff0a")]),
-        ui("ReverceGear", at(1, 0, -412, 270, 14, 14), [image("#ff3b30")], active=False),
-        button("EngineButton", at(1, 0, -370, 90, 100, 100), "", click=[cc("engineStartStop"), cc("GamePlayBtnSound", 0)], color="#333a44",
-               children=[ui("EngineOnOff", FULL, [], [
-                   dict(label("Starting", FULL, "STARTING", 18, "#ffd34d", bold=True), active=False),
-                   label("Waiting", FULL, "ENGINE", 20, "#ff6b6b", bold=True)])]),
-        label("DnrHint", at(0.5, 0, 0, 250, 700, 40), "Start the engine, then drive to the blue stop", 24, "#ffe680"),
-        button("IndicatorLeft", at(0.5, 0, -250, 40, 70, 50), "", click=[cc("IndicatorOnOff", 1), cc("GamePlayBtnSound", 1)], color="#00000000",
-               children=[ui("Off", FULL, [image("#444444")], [label("L", FULL, "<<", 24)]), ui("On", FULL, [image("#ffb300")], [label("L", FULL, "<<", 24, "#000000")], active=False)]),
-        button("IndicatorRight", at(0.5, 0, 170, 40, 70, 50), "", click=[cc("IndicatorOnOff", 2), cc("GamePlayBtnSound", 1)], color="#00000000",
-               children=[ui("Off", FULL, [image("#444444")], [label("L", FULL, ">>", 24)]), ui("On", FULL, [image("#ffb300")], [label("L", FULL, ">>", 24, "#000000")], active=False)]),
-        button("Headlights", at(0.5, 0, -165, 40, 80, 50), "LIGHT", click=[cc("headlights"), cc("GamePlayBtnSound", 2)], color="#ffffff", size=18,
-               children=[]),
-        button("Horn", at(0.5, 0, -80, 40, 80, 50), "HORN", down=[gc_btn("PlayHornSoundBtnPress")], up=[gc_btn("PlayHornSoundBtnUp")], color="#6a4c93", size=18),
-        button("Mirror", at(0.5, 0, 5, 40, 80, 50), "MIRROR", click=[cc("sideMirrors"), cc("GamePlayBtnSound", 4)], color="#ffffff", size=16),
-        button("DashToggle", at(0.5, 0, 90, 40, 80, 50), "DASH", click=[cc("ControlOnOff"), cc("GamePlayBtnSound", 3)], color="#ffffff", size=18),
-        button("Camera", at(0, 1, 170, -50, 90, 60), "CAM", click=[gc_btn("CameraSwitch"), gc_btn("BtnSound")], color="#2b6cb0"),
-        ui("Dashboard", at(0.5, 0, 40, 110, 400, 50), [image("#000000a0")], [label("L", FULL, "CITY BUS  ·  drive on the right", 20, "#9fd3ff")]),
-        ui("TouchPad", at(0.5, 0.5, 0, 0, 10, 10), [], active=False),
-    ])
-    cockpit_obj = obj("RCC Customized Control", comps=[
-        comp("AudioSource"),
-        comp(CC,
-             gearSel_=[{"selectedObj_": f"{ctl}/Gear{g}/Selected", "UnSelectedObj_": f"{ctl}/Gear{g}/UnSelected"} for g in "DNR"],
-             sideMirror_=[f"Bus_{b}/SideMirrors" for b in range(3)],
-             button_={"engineOnOff_": f"{ctl}/EngineButton", "controlsOnOff": f"{ctl}/DashToggle", "sideMirrorOnOff": f"{ctl}/Mirror"},
-             touchPad=f"{ctl}/TouchPad", race=f"{ctl}/Race", brake=f"{ctl}/Brake", dummyRace=f"{ctl}/DummyRace",
-             EngineOnOff=f"{ctl}/EngineButton/EngineOnOff", headLightOnOff=f"{ctl}/Headlights", dnrOnOff=f"{ctl}/DnrHint",
-             dashBoard_=f"{ctl}/Dashboard", gpSounds=cockpit, gpClips=[f"cockpit_{n}" for n in range(5)],
-             RacePressed={"Pressed": f"{ctl}/Race/Pressed", "Unpressed": f"{ctl}/Race/Unpressed"},
-             BrakePresed={"Pressed": f"{ctl}/Brake/Pressed", "Unpressed": f"{ctl}/Brake/Unpressed"},
-             dummyRacePressed={"Pressed": f"{ctl}/DummyRace/Pressed", "Unpressed": f"{ctl}/DummyRace/Unpressed"},
-             forwardGear_=f"{ctl}/ForwardGear", ReverceGear_=f"{ctl}/ReverceGear", scroll_=f"{ctl}/GearScroll",
-             indicattorLeft=f"{ctl}/IndicatorLeft", indicattorRight=f"{ctl}/IndicatorRight")])
-
-    def result_texts():
-        return [label("Level", at(0.5, 1, 0, -105, 500, 40), "", 30, "#ffffff"),
-                label("Reward", at(0.5, 0.5, 0, 40, 500, 44), "", 30, "#7fe07f"),
-                label("Coins", at(0.5, 0.5, 0, -10, 500, 44), "", 30, "#ffd34d")]
-    pause_toggles = []
-    for k, (name, op, text) in enumerate((("Steering", "steeringOn", "WHEEL"), ("Tap", "tapOn", "BUTTONS"), ("Tilt", "tiltOn", "TILT"))):
-        pause_toggles.append(button(name, at(0.5, 0.5, -190 + 190 * k, 40, 170, 60), text, click=[gc_btn(op), gc_btn("BtnSound")], color="#33415c",
-                                    children=[ui("Check", at(1, 1, -12, -12, 20, 20), [image("#00ff0a")], active=False)]))
-    panels = [
-        panel("Instructions", "HOW TO PLAY", [
-            label("Text", at(0.5, 0.5, 0, 20, 560, 200), "", 28),
-            button("Ok", at(0.5, 0, 0, 60, 200, 70), "OK", click=[gc_btn("InstructionCloseBtn"), gc_btn("BtnSound")], color="#2f855a")]),
-        panel("Paused", "PAUSED", pause_toggles + [
-            ui("Sensitivity", at(0.5, 0.5, 0, -40, 400, 30), [image("#22262e", True), comp("Slider", minValue=0.3, maxValue=3.0, value=1.0,
-               handleRect="HUD/Paused/Box/Sensitivity/Handle", onValueChanged=[bind(GC, GC, "SetSensitivity", dynamic=True)])],
-               [ui("Handle", at(0, 0.5, 0, 0, 30, 40), [image("#e0e0e0")])], active=False),
-            button("Resume", at(0.5, 0, -200, 60, 180, 70), "RESUME", click=[gc_btn("GameResume"), gc_btn("BtnSound")], color="#2f855a"),
-            button("Restart", at(0.5, 0, 0, 60, 180, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")]),
-            button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
-        panel("LevelComplete", "LEVEL COMPLETE", result_texts() + [
-            button("Next", at(0.5, 0, -200, 60, 180, 70), "NEXT", click=[gc_btn("NextLevel"), gc_btn("BtnSound")], color="#2f855a"),
-            button("Restart", at(0.5, 0, 0, 60, 180, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")]),
-            button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
-        panel("LevelFailed", "LEVEL FAILED", [label("Level", at(0.5, 1, 0, -105, 500, 40), "", 30),
-            label("Coins", at(0.5, 0.5, 0, 0, 500, 44), "", 30, "#ffd34d"),
-            button("Restart", at(0.5, 0, -110, 60, 200, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")], color="#2f855a"),
-            button("Menu", at(0.5, 0, 110, 60, 200, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
-        panel("GameComplete", "ALL ROUTES DRIVEN!", [label("Text", at(0.5, 0.5, 0, 30, 560, 120), "You finished every career level.", 28),
-            label("Coins", at(0.5, 0.5, 0, -30, 500, 44), "", 30, "#ffd34d"),
-            button("Menu", at(0.5, 0, 0, 60, 220, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#2f855a")]),
-        ui("Deduction", at(0.5, 1, 0, -160, 360, 60), [image("#9b2c2cdd")], [label("L", FULL, "RED LIGHT  -10 COINS", 26, bold=True)], active=False),
-        ui("Loading", FULL, [image("#0b1320ff", True)], [label("L", at(0.5, 0.5, 0, 0, 600, 80), "LOADING...", 48, "#ffd34d", bold=True)], active=False),
-    ]
-    top = [
-        button("Pause", at(0, 1, 60, -50, 80, 60), "II", click=[gc_btn("GamePaused"), gc_btn("BtnSound")], color="#2b6cb0", size=30),
-        ui("TimerPanel", at(0.5, 1, 0, -45, 220, 70), [], [
-            ui("TimerFrame", FULL, [image("#000000a0")], [label("TimeText", FULL, "00:00", 40, "#ffffff", bold=True)], active=False)]),
-        label("MapLabel", at(1, 1, -145, -305, 260, 30), "MAP", 20, "#ffffffaa"),
-        label("MapLabelVR", at(1, 1, -145, -305, 260, 30), "MAP (viewer)", 20, "#ffffffaa", ),
-        button("TapArea", at(0.5, 1, 260, -40, 120, 60), "", click=[gc_btn("OnButtonTap")], color="#00000000"),
-        label("Fps", at(0, 1, 300, -50, 160, 40), "FPS", 24, "#7fe07f"),
-        label("Deliveries", at(1, 1, -145, -334, 260, 22), "", 18, "#ffe680"),
-    ]
-    top[3]["active"] = False
-    top[5]["active"] = False
-    hud_obj = obj("HUD", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=1.0), FULL],
-                  children=top + [controls, cockpit_obj] + panels)
-    return hud_obj
-
-
-def game_controller(levels):
-    P = "HUD"
-    return obj(GC, comps=[
-        comp("AudioSource", clip="level_click"),
-        comp(GC,
-             toggleButtons={"tilt": f"{P}/Paused/Box/Tilt", "tap": f"{P}/Paused/Box/Tap", "steering": f"{P}/Paused/Box/Steering",
-                            "sensitivity": f"{P}/Paused/Box/Sensitivity"},
-             levels=levels,
-             gamepopup={"Instructions_": f"{P}/Instructions", "levelComplete": f"{P}/LevelComplete", "levelFailed": f"{P}/LevelFailed",
-                        "gamePaused": f"{P}/Paused", "deductionPopUp": f"{P}/Deduction", "loading_": f"{P}/Loading",
-                        "gameComplete_": f"{P}/GameComplete"},
-             gameObjs={"miniMap_": "MiniMap/MiniMapCanvas", "vrmodeMiniMap_": f"{P}/MapLabelVR", "miniMapSimple_": f"{P}/MapLabel",
-                       "timeObj": f"{P}/TimerPanel/TimerFrame", "screenControls": f"{P}/Controls"},
-             cameraObjs={"VRcamera": "VRCamera", "VRcamPos": [f"Bus_{b}/VRMount" for b in range(3)], "rccCamera": "RCCCamera"},
-             textObj={"totalCoinTxt": [f"{P}/LevelComplete/Box/Coins", f"{P}/LevelFailed/Box/Coins", f"{P}/GameComplete/Box/Coins"],
-                      "rewardTxt": [f"{P}/LevelComplete/Box/Reward"],
-                      "levelTxt": [f"{P}/LevelComplete/Box/Level", f"{P}/LevelFailed/Box/Level"],
-                      "timeTxt": f"{P}/TimerPanel/TimerFrame/TimeText", "instruction_": f"{P}/Instructions/Box/Text"},
-             sounds={"btnSound": "GameController/Click", "bgSound": "GameController/Music", "timeEndSound": "GameController/TimeEnd",
-                     "otherSound": "GameController/Jingle", "otherSoundClip": ["level_complete", "level_failed", "level_penalty"]},
-             buses_=[f"Bus_{b}" for b in range(3)],
-             FpsObj=f"{P}/Fps"),
-        comp("PassengerWardrobe", passengers={
-            "passengerClothWomen": [f"cloth_women_{k}" for k in range(4)],
-            "passengerClothMen": [f"cloth_men_{k}" for k in range(4)],
-            "passengerWomen": ["passenger_women_0", "passenger_women_1"],
-            "passengerMen": "passenger_men"})],
-        children=[obj("Click", comps=[comp("AudioSource", clip="level_click")]),
-                  obj("Music", comps=[comp("AudioSource", clip="level_music", loop=True, volume=0.4)]),
-                  obj("TimeEnd", comps=[comp("AudioSource", clip="level_timeend")]),
-                  obj("Jingle", comps=[comp("AudioSource")])])
+def level_hud():
+    return {"prefab": "level/hud", "set": [{"path": "RCC Customized Control", "component": CC, "fields": {
+        "sideMirror_": [f"{b}/SideMirrors" for b in BUSES]}}]}
 
 
 def world(city):
     w, h = city.cols * city.pitch, city.rows * city.pitch
     buses = []
     for b in range(3):
-        # The chase camera rig is the level's view; the bus's own cameras wait
-        # for the camera button.
+        # The camera button cycles the bus's cameras 1 -> 2 -> 0: camera 1 is
+        # the chase rig's view (its own camera is switched off, so the rig's
+        # shows), 2 looks down from high behind, 0 is the driver's seat.
         buses.append({"prefab": f"buses/bus{b}", "name": f"Bus_{b}", "position": [0, 1.0, 0], "active": b == 0,
-                      "set": [{"path": "Cameras/Cam0", "active": False}],
+                      "set": [{"path": "Cameras/Cam0", "active": False}, {"path": "Cameras/Cam1", "active": True},
+                              {"path": "Cameras/Cam1", "component": "Camera", "enabled": False}],
                       "children": [{"prefab": "route/front_sensor", "name": "FrontSensor"},
                                    {"prefab": "route/guidance_line", "name": "GuidanceLine"},
                                    # Where the simple stops' riders walk to: the door, at road level.
                                    obj("RiderDoor", pos=(1.6, 0, 3.7), tag="bus_hi_bus"),
-                                   obj("VRMount", pos=(0, 2.6, 3.6)),
+                                   obj("VRMount", pos=(0, 2.5, 4.95)),  # at the windscreen, outside the closed body box
                                    obj("SideMirrors", active=False, children=[
                                        box("MirrorL", (-1.6, 2.4, 4.6), (0.15, 0.6, 0.35), "#222222"),
                                        box("MirrorR", (1.6, 2.4, 4.6), (0.15, 0.6, 0.35), "#222222")])]})
@@ -676,14 +559,24 @@ SOUNDS = {
 }
 
 
+def remote_link():
+    """The remote-controller link (it survives scene loads) and the viewer mode's bus driving."""
+    return [{"prefab": "remote/handler", "name": "Handler"}, {"prefab": "remote/bus_driving", "name": "RemoteDriving"}]
+
+
+def ambience():
+    """The city's sound bed (traffic far off and air), heard everywhere."""
+    return obj("CityAmbience", comps=[comp("CityAmbience")])
+
+
 def build(desc):
     city = City(desc)
     if len(desc["levels"]) != 15:
         raise SystemExit("the career has 15 levels")
     lv_objs, lv_defs = city.levels()
     buses, cams = world(city)
-    objects = ([game_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs +
-               city.traffic_lights() + city.traffic() + city.bonus_route() + [hud()])
+    objects = ([level_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs +
+               city.traffic_lights() + city.traffic() + city.bonus_route() + [level_hud(), ambience()] + remote_link())
     return {"objects": objects}
 
 
@@ -710,6 +603,10 @@ def main():
         if not os.path.exists(p):
             tone(p, notes)
     os.makedirs(os.path.join(ASSETS, "textures"), exist_ok=True)
+    for name, pixel in surfaces.TEXTURES.items():
+        p = os.path.join(ASSETS, "textures", name + ".png")
+        if not os.path.exists(p):
+            png(p, 64, 64, pixel)
     for name, (c0, c1, kind) in CLOTH.items():
         p = os.path.join(ASSETS, "textures", name + ".png")
         if not os.path.exists(p):

@@ -288,24 +288,23 @@ TEST_P(AdNetworkTest, InitialisationAndInspectorComplete) {
   EXPECT_FALSE(net().presentation());
 }
 
+TEST_P(AdNetworkTest, MainThreadWorkOfAReplacedNetworkIsDropped) {
+  frames(1);
+  std::atomic<int> ran{0};
+  MobileAds::RunOnMainThread([&] { ++ran; });
+  reconfigure(quickAds(GetParam()));  // a fresh network: the old one's work goes with it
+  MobileAds::RunOnMainThread([&] { ran += 10; });
+  frames(2);
+  EXPECT_EQ(ran.load(), 10);
+  MobileAds::shutdown();
+  MobileAds::RunOnMainThread([&] { ran += 100; });  // no network: dropped at once
+  frames(2);
+  EXPECT_EQ(ran.load(), 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(Delivery, AdNetworkTest, ::testing::Bool(), deliveryName);
 INSTANTIATE_TEST_SUITE_P(Delivery, FillRules, ::testing::Bool(), deliveryName);
 INSTANTIATE_TEST_SUITE_P(Delivery, RewardedWatch, ::testing::Bool(), deliveryName);
-
-TEST(MainThreadExecutor, WorkPostedWhileDrainingWaitsAFrame) {
-  MainThreadExecutor ex;
-  std::vector<std::string> ran;
-  ex.post([&] {
-    ran.push_back("first");
-    ex.post([&] { ran.push_back("second"); });
-  });
-  ex.drain(1);
-  EXPECT_EQ(ran, std::vector<std::string>{"first"});
-  ex.drain(1);  // same frame again: still waiting
-  EXPECT_EQ(ran.size(), 1u);
-  ex.drain(2);
-  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
-}
 
 struct EnvCase {
   const char* var;

@@ -184,6 +184,43 @@ TEST_F(Scenes, PrefabInstancesTakeOverridesAndKeepInnerReferences) {
   EXPECT_EQ(spawned->GetComponent<Probe>()->other.get(), spawned->findChild("Body/Door"));
 }
 
+TEST_F(Scenes, PrefabPathsFromTheRootReachTheSceneItIsPlacedIn) {
+  // A panel prefab wired to the scene's controller, placed directly and
+  // through a HUD prefab that holds it.
+  write("prefabs/panel.json", R"({"root": {"name": "Panel", "components": [
+      {"type": "Probe", "fields": {"label": "panel", "other": "/Controller", "buddy": "Ok"}}],
+    "children": [{"name": "Ok", "components": [{"type": "Probe"}]}]}})");
+  write("prefabs/hud.json", R"({"root": {"name": "HUD", "components": [
+      {"type": "Probe", "fields": {"other": "/Controller/Sound"}}],
+    "children": [{"prefab": "panel", "name": "Result"}]}})");
+  write("scenes/first.json", R"({"objects": [
+    {"prefab": "hud"},
+    {"prefab": "panel", "name": "Loose"},
+    {"name": "Controller", "children": [{"name": "Sound"}]}
+  ]})");
+  ASSERT_EQ(engine->scenes().loadNow("first"), "");
+  GameObject* controller = GameObject::Find("Controller");
+  ASSERT_TRUE(controller);
+  GameObject* hud = GameObject::Find("HUD");
+  ASSERT_TRUE(hud);
+  EXPECT_EQ(hud->GetComponent<Probe>()->other.get(), controller->findChild("Sound"));
+  GameObject* nested = hud->findChild("Result");
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(nested->GetComponent<Probe>()->other.get(), controller);
+  EXPECT_EQ(nested->GetComponent<Probe>()->buddy.get(), nested->findChild("Ok")->GetComponent<Probe>());
+  EXPECT_EQ(GameObject::Find("Loose")->GetComponent<Probe>()->other.get(), controller);
+
+  // Made at run time, the prefab finds the running scene's object.
+  GameObject* spawned = InstantiatePrefab("panel");
+  ASSERT_TRUE(spawned);
+  EXPECT_EQ(spawned->GetComponent<Probe>()->other.get(), controller);
+
+  // A scene without the object the prefab needs does not load, and says which.
+  write("scenes/second.json", R"({"objects": [{"prefab": "hud"}]})");
+  const std::string err = engine->scenes().loadNow("second");
+  EXPECT_NE(err.find("'/Controller/Sound'"), std::string::npos) << err;
+}
+
 TEST_F(Scenes, PrefabThatContainsItselfIsRejected) {
   write("prefabs/loop.json", R"({"root": {"name": "L", "children": [{"prefab": "loop"}]}})");
   write("scenes/first.json", R"({"objects": [{"prefab": "loop"}]})");

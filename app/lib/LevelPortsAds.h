@@ -1,5 +1,0 @@
-#pragma once
-namespace cb {
-/// Points the level scenes' ad and analytics port at GoogleAdMobController.
-void installLevelPorts();
-}  // namespace cb

@@ -1,0 +1,63 @@
+#pragma once
+// A bound UDP socket read by a background thread. The thread only receives:
+// each datagram whose size is within the limits goes into a DatagramInbox with
+// its sender's address; empty and oversized datagrams are dropped (counted)
+// before anything looks at their bytes. stop() (or the destructor) wakes the
+// thread, joins it and closes the socket. Nothing thrown on the thread
+// escapes it: an unexpected error ends the thread and is kept in error().
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/net/DatagramInbox.h"
+#include "platform/net/Ipv4.h"
+#include "platform/net/UdpSocket.h"
+
+namespace cb::net {
+
+class UdpListener {
+ public:
+  /// Longest datagram taken; anything longer is dropped whole.
+  static constexpr size_t kDefaultMaxDatagram = 512;
+
+  UdpListener() = default;
+  ~UdpListener();
+  UdpListener(const UdpListener&) = delete;
+  UdpListener& operator=(const UdpListener&) = delete;
+
+  /// Binds `local` and starts the thread feeding `inbox`. False, with the
+  /// reason in error(), when the socket cannot be bound.
+  [[nodiscard]] bool start(const Endpoint& local, std::shared_ptr<DatagramInbox> inbox,
+                           size_t maxDatagram = kDefaultMaxDatagram);
+  void stop();
+  bool running() const { return running_.load(); }
+  /// The bound end point (port resolved when 0 was asked for).
+  Endpoint local() const { return local_; }
+  std::string error() const;
+
+  uint64_t received() const { return received_.load(); }
+  /// Empty or longer than the limit.
+  uint64_t droppedBySize() const { return droppedBySize_.load(); }
+
+ private:
+  void run();
+  void setError(std::string e);
+
+  UdpSocket socket_;
+  int wakeFd_ = -1;
+  std::thread thread_;
+  std::shared_ptr<DatagramInbox> inbox_;
+  size_t maxDatagram_ = kDefaultMaxDatagram;
+  Endpoint local_;
+  std::atomic<bool> running_{false};
+  std::atomic<uint64_t> received_{0};
+  std::atomic<uint64_t> droppedBySize_{0};
+  mutable std::mutex errorMu_;
+  std::string error_;
+};
+
+}  // namespace cb::net

@@ -1,0 +1,64 @@
+// The street characters' walk cycle keeps pace with how fast they move, so
+// their feet do not slide, and eases back to standing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/Time.h"
+#include "route/Animator.h"
+#include "tests/support/EngineFixture.h"
+
+namespace cb::test {
+namespace {
+
+// A walker moved by hand at a speed, as the walking scripts move them.
+struct Walker : Component {
+  float speed = 1.f;
+  void Update() override {
+    transform().setPosition(transform().position() + Vec3(0, 0, speed * Time::deltaTime()));
+  }
+};
+
+class WalkCycle : public EngineTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(WalkCycle, StepsAtTheSpeedTheCharacterMoves) {
+  GameObject* g = GameObject::Create("Walker");
+  for (const char* limb : {"LegL", "LegR", "ArmL", "ArmR"}) GameObject::Create(limb, g);
+  auto* anim = g->AddComponent<Animator>();
+  g->AddComponent<Walker>()->speed = GetParam();
+  anim->SetBool("walk", true);
+  // Count full cycles: the left leg passing forward through upright.
+  int cycles = 0;
+  float last = 0.f;
+  const double seconds = 10.0;
+  for (int i = 0; i < static_cast<int>(seconds / 0.02); ++i) {
+    frames(1);
+    const float now = anim->legSwing();
+    if (last < 0.f && now >= 0.f) ++cycles;
+    last = now;
+  }
+  const float expected = GetParam() * static_cast<float>(seconds) / anim->cycleLength();
+  EXPECT_NEAR(cycles, expected, 1.01f) << "speed " << GetParam();
+  // A cycle is two steps of a 0.88 m leg swinging 30 degrees: about 1.76 m.
+  EXPECT_NEAR(anim->cycleLength(), 1.76f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, WalkCycle, ::testing::Values(0.8f, 1.3f, 3.0f));
+
+class WalkStop : public EngineTest {};
+
+TEST_F(WalkStop, StandingEasesTheLimbsBackToRest) {
+  GameObject* g = GameObject::Create("Walker");
+  GameObject* leg = GameObject::Create("LegL", g);
+  auto* anim = g->AddComponent<Animator>();
+  anim->SetBool("walk", true);  // on the spot: the set cadence
+  frames(10);
+  EXPECT_GT(std::abs(anim->legSwing()), 1.f);
+  anim->SetBool("walk", false);
+  frames(30);
+  EXPECT_EQ(anim->legSwing(), 0.f);
+  EXPECT_NEAR(leg->transform().localEulerAngles().x, 0.f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace cb::test
