@@ -62,6 +62,7 @@ void resetAllState() {
   resetRouteState();
   resetVehicleState();
   resetAdsState();
+  resetRemoteStatics();
 }
 
 }  // namespace cb
