@@ -51,7 +51,7 @@ void UiController::Start() {
   // the menu sooner would bring the freeze along and every panel (they open
   // after a delay in game time) would stay shut.
   Time::setTimeScale(1.f);
-  TotalCoins_ = Prefs::GetInt(keys::Coins, 0);
+  TotalCoins_ = keys::ReadCoins();
   SetCoinText();
   restoreChoices();
   rewardToken_ = GoogleAdMobController::AddReward.Add([this](int coins) { AddCoins(coins); }, this);
@@ -95,7 +95,7 @@ void UiController::restoreChoices() {
       break;
     default: break;  // an unknown value leaves toggles and flags alone
   }
-  gm.gyroSensitivity_ = Prefs::GetFloat(keys::Sensitivity, keys::kSensitivityDefault);
+  gm.gyroSensitivity_ = keys::ReadSensitivity();
   if (Slider* s = sensitivitySlider.get()) s->SetValueWithoutNotify(gm.gyroSensitivity_);
   gm.isTutorial = false;
   restoreGarage();
@@ -269,6 +269,7 @@ void UiController::tiltOn() {
 }
 
 void UiController::SetSensitivity(float value) {
+  if (!(value >= keys::kSensitivityMin && value <= keys::kSensitivityMax)) return;  // also NaN
   GameManager& gm = GameManager::Instance();
   gm.gyroSensitivity_ = value;
   Prefs::SetFloat(keys::Sensitivity, value);
@@ -377,11 +378,9 @@ Routine UiController::LoadScene() {
   SceneManager::LoadScene(scenes::Event);
 }
 
-namespace {
-bool sceneShips(const char* name) {
+bool UiController::sceneShips(const char* name) {
   return std::filesystem::exists(Engine::get().assetsDir() / "scenes" / (std::string(name) + ".json"));
 }
-}  // namespace
 
 void UiController::StartEventRoute() {
   if (sceneShips(scenes::Event)) {
@@ -390,10 +389,12 @@ void UiController::StartEventRoute() {
     StartCoroutine(LoadScene());
     return;
   }
-  StartTutorial();
+  ComingSoon();
 }
 
-void UiController::StartTutorial() {
+void UiController::StartTutorial() { ComingSoon(); }
+
+void UiController::ComingSoon() {
   if (!comingSoon_) return;
   comingSoon_->SetActive(true);
   InvokeCall([this] { setActive(comingSoon_, false); }, 2.f, "comingSoon");
@@ -450,6 +451,7 @@ void UiController::describe(TypeBuilder<UiController>& d) {
   d.method("OnButtonTap", &UiController::OnButtonTap);
   d.method("StartEventRoute", &UiController::StartEventRoute);
   d.method("StartTutorial", &UiController::StartTutorial);
+  d.method("ComingSoon", &UiController::ComingSoon);
   d.method("SetCoinText", &UiController::SetCoinText);
   d.method("AddCoins", &UiController::AddCoins);
   d.method("WatchVideo", &UiController::WatchVideo);

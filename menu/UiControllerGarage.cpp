@@ -72,7 +72,7 @@ void UiController::SetCoinText() {
 }
 
 void UiController::AddCoins(int coins) {
-  TotalCoins_ = Prefs::GetInt(keys::Coins, 0) + coins;
+  TotalCoins_ = keys::SaturatedCoins(keys::ReadCoins(), coins);
   Prefs::SetInt(keys::Coins, TotalCoins_);
   SetCoinText();
 }
@@ -80,7 +80,7 @@ void UiController::AddCoins(int coins) {
 void UiController::WatchVideo() { ShowAds(AdsType::reward); }
 
 void UiController::applyPay(int price) {
-  TotalCoins_ -= price;
+  TotalCoins_ = keys::SaturatedCoins(TotalCoins_, -static_cast<long long>(price));
   Prefs::SetInt(keys::Coins, TotalCoins_);
   SetCoinText();
 }
@@ -208,6 +208,7 @@ void UiController::BuyBus() {
       show(menuPanel.notenoughycoinPanel);
       return;
     }
+    Prefs::Batch save;  // price, bus and selection: all saved or none
     applyPay(price);
     Prefs::SetInt(keys::Bus(n), 1);
     Prefs::SetInt(keys::SelectedBus, n);
@@ -367,9 +368,12 @@ void UiController::BuyNowBtn() {
   const int price = item.GetPrice();
   if (TotalCoins_ < price) return;  // the balance must cover the price
   for (auto& it : *c->items) it.ObjectDeSelected();
-  applyPay(price);
-  Prefs::SetInt(keys::Part(productName_, n), 1);
-  Prefs::SetInt(c->selectedKey, n);
+  {
+    Prefs::Batch save;  // price, part and selection: all saved or none
+    applyPay(price);
+    Prefs::SetInt(keys::Part(productName_, n), 1);
+    Prefs::SetInt(c->selectedKey, n);
+  }
   item.ObjectSelected();
   GameManager::Instance().bus.*(c->session) = n;
   if (Bus* bus = currentBus()) (bus->*(c->equip))(n);

@@ -1,7 +1,6 @@
 #include "route/Register.h"
 
 #include "platform/core/Describe.h"
-#include "route/Animator.h"
 #include "route/BusStop.h"
 #include "route/CitySounds.h"
 #include "route/NavmeshPathDraw.h"
@@ -27,7 +26,6 @@ class RouteStatics final : public RoutePort {
 }  // namespace
 
 void registerRouteTypes(TypeRegistry& r) {
-  r.add<Animator>("Animator");
   r.add<BusStop>("BusStop");
   r.add<Passenger>("Passenger");
   r.add<PassengerDrop>("PassengerDrop");

@@ -295,17 +295,21 @@ void GameController::GameComplete() {
 
   levelNo += 1;
   textObj.SetLevelNoTxt(levelNo);
-  if (gm.isParkingMode) {
-    Prefs::SetInt(keys::PLevel(levelNo), 1);
-    Prefs::SetInt(keys::SelectedPLevel, levelNo);
-  } else {
-    Prefs::SetInt(keys::Level(levelNo), 1);
-    Prefs::SetInt(keys::SelectedLevel, levelNo);
+  // Unlock, selection and reward are one save: a crash keeps all or none.
+  const int balance = keys::SaturatedCoins(keys::ReadCoins(), reward_);
+  {
+    Prefs::Batch save;
+    if (gm.isParkingMode) {
+      Prefs::SetInt(keys::PLevel(levelNo), 1);
+      Prefs::SetInt(keys::SelectedPLevel, levelNo);
+    } else {
+      Prefs::SetInt(keys::Level(levelNo), 1);
+      Prefs::SetInt(keys::SelectedLevel, levelNo);
+    }
+    Prefs::SetInt(keys::Coins, balance);
   }
-  const int balance = reward_ + Prefs::GetInt(keys::Coins, 0);
   reward_ = balance;
   textObj.SetTotalCoins(balance);
-  Prefs::SetInt(keys::Coins, balance);
   Invoke("TimeScaleOff", 2.5f);
 
   if (levelNo >= static_cast<int>(levels.size()))
@@ -326,7 +330,7 @@ void GameController::GameOver() {
   setActive(gameObjs.screenControls, false);
   levelNo += 1;
   textObj.SetLevelNoTxt(levelNo);
-  textObj.SetTotalCoins(Prefs::GetInt(keys::Coins, 0));
+  textObj.SetTotalCoins(keys::ReadCoins());
   if (!gm.isVRmode) ShowAds(AdsType::hideRTopBanner);
   StartCoroutine(OnSendLevelInfo(levelNo, LevelType::failed));
   OtherSound(1);

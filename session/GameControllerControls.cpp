@@ -33,7 +33,7 @@ void GameController::checkControls() {
     case 0: steeringOn(); break;
     default: break;  // viewer mode with a game pad: the cockpit sets the joystick
   }
-  gm.gyroSensitivity_ = Prefs::GetFloat(keys::Sensitivity, keys::kSensitivityDefault);
+  gm.gyroSensitivity_ = keys::ReadSensitivity();
   if (GameObject* g = toggleButtons.sensitivity.get())
     if (auto* slider = g->GetComponent<Slider>()) slider->SetValueWithoutNotify(gm.gyroSensitivity_);
 }
@@ -64,6 +64,7 @@ void GameController::tiltOn() {
 }
 
 void GameController::SetSensitivity(float value) {
+  if (!(value >= keys::kSensitivityMin && value <= keys::kSensitivityMax)) return;  // also NaN
   GameManager::Instance().gyroSensitivity_ = value;
   Prefs::SetFloat(keys::Sensitivity, value);
   CarSettings::tiltSensitivity = value;

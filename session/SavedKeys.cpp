@@ -1,8 +1,34 @@
 #include "session/SavedKeys.h"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
+
+#include "platform/store/Prefs.h"
 
 namespace cb::keys {
+
+int ReadCoins() {
+  const int c = Prefs::GetInt(Coins, 0);
+  if (c >= 0) return c;
+  spdlog::warn("saved settings: \"{}\" = {} cannot be a balance; reading it as 0", Coins, c);
+  return 0;
+}
+
+float ReadSensitivity() {
+  const float s = Prefs::GetFloat(Sensitivity, kSensitivityDefault);
+  if (std::isfinite(s) && s >= kSensitivityMin && s <= kSensitivityMax) return s;
+  spdlog::warn("saved settings: \"{}\" = {} is not a sensitivity ({}..{}); reading it as {}", Sensitivity, s,
+               kSensitivityMin, kSensitivityMax, kSensitivityDefault);
+  return kSensitivityDefault;
+}
+
+int SaturatedCoins(long long balance, long long delta) {
+  return static_cast<int>(std::clamp(balance + delta, 0LL, static_cast<long long>(INT_MAX)));
+}
 
 std::string Level(int n) { return "Level" + std::to_string(n); }
 std::string PLevel(int n) { return "PLevel" + std::to_string(n); }

@@ -28,6 +28,20 @@ inline constexpr const char* Tutorial = "tutorial";
 inline constexpr const char* Screens = "Screens";
 
 inline constexpr float kSensitivityDefault = 1.0f;
+/// What a tilt sensitivity can mean; a saved value outside reads as the default.
+inline constexpr float kSensitivityMin = 0.05f;
+inline constexpr float kSensitivityMax = 20.f;
+
+/// Reads of the save checked against what the values mean (a damaged or
+/// hand-edited file must not reach the game as a negative balance or a NaN
+/// sensitivity). A value that fails is logged once and read as its default.
+/// "Coins": never negative.
+int ReadCoins();
+/// "Sensitivity": finite and within kSensitivityMin..kSensitivityMax.
+float ReadSensitivity();
+/// `balance` + `delta` held to 0..INT_MAX: a reward near the 32-bit limit
+/// saturates instead of wrapping to a negative balance.
+int SaturatedCoins(long long balance, long long delta);
 
 /// Indexed keys: "Level"+n career level n unlocked, "PLevel"+n parking level
 /// n unlocked, "bus"+n bus owned, part kinds "color"/"tyre"/"steering"/

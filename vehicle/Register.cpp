@@ -10,6 +10,7 @@
 #include "vehicle/BusSounds.h"
 #include "vehicle/ControlModeView.h"
 #include "vehicle/OmniVehicleInput.h"
+#include "vehicle/PadSettings.h"
 #include "vehicle/WheelParts.h"
 #include "vehicle/onscreen_steer.h"
 
@@ -28,6 +29,7 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<BusSounds>("BusSounds");
   r.add<BusGauges>("BusGauges");
   r.add<ControlModeView>("ControlModeView");
+  r.add<PadSettings>("PadSettings");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioClipCodec.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/car/CarController.h"
@@ -134,7 +135,7 @@ void rccCustomControl::engineStartStop() {
     e->transform().localScale = {1, 1, 1};
     setChild(EngineOnOff, 1, false);
     setChild(EngineOnOff, 0, true);
-    if (Component* anim = e->GetComponentByType("Animator")) anim->setEnabled(false);
+    if (auto* anim = e->GetComponent<Animator>()) anim->setEnabled(false);
   }
   if (button_.engineOnOff_) button_.engineOnOff_->interactable = false;
 }

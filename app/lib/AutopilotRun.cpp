@@ -100,7 +100,13 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
   AutopilotRunResult result;
   registerAllTypes();
   Application::resetQuit();
-  auto services = startServices(opt);
+  std::string busy;
+  auto services = startServices(opt, &busy);
+  if (!services) {
+    out << "citybus: " << busy << "\n";
+    result.exitCode = kDataDirInUse;
+    return result;
+  }
   printStoreReport(services->storeReport, out);
 
   AutopilotConfig cfg = autopilotConfig(opt);
@@ -134,6 +140,7 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
     }
     if (!engine.scenes().failedLoad().empty()) break;
     engine.step(opt.frameTime);
+    services->tick(engine.clock().frameCount);
   }
   const std::string failed = engine.scenes().failedLoad();
   if (!failed.empty()) out << fmt::format("[{:.2f}s] {}\n", engine.clock().unscaledTime, failed);
@@ -147,6 +154,7 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
   result.frames = engine.clock().frameCount;
   result.stateHash = stateHash(engine);
   result.exitCode = !failed.empty() ? 3 : pilot.done() && pilot.succeeded() ? 0 : 1;
+  if (services->store->pendingChanges() > 0) out << services->saveNotice() << "\n";
   out << fmt::format("state {:016x} after {} frames\n", result.stateHash, result.frames);
   out.flush();
   engine.applicationQuit();

@@ -84,10 +84,13 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     } else {
       auto& slot = configFlags[o.flag];
       slot.first = &o;
-      const std::string range = o.kind == ConfigKind::Seed ? "" : fmt::format(", {}..{}", o.min, o.max);
-      app.add_option(std::string(o.flag), slot.second, help + range)
-          ->type_name(o.kind == ConfigKind::Int || o.kind == ConfigKind::Seed ? "N" : "X")
-          ->group(group);
+      const bool number = o.kind == ConfigKind::Int || o.kind == ConfigKind::Float;
+      const std::string range = number ? fmt::format(", {}..{}", o.min, o.max) : "";
+      const char* type = o.kind == ConfigKind::Int || o.kind == ConfigKind::Seed ? "N"
+                         : o.kind == ConfigKind::Address                         ? "A.B.C.D:PORT"
+                         : o.kind == ConfigKind::Url                             ? "URL"
+                                                                                 : "X";
+      app.add_option(std::string(o.flag), slot.second, help + range)->type_name(type)->group(group);
     }
   }
   bool analyticsOff = false;

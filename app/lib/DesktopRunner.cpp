@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <iostream>
 #include <fmt/format.h>
 #include <imgui.h>
 #include <spdlog/spdlog.h>
@@ -84,7 +85,8 @@ std::string openWindow(Window& w, bool vsync) {
 // One frame into the bound framebuffer of `k` times the window's drawable
 // size: the scene, then the widgets, then the immediate-mode pass. `ppp` is
 // drawable pixels per window point (ImGui works in points).
-void drawFrame(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, int fbw, int fbh, float ppp, int k) {
+void drawFrame(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, int fbw, int fbh, float ppp, int k,
+               const std::string& saveNotice = {}) {
   auto* rs = engine.system<RenderSystem>();
   const int tw = fbw * k, th = fbh * k;
   glViewport(0, 0, tw, th);
@@ -114,6 +116,14 @@ void drawFrame(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, int f
       }
       paintUi(dl, points, static_cast<float>(fbh) / ppp, fonts, tex);
     }
+  }
+  if (!saveNotice.empty()) {
+    // A strip along the bottom edge, clear of the HUD's top banners.
+    ImDrawList& fg = *ImGui::GetForegroundDrawList();
+    const ImVec2 size = io.DisplaySize;
+    fg.AddRectFilled(ImVec2(0, size.y - 30), size, IM_COL32(120, 30, 20, 230));
+    fg.AddText(fonts.regular ? fonts.regular : ImGui::GetFont(), 16.f, ImVec2(12, size.y - 24),
+               IM_COL32(255, 255, 255, 255), saveNotice.c_str());
   }
   if (const std::string& failed = engine.scenes().failedLoad(); !failed.empty()) {
     // The error screen: the game cannot go on from a scene that did not load.
@@ -173,7 +183,12 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   if (!whyNot.empty()) return std::nullopt;
 
   registerAllTypes();
-  auto services = startServices(opt);
+  std::string busy;
+  auto services = startServices(opt, &busy);
+  if (!services) {
+    std::cerr << "citybus: " << busy << "\n";
+    return kDataDirInUse;
+  }
   GlRenderer gl;
   if (!gl.init()) {
     whyNot = "the renderer's shaders do not compile on this GL";
@@ -204,6 +219,7 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   if (fullscreen) SDL_SetWindowFullscreen(w.win, SDL_WINDOW_FULLSCREEN_DESKTOP);
   int exitCode = 0;
   bool shotTaken = false;
+  std::string saveNotice;  // shown at the top while saving has a problem
   // A screenshot run steps a fixed 1/60 s so the picture shows the same moment
   // on any machine; a played run follows the wall clock.
   for (long frame = 0; !quit; ++frame) {
@@ -253,12 +269,14 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     const bool lastFrame = opt.seconds && engine.clock().unscaledTime + dt + 1e-9 >= *opt.seconds;
     if (lastFrame && shooting) ScreenCapture::CaptureScreenshot(opt.screenshot.string());
     engine.step(frame == 0 ? 0.0 : dt);
+    services->tick(engine.clock().frameCount);
+    saveNotice = frame % 30 == 0 ? services->saveNotice() : saveNotice;
     if (Application::quitRequested()) quit = true;
     const bool saverOn = SDL_IsScreenSaverEnabled() == SDL_TRUE;
     if (Application::keepScreenOn && saverOn) SDL_DisableScreenSaver();
     if (!Application::keepScreenOn && !saverOn) SDL_EnableScreenSaver();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawFrame(gl, engine, fonts, fbw, fbh, ppp, 1);
+    drawFrame(gl, engine, fonts, fbw, fbh, ppp, 1, saveNotice);
     for (const auto& r : ScreenCapture::take()) {
       const bool ok = capture(gl, engine, fonts, r, fbw, fbh, ppp);
       if (!ok) spdlog::error("screen capture: {} cannot be written", r.path);

@@ -21,7 +21,12 @@ namespace cb {
 
 int runHeadless(const AppOptions& opt, std::ostream& out) {
   registerAllTypes();
-  auto services = startServices(opt);
+  std::string busy;
+  auto services = startServices(opt, &busy);
+  if (!services) {
+    out << "citybus: " << busy << "\n";
+    return kDataDirInUse;
+  }
   printStoreReport(services->storeReport, out);
 
   Engine engine(EngineConfig{opt.assetsDir});
@@ -44,6 +49,7 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
   while (engine.clock().unscaledTime + 1e-9 < limit && !Application::quitRequested() &&
          engine.scenes().failedLoad().empty()) {
     engine.step(opt.frameTime);
+    services->tick(engine.clock().frameCount);
     link.frame(engine, out);
     // --realtime: a frame is not shown before its time (a remote controller drives in real time).
     if (opt.realtime)
@@ -58,6 +64,7 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
   if (Application::quitRequested()) out << fmt::format("[{:.2f}s] quit\n", engine.clock().unscaledTime);
   out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
                      engine.clock().frameCount, engine.scenes().activeName());
+  if (services->store->pendingChanges() > 0) out << services->saveNotice() << "\n";
   if (GameManager::Instance().isVRmode)
     if (std::string pose = busPoseText(); !pose.empty()) out << fmt::format("[{:.2f}s] {}\n", engine.clock().unscaledTime, pose);
   engine.applicationQuit();

@@ -11,6 +11,7 @@
 #include "platform/ui/Register.h"
 #include "platform/physics/Register.h"
 #include "platform/input/Register.h"
+#include "platform/anim/Register.h"
 #include "platform/car/Register.h"
 #include "vehicle/Register.h"
 #include "platform/minimap/Register.h"
@@ -36,6 +37,7 @@ void registerAllTypes() {
   registerUiTypes(r);
   registerPhysicsTypes(r);
   registerInputTypes(r);
+  registerAnimTypes(r);
   registerCarTypes(r);
   registerMinimapTypes(r);
   registerNavTypes(r);

@@ -15,6 +15,9 @@ void setupLogging(const std::filesystem::path& file, bool verbose) {
   err->set_pattern("%^%l%$: %v");
   sinks.push_back(err);
   if (!file.empty()) {
+    // The previous run's log (perhaps of a crash) stays as citybus.log.1.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) std::filesystem::rename(file, file.string() + ".1", ec);
     try {
       auto f = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), true);
       f->set_level(spdlog::level::debug);

@@ -10,7 +10,9 @@
 namespace cb {
 
 /// Sets up the default logger: stderr (warnings and up unless `verbose`) and,
-/// when `file` is given, a log file with everything.
+/// when `file` is given, a log file with everything. An existing `file` (the
+/// previous run's) is kept as "<file>.1". Warnings and errors are flushed at
+/// once, so a crash right after one still has it in the file.
 void setupLogging(const std::filesystem::path& file, bool verbose);
 
 /// Collects every log line while it lives (tests).

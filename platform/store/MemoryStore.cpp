@@ -1,5 +1,7 @@
 #include "platform/store/MemoryStore.h"
 
+#include <cmath>
+
 namespace cb {
 
 int MemoryStore::getInt(const std::string& key, int def) {
@@ -18,6 +20,7 @@ float MemoryStore::getFloat(const std::string& key, float def) {
 }
 
 void MemoryStore::setFloat(const std::string& key, float value) {
+  if (!std::isfinite(value)) return;  // as the file store: never kept
   std::lock_guard lock(mutex_);
   values_[key] = value;
 }

@@ -31,4 +31,8 @@ void Prefs::SetFloat(const std::string& key, float value) { current().setFloat(k
 
 bool Prefs::HasKey(const std::string& key) { return current().hasKey(key); }
 
+Prefs::Batch::Batch() : store_(&current()) { store_->beginBatch(); }
+
+Prefs::Batch::~Batch() { store_->commitBatch(); }
+
 }  // namespace cb

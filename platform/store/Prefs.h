@@ -24,6 +24,20 @@ public:
   static float GetFloat(const std::string& key, float def = 0.f);
   static void SetFloat(const std::string& key, float value);
   static bool HasKey(const std::string& key);
+
+  // One multi-key change, saved all at once or not at all (a crash between
+  // its sets keeps none of them):
+  //   { Prefs::Batch b; Prefs::SetInt("Level3", 1); Prefs::SetInt("Coins", c); }
+  class Batch {
+  public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+  private:
+    SettingsStore* store_;
+  };
 };
 
 }  // namespace cb

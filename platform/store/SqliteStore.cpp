@@ -4,7 +4,10 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -106,6 +109,8 @@ enum class Verdict {
 struct Attempt {
   Verdict verdict = Verdict::Good;
   std::string reason;
+  fs::path file;
+  int wrongKinds = 0;  // rows loadValues could not use
   DbHandle db;
   StmtHandle upsert;  // declared after db: finalized before it closes
   ValueMap values;
@@ -133,7 +138,23 @@ void failWith(Attempt& a, int rc, const SqliteStoreOptions& options) {
            fmt::format("another program holds the file (still locked after {} ms)",
                        options.busyTimeout.count()));
       break;
+    case SQLITE_FULL:
+      fail(a, Verdict::Unusable, "the disk is full");
+      break;
     default: {
+      // The folder or the file cannot be written: say so in the system's
+      // words, not with whatever errno a probe for a side file left behind.
+      const fs::path folder = a.file.has_parent_path() ? a.file.parent_path() : fs::path(".");
+      if (::access(folder.c_str(), W_OK) != 0) {
+        fail(a, Verdict::Unusable,
+             fmt::format("the folder {} cannot be written ({})", folder.string(), std::strerror(errno)));
+        break;
+      }
+      std::error_code ec;
+      if (fs::exists(a.file, ec) && ::access(a.file.c_str(), W_OK) != 0) {
+        fail(a, Verdict::Unusable, fmt::format("the file cannot be written ({})", std::strerror(errno)));
+        break;
+      }
       // SQLite's words plus the system's, e.g. "unable to open database file
       // (Permission denied)".
       std::string reason = messageFor(a, rc);
@@ -192,7 +213,8 @@ int checkContents(Attempt& a) {
 }
 
 // Reads every row into memory. A row the game can't make sense of (edited
-// by hand, say) is skipped with a warning and stays in the file.
+// by hand, say; a NULL or out-of-range float) is skipped with a warning and
+// counted: open() keeps a copy of the file before anything overwrites it.
 int loadValues(Attempt& a, const fs::path& file) {
   return run(a.db.db, "SELECT key, kind, value FROM settings", [&](sqlite3_stmt* s) {
     std::string key = columnText(s, 0);
@@ -205,13 +227,13 @@ int loadValues(Attempt& a, const fs::path& file) {
         return;
       }
     } else if (kind == "float" && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-      a.values[key] = static_cast<float>(sqlite3_column_double(s, 2));
-      return;
-    } else if (kind == "float" && type == SQLITE_NULL) {
-      // SQLite can't store NaN; it is written as NULL.
-      a.values[key] = std::numeric_limits<float>::quiet_NaN();
-      return;
+      const auto v = static_cast<float>(sqlite3_column_double(s, 2));
+      if (std::isfinite(v)) {
+        a.values[key] = v;
+        return;
+      }
     }
+    ++a.wrongKinds;
     static constexpr const char* kTypeNames[] = {"?", "an integer", "a real", "text", "a blob",
                                                  "no"};
     spdlog::warn("saved settings: ignoring \"{}\" in {}: kind \"{}\" with {} value", key,
@@ -254,6 +276,7 @@ bool plainlyNotADatabase(const fs::path& file) {
 
 Attempt tryOpen(const fs::path& file, const SqliteStoreOptions& options) {
   Attempt a;
+  a.file = file;
   if (plainlyNotADatabase(file)) {
     fail(a, Verdict::Unreadable, "file is not a database");
     return a;
@@ -398,6 +421,95 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
   return target;
 }
 
+
+// "file:" URI of a path, for SQLite's read-only and immutable modes.
+std::string fileUri(const fs::path& file, std::string_view query) {
+  std::string uri = "file:";
+  for (char ch : file.string()) {
+    if (ch == '?' || ch == '#' || ch == '%')
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(ch));
+    else
+      uri += ch;
+  }
+  return uri + "?" + std::string(query);
+}
+
+// The values of a save this run cannot write, read without writing a byte
+// (not even SQLite's side files where it can avoid them).
+bool readWithoutWriting(const fs::path& file, ValueMap& values) {
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    Attempt a;
+    a.file = file;
+    const std::string uri = fileUri(file, query);
+    if (sqlite3_open_v2(uri.c_str(), &a.db.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+      continue;
+    sqlite3_busy_timeout(a.db.db, 200);
+    if (run(a.db.db, "SELECT count(*) FROM sqlite_master") != SQLITE_OK) continue;
+    if (checkContents(a) != SQLITE_OK || a.verdict != Verdict::Good) continue;
+    if (loadValues(a, file) != SQLITE_OK) continue;
+    values = std::move(a.values);
+    return true;
+  }
+  return false;
+}
+
+// A free name beside the file: "<name>.corrupt-<stamp>[-N]".
+fs::path asideName(const fs::path& file) {
+  const fs::path base = withSuffix(file, ".corrupt-" + utcStamp());
+  fs::path target = base;
+  for (int n = 2; nameTaken(target); ++n) target = withSuffix(base, "-" + std::to_string(n));
+  return target;
+}
+
+// Changes a run could not write, kept beside the file until the next open:
+// one "int|float <TAB> key <TAB> value" line each.
+fs::path unsavedFile(const fs::path& file) { return withSuffix(file, ".unsaved"); }
+
+bool writeUnsavedFile(const fs::path& file, const ValueMap& values, const std::set<std::string>& keys) {
+  const fs::path target = unsavedFile(file), tmp = withSuffix(target, ".tmp");
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    for (const std::string& k : keys) {
+      const StoredValue& v = values.at(k);
+      if (const int* i = std::get_if<int>(&v))
+        out << "int\t" << k << '\t' << *i << '\n';
+      else
+        out << "float\t" << k << '\t' << fmt::format("{}", std::get<float>(v)) << '\n';
+    }
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(tmp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, target, ec);
+  return !ec;
+}
+
+ValueMap readUnsavedFile(const fs::path& file) {
+  ValueMap out;
+  std::ifstream in(unsavedFile(file));
+  std::string kind, key, value;
+  while (std::getline(in, kind, '\t') && std::getline(in, key, '\t') && std::getline(in, value)) {
+    try {
+      size_t used = 0;
+      if (kind == "int") {
+        const long long v = std::stoll(value, &used);
+        if (used == value.size() && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+          out[key] = static_cast<int>(v);
+      } else if (kind == "float") {
+        const float v = std::stof(value, &used);
+        if (used == value.size() && std::isfinite(v)) out[key] = v;
+      }
+    } catch (const std::exception&) {
+      // a line cut by a crash: the rest still count
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, OpenReport* report,
@@ -441,21 +553,66 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, OpenReport*
     return fellBack(std::move(a.reason));
   }
 
+  if (a.wrongKinds > 0) {
+    // Keep the file as it was before the game's next save replaces those values.
+    const fs::path aside = asideName(file);
+    char* sql = sqlite3_mprintf("VACUUM INTO %Q", aside.c_str());
+    const int rc = sqlite3_exec(a.db.db, sql, nullptr, nullptr, nullptr);
+    sqlite3_free(sql);
+    if (rc == SQLITE_OK) {
+      r.wrongKindsKeptIn = aside;
+      spdlog::warn("saved settings: {} value(s) in {} are of a kind the game cannot use; a copy of the file "
+                   "as it was is kept as {}",
+                   a.wrongKinds, file.string(), aside.string());
+    } else {
+      spdlog::error("saved settings: {} value(s) in {} are of a kind the game cannot use, and a copy could not "
+                    "be kept ({})",
+                    a.wrongKinds, file.string(), sqlite3_errmsg(a.db.db));
+    }
+  }
+
+  // Writes during play fail at once on a held file instead of stalling a frame.
+  sqlite3_busy_timeout(a.db.db, 0);
   sqlite3_stmt* upsert = a.upsert.release();
-  return std::unique_ptr<SqliteStore>(
-      new SqliteStore(file, a.db.release(), upsert, std::move(a.values)));
+  std::unique_ptr<SqliteStore> store(
+      new SqliteStore(file, a.db.release(), upsert, std::move(a.values), options));
+
+  if (ValueMap kept = readUnsavedFile(file); !kept.empty()) {
+    std::lock_guard lock(store->mutex_);
+    for (auto& [k, v] : kept) {
+      store->values_[k] = v;
+      store->unsaved_.insert(k);
+    }
+    if (store->flushLocked()) {
+      std::error_code ec;
+      fs::remove(unsavedFile(file), ec);
+      r.restoredChanges = kept.size();
+      spdlog::warn("saved settings: saved {} change(s) a previous run could not write to {}", kept.size(),
+                   file.string());
+    }
+  }
+  return store;
 }
 
-SqliteStore::SqliteStore(fs::path file, sqlite3* db, sqlite3_stmt* upsert, ValueMap values)
-    : file_(std::move(file)), db_(db), upsert_(upsert), values_(std::move(values)) {}
+SqliteStore::SqliteStore(fs::path file, sqlite3* db, sqlite3_stmt* upsert, ValueMap values,
+                         SqliteStoreOptions options)
+    : file_(std::move(file)), db_(db), upsert_(upsert), values_(std::move(values)), options_(std::move(options)) {}
 
 SqliteStore::~SqliteStore() {
   {
     std::lock_guard lock(mutex_);
-    retryUnsavedLocked();
+    batchDepth_ = 0;
+    // At close a short wait for the other program is fine: no frame is waiting.
+    sqlite3_busy_timeout(db_, static_cast<int>(options_.busyTimeout.count()));
+    flushLocked();
     if (!unsaved_.empty()) {
-      spdlog::error("saved settings: {} change(s) could not be saved to {} and are lost: {}",
-                    unsaved_.size(), file_.string(), fmt::join(unsaved_, ", "));
+      if (writeUnsavedFile(file_, values_, unsaved_))
+        spdlog::error("saved settings: {} change(s) could not be saved to {}; kept them in {} to save at the "
+                      "next start: {}",
+                      unsaved_.size(), file_.string(), unsavedFile(file_).string(), fmt::join(unsaved_, ", "));
+      else
+        spdlog::error("saved settings: {} change(s) could not be saved to {} and are lost: {}",
+                      unsaved_.size(), file_.string(), fmt::join(unsaved_, ", "));
     }
   }
   sqlite3_finalize(upsert_);
@@ -479,14 +636,31 @@ bool SqliteStore::hasKey(const std::string& key) {
 
 void SqliteStore::setInt(const std::string& key, int value) {
   std::lock_guard lock(mutex_);
-  values_[key] = value;
-  saveLocked(key);
+  setLocked(key, value);
 }
 
 void SqliteStore::setFloat(const std::string& key, float value) {
+  if (!std::isfinite(value)) {
+    spdlog::debug("saved settings: refused to save {} for \"{}\" (not a finite number)", value, key);
+    return;
+  }
   std::lock_guard lock(mutex_);
-  values_[key] = value;
-  saveLocked(key);
+  setLocked(key, value);
+}
+
+void SqliteStore::beginBatch() {
+  std::lock_guard lock(mutex_);
+  ++batchDepth_;
+}
+
+void SqliteStore::commitBatch() {
+  std::lock_guard lock(mutex_);
+  if (batchDepth_ > 0 && --batchDepth_ == 0) flushLocked();
+}
+
+void SqliteStore::retryPending() {
+  std::lock_guard lock(mutex_);
+  if (batchDepth_ == 0) flushLocked();
 }
 
 std::size_t SqliteStore::unsavedChanges() {
@@ -494,33 +668,52 @@ std::size_t SqliteStore::unsavedChanges() {
   return unsaved_.size();
 }
 
-void SqliteStore::saveLocked(const std::string& key) {
-  std::string error;
-  if (!writeRowLocked(key, values_.at(key), error)) {
-    unsaved_.insert(key);
-    noteFailureLocked(key, error);
-    return;
-  }
-  unsaved_.erase(key);
-  retryUnsavedLocked();
+void SqliteStore::point(std::string_view where) const {
+  if (options_.onWritePoint) options_.onWritePoint(where);
 }
 
-// Saves what failed before, oldest key order; stops at the first failure, as
-// the rest would only wait out the same lock or hit the same full disk.
-void SqliteStore::retryUnsavedLocked() {
+void SqliteStore::setLocked(const std::string& key, StoredValue value) {
+  values_[key] = value;
+  unsaved_.insert(key);
+  if (batchDepth_ == 0) flushLocked();
+}
+
+// Everything not yet on disk (this change and any that failed before) in one
+// transaction: all of it lands or none, and a failure keeps it all for the
+// next try. Stops at once on a held file (no busy wait during play).
+bool SqliteStore::flushLocked() {
+  if (unsaved_.empty()) return true;
   std::string error;
-  while (!unsaved_.empty()) {
-    const std::string& key = *unsaved_.begin();
-    if (!writeRowLocked(key, values_.at(key), error)) {
-      noteFailureLocked(key, error);
-      return;
-    }
-    unsaved_.erase(unsaved_.begin());
+  point("begin");
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    noteFailureLocked(sqlite3_errmsg(db_));
+    return false;
   }
+  bool ok = true;
+  for (const std::string& key : unsaved_) {
+    if (!writeRowLocked(key, values_.at(key), error)) {
+      ok = false;
+      break;
+    }
+    point("row");
+  }
+  if (ok) {
+    point("commit");
+    ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) error = sqlite3_errmsg(db_);
+  }
+  if (!ok) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    noteFailureLocked(error);
+    return false;
+  }
+  point("committed");
+  unsaved_.clear();
   if (failing_) {
     failing_ = false;
     spdlog::info("saved settings: saving to {} works again; nothing was lost", file_.string());
   }
+  return true;
 }
 
 bool SqliteStore::writeRowLocked(const std::string& key, const StoredValue& value,
@@ -530,13 +723,8 @@ bool SqliteStore::writeRowLocked(const std::string& key, const StoredValue& valu
     sqlite3_bind_text(upsert_, 2, "int", 3, SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 3, *i);
   } else {
-    float f = std::get<float>(value);
     sqlite3_bind_text(upsert_, 2, "float", 5, SQLITE_STATIC);
-    if (std::isnan(f)) {
-      sqlite3_bind_null(upsert_, 3);
-    } else {
-      sqlite3_bind_double(upsert_, 3, f);
-    }
+    sqlite3_bind_double(upsert_, 3, std::get<float>(value));
   }
   int rc = sqlite3_step(upsert_);
   bool ok = rc == SQLITE_DONE;
@@ -548,17 +736,17 @@ bool SqliteStore::writeRowLocked(const std::string& key, const StoredValue& valu
 
 // The first failure of a run of them is an error in the log; the rest would
 // only repeat it (a slider dragged on a full disk writes every frame).
-void SqliteStore::noteFailureLocked(const std::string& key, const std::string& error) {
+void SqliteStore::noteFailureLocked(const std::string& error) {
   if (failing_) {
-    spdlog::debug("saved settings: still can't save \"{}\" to {} ({})", key, file_.string(),
+    spdlog::debug("saved settings: still can't save {} change(s) to {} ({})", unsaved_.size(), file_.string(),
                   error);
     return;
   }
   failing_ = true;
   spdlog::error(
-      "saved settings: could not save \"{}\" to {} ({}); the game keeps the value for this run "
-      "and saves it with the next change that gets through",
-      key, file_.string(), error);
+      "saved settings: could not save {} to {} ({}); the game keeps the values for this run "
+      "and saves them with the next change that gets through",
+      fmt::format("\"{}\"", fmt::join(unsaved_, "\", \"")), file_.string(), error);
 }
 
 std::unique_ptr<SettingsStore> openSettingsOrFallback(const fs::path& file, OpenReport* report,
@@ -566,6 +754,16 @@ std::unique_ptr<SettingsStore> openSettingsOrFallback(const fs::path& file, Open
   OpenReport local;
   OpenReport& r = report ? *report : local;
   if (std::unique_ptr<SqliteStore> store = SqliteStore::open(file, &r, options)) return store;
+  ValueMap values;
+  std::error_code ec;
+  if (fs::exists(file, ec) && readWithoutWriting(file, values)) {
+    r.playingOnCopy = true;
+    spdlog::error(
+        "saved settings: can't write {} ({}); playing on with a copy of the save in memory, progress made "
+        "this run won't be saved",
+        file.string(), r.reason);
+    return std::make_unique<MemoryStore>(std::move(values));
+  }
   spdlog::error(
       "saved settings: can't use {} ({}); playing on with settings in memory, progress made "
       "this run won't be saved",

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -26,6 +28,16 @@ enum class OpenStatus {
 
 struct OpenReport {
   OpenStatus status = OpenStatus::Ok;
+  // FellBackToMemory only: the save could still be read, and the run plays
+  // on a copy of it in memory (nothing this run does reaches the file).
+  bool playingOnCopy = false;
+  // Values of a kind the game cannot use (text where a number belongs, a
+  // NULL sensitivity) were found: the file as it was is copied here before
+  // the game overwrites them. Empty when there were none.
+  std::filesystem::path wrongKindsKeptIn;
+  // Changes a previous run could not write and kept beside the file, now
+  // saved (0 when there were none).
+  std::size_t restoredChanges = 0;
   // Where the unreadable file was kept, beside the original (its -wal/-shm
   // carry the same name plus their suffix).
   std::filesystem::path movedAside;
@@ -35,8 +47,13 @@ struct OpenReport {
 
 struct SqliteStoreOptions {
   // How long to wait for another program that holds the file (a second copy
-  // of the game, a backup tool) before giving up.
+  // of the game, a backup tool) when opening and closing it. Writes during
+  // play never wait: a held file fails them at once and they are retried.
   std::chrono::milliseconds busyTimeout{2000};
+  // Fault injection for tests: called at every point of a write where a
+  // crash could happen ("begin", "row", "commit", "committed"); a test's hook
+  // may end the process there.
+  std::function<void(std::string_view point)> onWritePoint;
 };
 
 // The saved settings on disk: one SQLite file holding a table of typed
@@ -46,7 +63,10 @@ struct SqliteStoreOptions {
 //
 // A write that fails (disk full, the file taken by another program) is logged
 // and kept in memory: the running game still sees the value, and it is saved
-// with the next change that gets through, or when the store closes.
+// with the next change that gets through, or when the store closes. A write
+// never waits for a lock (a frame must not stall). Changes still unsaved at
+// close are kept beside the file ("<name>.unsaved") and saved at the next
+// open. A float that is not finite is never written.
 class SqliteStore final : public SettingsStore {
 public:
   // Opens `file`, creating it and its folders if needed. Never silently
@@ -71,6 +91,10 @@ public:
   float getFloat(const std::string& key, float def = 0.f) override;
   void setFloat(const std::string& key, float value) override;
   bool hasKey(const std::string& key) override;
+  void beginBatch() override;
+  void commitBatch() override;
+  std::size_t pendingChanges() override { return unsavedChanges(); }
+  void retryPending() override;
 
   const std::filesystem::path& file() const { return file_; }
   // Changes held in memory because writing them failed; 0 when all is saved.
@@ -78,13 +102,15 @@ public:
 
 private:
   SqliteStore(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert,
-              store_detail::ValueMap values);
+              store_detail::ValueMap values, SqliteStoreOptions options);
 
-  void saveLocked(const std::string& key);
-  void retryUnsavedLocked();
+  void setLocked(const std::string& key, store_detail::StoredValue value);
+  // Writes every unsaved key in one transaction; keeps them all on failure.
+  bool flushLocked();
   bool writeRowLocked(const std::string& key, const store_detail::StoredValue& value,
                       std::string& error);
-  void noteFailureLocked(const std::string& key, const std::string& error);
+  void noteFailureLocked(const std::string& error);
+  void point(std::string_view where) const;
 
   const std::filesystem::path file_;
   sqlite3* const db_;
@@ -94,12 +120,17 @@ private:
   store_detail::ValueMap values_;
   std::set<std::string> unsaved_;
   bool failing_ = false;
+  int batchDepth_ = 0;
+  const SqliteStoreOptions options_;
 };
 
 // The game's way in: the settings file if it can be used (recovering from an
 // unreadable one as SqliteStore::open does), else an in-memory store and an
-// error in the log saying progress this run won't be saved. The report tells
-// the caller which, so it can tell the player.
+// error in the log saying progress this run won't be saved. When the file
+// cannot be written (read-only folder, full disk, held by another program)
+// but can be read, the in-memory store starts with the save's values and the
+// report says playingOnCopy. The report tells the caller which, so it can
+// tell the player.
 std::unique_ptr<SettingsStore> openSettingsOrFallback(const std::filesystem::path& file,
                                                       OpenReport* report = nullptr,
                                                       const SqliteStoreOptions& options = {});

@@ -9,6 +9,8 @@
 
 #include "app/lib/AutopilotRun.h"
 #include "app/lib/HeadlessRunner.h"
+#include "app/lib/Services.h"
+#include "platform/store/DataDirLock.h"
 #include "platform/store/Prefs.h"
 #include "session/Scenes.h"
 
@@ -93,7 +95,9 @@ TEST_F(Headless, ABrokenMenuReachedThroughTheSplashEndsTheRun) {
   const fs::path assets = dir / "assets";
   fs::create_directories(assets / "scenes");
   fs::create_directories(assets / "prefabs" / "ads");
-  const fs::path shipped(std::getenv("CITYBUS_ASSETS"));
+  const char* env = std::getenv("CITYBUS_ASSETS");  // set by ctest
+  ASSERT_NE(env, nullptr) << "CITYBUS_ASSETS names the shipped assets folder";
+  const fs::path shipped(env);
   for (const char* f : {"scenes/splash.json", "scenes/build.json", "prefabs/ads/ad_controller.json"})
     fs::copy_file(shipped / f, assets / f);
   std::ofstream(assets / "scenes" / "menu.json") << R"({"objects": [{"name": "Title", "position": [1e999, 0, 0]}]})";
@@ -104,6 +108,31 @@ TEST_F(Headless, ABrokenMenuReachedThroughTheSplashEndsTheRun) {
   EXPECT_NE(out.find("[1.50s] scene 'menu' could not be loaded: "), std::string::npos) << out;
   EXPECT_NE(out.find("number overflow"), std::string::npos) << out;
   EXPECT_EQ(out.find("stopped after"), std::string::npos) << "the run went on:\n" << out;
+}
+
+// Two copies on one data folder would overwrite each other's coins: the second is refused.
+TEST_F(Headless, ASecondCopyOnTheSameDataFolderIsRefused) {
+  fs::create_directories(dir);
+  std::string why;
+  auto first = DataDirLock::acquire(dir, why);
+  ASSERT_NE(first, nullptr);
+  const std::string out = run();
+  EXPECT_EQ(code, kDataDirInUse) << out;
+  EXPECT_EQ(out.rfind("citybus: another copy of the game", 0), 0u) << out;
+  EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+  EXPECT_FALSE(fs::exists(dir / "settings.db")) << "the refused copy touched the save";
+}
+
+// The previous run's log survives the next start (a crash's log is what one needs).
+TEST_F(Headless, ThePreviousRunsLogIsKept) {
+  run();
+  ASSERT_TRUE(fs::exists(dir / "citybus.log"));
+  { std::ofstream(dir / "citybus.log", std::ios::app) << "marker of the first run\n"; }
+  run();
+  std::ifstream previous(dir / "citybus.log.1");
+  std::stringstream ss;
+  ss << previous.rdbuf();
+  EXPECT_NE(ss.str().find("marker of the first run"), std::string::npos);
 }
 
 TEST_F(Headless, UnknownStartSceneFailsClearly) {

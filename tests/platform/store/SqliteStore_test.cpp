@@ -24,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Short, so the tests that wait out a lock stay quick.
-const SqliteStoreOptions kQuick{.busyTimeout = 50ms};
+const SqliteStoreOptions kQuick{.busyTimeout = 50ms, .onWritePoint = {}};
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

@@ -1,8 +1,9 @@
 #pragma once
-// A small animation controller for the street characters: named boolean
-// parameters, and a procedural walk cycle that swings the limbs named
-// "LegL", "LegR", "ArmL", "ArmR" (direct children) while "walk" is true.
-// Standing, the limbs ease back to their rest pose.
+// A small animation controller: named boolean parameters, and a procedural
+// walk cycle that swings the limbs named "LegL", "LegR", "ArmL", "ArmR"
+// (direct children) while "walk" is true; standing, the limbs ease back to
+// their rest pose. The street characters walk with it; the cockpit stops one
+// by disabling the component. Callers use this type (GetComponent<Animator>).
 #include <map>
 #include <string>
 

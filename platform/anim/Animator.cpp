@@ -1,4 +1,4 @@
-#include "route/Animator.h"
+#include "platform/anim/Animator.h"
 
 #include <cmath>
 
