@@ -194,15 +194,15 @@ void BusSounds::describe(TypeBuilder<BusSounds>& d) {
   d.field("doors", &BusSounds::doors, "open-door looks");
   d.field("squealSlip", &BusSounds::squealSlip, "m/s sideways");
   d.field("thudSpeed", &BusSounds::thudSpeed, "m/s closing speed");
-  d.field("startClip", &BusSounds::startClip, "");
-  d.field("stopClip", &BusSounds::stopClip, "");
-  d.field("brakeClip", &BusSounds::brakeClip, "");
-  d.field("doorOpenClip", &BusSounds::doorOpenClip, "");
-  d.field("doorCloseClip", &BusSounds::doorCloseClip, "");
-  d.field("indicatorClip", &BusSounds::indicatorClip, "");
-  d.field("reverseClip", &BusSounds::reverseClip, "");
-  d.field("squealClip", &BusSounds::squealClip, "");
-  d.field("thudClip", &BusSounds::thudClip, "");
+  d.field("startClip", &BusSounds::startClip, "engine start");
+  d.field("stopClip", &BusSounds::stopClip, "engine stop");
+  d.field("brakeClip", &BusSounds::brakeClip, "air-brake release");
+  d.field("doorOpenClip", &BusSounds::doorOpenClip, "doors opening");
+  d.field("doorCloseClip", &BusSounds::doorCloseClip, "doors closing");
+  d.field("indicatorClip", &BusSounds::indicatorClip, "indicator tick");
+  d.field("reverseClip", &BusSounds::reverseClip, "reversing beep");
+  d.field("squealClip", &BusSounds::squealClip, "tyre squeal");
+  d.field("thudClip", &BusSounds::thudClip, "a knock against something");
 }
 
 }  // namespace cb
