@@ -205,5 +205,30 @@ TEST_F(EventRouteTest, RestartReloadsTheRouteFromItsFirstStop) {
   EXPECT_NEAR(serve(0), 18.0, 0.15) << "the first stop boards again";
 }
 
+// The shipped event scene: the route opens on its first stop with the bus at
+// the start, under the root the stops find it by.
+using ShippedEventScene = RouteTest;
+
+TEST_F(ShippedEventScene, OpensOnItsFirstStopWithTheBusAtTheStart) {
+  engine->scenes().loadNow("BusGamePlayEvent");
+  advance(3.0);
+  GameObject* gc = GameObject::Find("GameController");
+  ASSERT_NE(gc, nullptr);
+  auto* c = gc->GetComponent<GameController>();
+  EXPECT_EQ(c->events.points.size(), 8u);
+  EXPECT_EQ(c->Objectives_, 8);
+  EXPECT_TRUE(GameManager::Instance().isEvent);
+  ASSERT_NE(EventBusStop::open(), nullptr);
+  EXPECT_EQ(&EventBusStop::open()->gameObject(), c->events.points[0].get());
+  EXPECT_FALSE(c->events.points[1]->activeSelf());
+  GameObject* holder = GameObject::FindWithTag("BusPlayer");
+  ASSERT_NE(holder, nullptr);
+  GameObject* start = GameObject::Find("Event/Start");
+  ASSERT_NE(start, nullptr);
+  EXPECT_LT(glm::length(holder->transform().position() - start->transform().position()), 1e-3f);
+  EXPECT_EQ(c->buses_[0]->parent(), holder);
+  EXPECT_FALSE(c->gamepopup.loading_->activeSelf());
+}
+
 }  // namespace
 }  // namespace cb::test
