@@ -17,6 +17,7 @@
 #include "ads/Register.h"
 #include "session/Register.h"
 #include "route/Register.h"
+#include "parking/Register.h"
 #include "vehicle/rccCustomControlRegister.h"
 #include "menu/Register.h"
 #include "remote/Register.h"
@@ -41,6 +42,7 @@ void registerAllTypes() {
   registerAdsSdkTypes(r);
   registerSessionTypes(r);
   registerRouteTypes(r);
+  registerParkingTypes(r);
   registerCockpitTypes(r);
   registerVehicleTypes(r);
   registerAdsTypes(r);
