@@ -14,6 +14,8 @@
 #include "vehicle/WheelParts.h"
 #include "vehicle/onscreen_steer.h"
 
+#include "vehicle/rccCustomControl.h"
+
 namespace cb {
 
 void registerVehicleTypes(TypeRegistry& r) {
@@ -29,6 +31,12 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<ControlModeView>("ControlModeView");
   r.add<PadSettings>("PadSettings");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
+}
+
+void resetVehicleState() {
+  AddBrakeTorque::isHandBrake = false;
+  AddBrakeTorque::isBreakPreessMe = false;
+  rccCustomControl::isHood = false;
 }
 
 }  // namespace cb

@@ -156,12 +156,12 @@ void AudioSource::Update() {
 
 void AudioSource::describe(TypeBuilder<AudioSource>& d) {
   d.field("clip", &AudioSource::clip, "sound name under assets/sounds");
-  d.field("playOnAwake", &AudioSource::playOnAwake, "");
-  d.field("loop", &AudioSource::loop, "");
+  d.field("playOnAwake", &AudioSource::playOnAwake, "starts playing when the object first becomes active");
+  d.field("loop", &AudioSource::loop, "starts again at the end of the clip");
   d.field("volume", &AudioSource::volume, "0..1");
   d.field("pitch", &AudioSource::pitch, "playback speed");
-  d.field("ignoreListenerPause", &AudioSource::ignoreListenerPause, "");
-  d.field("mute", &AudioSource::mute, "");
+  d.field("ignoreListenerPause", &AudioSource::ignoreListenerPause, "plays on while the listener is paused");
+  d.field("mute", &AudioSource::mute, "silent while kept playing");
   d.field("bus", &AudioSource::bus, "0 effects, 1 music, 2 voice (ducks the music)");
   d.field("spatialBlend", &AudioSource::spatialBlend, "0 2D .. 1 3D");
   d.field("minDistance", &AudioSource::minDistance, "units, full volume inside");

@@ -336,14 +336,22 @@ class City:
                 pts.append((ax + (bx - ax) * t, az + (bz - az) * t))
         return pts
 
+    def loop_segments(self, bi, bj):
+        """The segments a loop round block (bi, bj) drives, in the levels' notation."""
+        return [f"+v {bi} {bj}", f"+h {bi} {bj + 1}", f"-v {bi + 1} {bj}", f"-h {bi} {bj}"]
+
     def traffic(self):
         """janta_cars looping round blocks whose junctions the first levels
         never cross, free-running ai_cars on the open ground east of the city,
         and pedestrians standing on the pavements."""
         early = self.early_nodes(4)
+        # A level puts its bus on its start lane: a loop driving that lane
+        # would have a car under the bus, or just ahead of it, at the start.
+        starts = {lv["start"] for lv in self.d["levels"]}
         loops, cars = [], []
         blocks = [(bi, bj) for bj in range(self.rows) for bi in range(self.cols)
-                  if not {(bi, bj), (bi + 1, bj), (bi + 1, bj + 1), (bi, bj + 1)} & early]
+                  if not {(bi, bj), (bi + 1, bj), (bi + 1, bj + 1), (bi, bj + 1)} & early
+                  and not set(self.loop_segments(bi, bj)) & starts]
         for bi, bj in blocks[:4]:
             pts = self.loop_points(bi, bj)
             for c in range(3):
