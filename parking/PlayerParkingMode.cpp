@@ -227,8 +227,8 @@ void PlayerParkingMode::describe(TypeBuilder<PlayerParkingMode>& d) {
   d.field("LeftChancesTxt", &PlayerParkingMode::LeftChancesTxt, "chances notice text");
   d.field("cutScene", &PlayerParkingMode::cutScene, "finish cut-scene");
   d.field("leftChancesObj", &PlayerParkingMode::leftChancesObj, "chances notice");
-  d.field("isFinished", &PlayerParkingMode::isFinished);
-  d.field("isSkipBtn", &PlayerParkingMode::isSkipBtn);
+  d.field("isFinished", &PlayerParkingMode::isFinished, "the finish bay was reached");
+  d.field("isSkipBtn", &PlayerParkingMode::isSkipBtn, "the cut-scene was skipped");
   d.method("ReSpawnBtn", &PlayerParkingMode::ReSpawnBtn);
   d.method("GameCompleteBtn", &PlayerParkingMode::GameCompleteBtn);
   d.method("ExtraSoundPlay", &PlayerParkingMode::ExtraSoundPlay);
