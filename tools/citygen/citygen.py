@@ -108,7 +108,7 @@ class City:
     def ground(self):
         w, h = self.cols * self.pitch, self.rows * self.pitch
         out = [box("Ground", (w / 2, -0.5, h / 2), (w + 400, 1, h + 400), "#ffffff", collider=True, tex="grass",
-                   tiles=((w + 400) / 6, (h + 400) / 6))]
+                   tiles=((w + 400) / 6, (h + 400) / 6), shadows=False)]
         full_w, full_h = w + self.road, h + self.road
         # The road tops are the guidance line's navigation mesh; their colliders
         # give the line's ground probe the road's height.
@@ -210,7 +210,7 @@ class City:
                             kids.append(box(f"Building_{a}{b}", (bx, hgt / 2 + 0.15, bz), (sx, hgt, sz), col, collider=True,
                                             tex=face, tiles=(bays, hgt / 3.2)))
                             kids.append(box(f"Shops_{a}{b}", (bx, 2.15, bz), (sx + 0.3, 4, sz + 0.3), "#ffffff", tex="shopfront",
-                                            tiles=(max(1, round(max(sx, sz) / 5)), 1)))
+                                            tiles=(max(1, round(max(sx, sz) / 5)), 1), shadows=False))
                             kids.append(box(f"Roof_{a}{b}", (bx, hgt + 0.3, bz), (sx * 0.9, 0.3, sz * 0.9), "#555a60"))
                 out.append(obj(f"Block_{i}_{j}", pos=(cx, 0, cz), children=kids))
         return [obj("Blocks", children=out)]
