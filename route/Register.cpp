@@ -12,6 +12,7 @@
 #include "route/Traffic.h"
 #include "session/RoutePort.h"
 
+
 namespace cb {
 namespace {
 
@@ -55,6 +56,13 @@ void registerRouteTypes(TypeRegistry& r) {
 
   static RouteStatics statics;
   RoutePort::install(&statics);
+}
+
+void resetRouteState() {
+  BusStop::pickUp = true;
+  RedColScript::voilationCount = 0;
+  PassengerDrop::delay = 0.f;
+  NavmeshPathDraw::Instance.reset();
 }
 
 }  // namespace cb

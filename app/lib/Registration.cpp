@@ -2,7 +2,10 @@
 
 #include "app/lib/SoundWiring.h"
 
+#include "platform/analytics_sdk/Analytics.h"
+#include "platform/core/Application.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Time.h"
 #include "platform/audio/Register.h"
 #include "platform/render/Register.h"
 #include "platform/ui/Register.h"
@@ -47,6 +50,21 @@ void registerAllTypes() {
   registerMenuTypes(r);
   registerRemoteTypes(r);
   installSoundWiring();
+}
+
+void resetAllState() {
+  Application::resetQuit();
+  Time::setTimeScale(1.f);
+  resetInputState();
+  resetAudioState();
+  resetCarState();
+  resetAdsSdkState();
+  analytics::Analytics::shutdown();
+  resetSessionState();
+  resetRouteState();
+  resetVehicleState();
+  resetAdsState();
+  resetRemoteStatics();
 }
 
 }  // namespace cb

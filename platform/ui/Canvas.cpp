@@ -24,8 +24,8 @@ void Canvas::describe(TypeBuilder<Canvas>& d) {
 
 void CanvasGroup::describe(TypeBuilder<CanvasGroup>& d) {
   d.field("alpha", &CanvasGroup::alpha, "0..1 fade of everything below");
-  d.field("interactable", &CanvasGroup::interactable, "");
-  d.field("blocksRaycasts", &CanvasGroup::blocksRaycasts, "");
+  d.field("interactable", &CanvasGroup::interactable, "the group's selectables take input");
+  d.field("blocksRaycasts", &CanvasGroup::blocksRaycasts, "the group's graphics catch pointer rays");
 }
 
 void RectMask2D::describe(TypeBuilder<RectMask2D>&) {}

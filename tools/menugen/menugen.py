@@ -460,8 +460,8 @@ def controller():
              coins_=[f"{C}/TopBar/Coins/Amount"], buyProductPrice=f"{C}/BusGeragePanel/BuyProduct/Price",
              MainCamera_="Main Camera", DefaultCamPos="DefaultCamPos")],
         children=[obj("Click", components=[comp("AudioSource")]),
-                  obj("Music", components=[comp("AudioSource", clip="menu_music", loop=True)]),
-                  obj("Instruction", components=[comp("AudioSource", clip="menu_instruction")])])
+                  obj("Music", components=[comp("AudioSource", clip="menu_music", loop=True, bus=1)]),
+                  obj("Instruction", components=[comp("AudioSource", clip="menu_instruction", bus=2)])])
 
 
 def build():
