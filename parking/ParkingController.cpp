@@ -92,11 +92,17 @@ void ParkingController::RespawnFunc() {
     if (auto* p = bus->GetComponent<PlayerParkingMode>()) p->ReSpawnBtn();
 }
 
+void ParkingController::SkipCutScene() {
+  if (GameObject* bus = selectedBus())
+    if (auto* p = bus->GetComponent<PlayerParkingMode>()) p->GameCompleteBtn();
+}
+
 void ParkingController::describe(TypeBuilder<ParkingController>& d) {
   d.field("cameraDelay", &ParkingController::cameraDelay, "seconds before the bus appears");
   d.field("layoutDelay", &ParkingController::layoutDelay, "seconds before the instruction");
   d.method("ParkingModeOn", &ParkingController::ParkingModeOn);
   d.method("RespawnFunc", &ParkingController::RespawnFunc);
+  d.method("SkipCutScene", &ParkingController::SkipCutScene);
 }
 
 }  // namespace cb

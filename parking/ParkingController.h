@@ -23,6 +23,8 @@ class ParkingController : public Component {
   Routine SetParkingMode();
   /// The respawn button: the selected bus's PlayerParkingMode respawns.
   void RespawnFunc();
+  /// The cut-scene's skip button: the selected bus's GameCompleteBtn.
+  void SkipCutScene();
 
   static void describe(TypeBuilder<ParkingController>& d);
 

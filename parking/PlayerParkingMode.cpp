@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/anim/Animator.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr const char* kHurdle = "parkingHurdles";
 constexpr const char* kCoin = "Coin";
 constexpr const char* kFinish = "Finsh";
+/// Half the bus's footprint plus a hand: a coin this close is taken, units.
+constexpr Vec3 kCoinReach{2.f, 0.f, 5.5f};
 
 void setActive(GameObject* g, bool on) {
   if (g) g->SetActive(on);
@@ -123,16 +126,20 @@ Routine PlayerParkingMode::Respawn() {
 void PlayerParkingMode::OnTriggerEnter(Collider* other) {
   if (!other) return;
   GameObject& g = other->gameObject();
-  if (g.tag == kCoin) {
-    g.SetActive(false);
-    ExtraSoundPlay(3);
-  } else if (g.tag == kFinish) {
-    OnTriggerStay(other);
-  }
+  if (g.tag == kCoin || g.tag == kFinish) OnTriggerStay(other);
 }
 
 void PlayerParkingMode::OnTriggerStay(Collider* other) {
-  if (!other || isFinished || other->gameObject().tag != kFinish) return;
+  if (!other) return;
+  if (other->gameObject().tag == kCoin) {
+    // Taken by the bus itself, not by a wider volume riding on it.
+    const Vec3 local = transform().InverseTransformPoint(other->gameObject().transform().position());
+    if (std::abs(local.x) > kCoinReach.x || std::abs(local.z) > kCoinReach.z) return;
+    other->gameObject().SetActive(false);
+    ExtraSoundPlay(3);
+    return;
+  }
+  if (isFinished || other->gameObject().tag != kFinish) return;
   // The bus's own body reaches the bay when its centre is inside the bay's
   // volume; wider volumes riding on the bus (the proximity view) do not count.
   GameObject& bay = other->gameObject();
