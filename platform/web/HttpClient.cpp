@@ -54,11 +54,16 @@ struct Transfer {
   HttpResponse* response;
   size_t headerBytes = 0;
   bool tooLarge = false;
+  bool stoppedAtBody = false;
 };
 
 size_t onBody(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t len = size * n;
+  if (t->request->headersOnly) {
+    t->stoppedAtBody = true;
+    return 0;  // the headers are in; end here
+  }
   if (t->response->body.size() + len > t->request->maxBodyBytes) {
     t->tooLarge = true;
     return 0;  // aborts the transfer
@@ -124,7 +129,8 @@ HttpResponse get(const HttpRequest& request) {
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, request.connectTimeoutMs));
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, std::max(1L, request.totalTimeoutMs));
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+  if (!request.headersOnly)
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
@@ -135,7 +141,10 @@ HttpResponse get(const HttpRequest& request) {
   curl_easy_setopt(c, CURLOPT_USERAGENT, "citybus");
   const CURLcode code = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
-  if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+  if (t.stoppedAtBody && code == CURLE_WRITE_ERROR && r.status > 0) {
+    if (r.status >= 400) r.error = "status " + std::to_string(r.status);
+    r.ok = r.status < 400;
+  } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     r.error = "the answer is larger than allowed";
   } else if (code != CURLE_OK) {
     r.error = err[0] ? err : curl_easy_strerror(code);

@@ -28,6 +28,9 @@ struct HttpRequest {
   long totalTimeoutMs = 10000;
   size_t maxBodyBytes = 64 * 1024;   ///< a longer body fails the request
   size_t maxHeaderBytes = 16 * 1024; ///< all header lines together
+  /// Only the status and headers matter: the transfer ends where the body
+  /// begins (a large page costs nothing) and the body stays empty.
+  bool headersOnly = false;
 };
 
 struct HttpResponse {

@@ -60,6 +60,18 @@ INSTANTIATE_TEST_SUITE_P(Server, HttpGetFails, ::testing::Values(
       s.answer("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(200 * 1024, 'x')); }}),
     [](const auto& i) { return std::string(i.param.name); });
 
+TEST(HttpGet, HeadersOnlyEndsWhereAHugeBodyBegins) {
+  LocalHttpServer s;
+  s.answer("HTTP/1.1 200 OK\r\nDate: Wed, 07 Jan 2026 10:00:00 GMT\r\nConnection: close\r\n\r\n" +
+           std::string(200 * 1024, 'x'));
+  HttpRequest q = quick(s.url());
+  q.headersOnly = true;
+  const HttpResponse r = get(q);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.header("date").value_or(""), "Wed, 07 Jan 2026 10:00:00 GMT");
+  EXPECT_TRUE(r.body.empty());
+}
+
 TEST(HttpGet, ARefusedConnectionFails) {
   std::string url;
   { LocalHttpServer s; url = s.url(); }  // the port is closed again
