@@ -64,8 +64,8 @@ void PadSettings::keep() {
 void PadSettings::describe(TypeBuilder<PadSettings>& d) {
   d.field("deadZoneSlider", &PadSettings::deadZoneSlider, "0..0.9");
   d.field("sensitivitySlider", &PadSettings::sensitivitySlider, "0.1..4");
-  d.field("deadZoneText", &PadSettings::deadZoneText, "");
-  d.field("sensitivityText", &PadSettings::sensitivityText, "");
+  d.field("deadZoneText", &PadSettings::deadZoneText, "shows the dead zone, e.g. 15 %");
+  d.field("sensitivityText", &PadSettings::sensitivityText, "shows the sensitivity, e.g. 1.0x");
   d.method("SetDeadZone", &PadSettings::SetDeadZone);
   d.method("SetPadSensitivity", &PadSettings::SetPadSensitivity);
 }

@@ -20,6 +20,7 @@
 #include "ads/Register.h"
 #include "session/Register.h"
 #include "route/Register.h"
+#include "parking/Register.h"
 #include "vehicle/rccCustomControlRegister.h"
 #include "menu/Register.h"
 #include "remote/Register.h"
@@ -44,6 +45,7 @@ void registerAllTypes() {
   registerAdsSdkTypes(r);
   registerSessionTypes(r);
   registerRouteTypes(r);
+  registerParkingTypes(r);
   registerCockpitTypes(r);
   registerVehicleTypes(r);
   registerAdsTypes(r);

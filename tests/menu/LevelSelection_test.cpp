@@ -37,7 +37,8 @@ class LevelList : public MenuTest {
 
 TEST_F(LevelList, AFreshInstallPlaysCareerLevelZero) {
   openList(0);
-  EXPECT_TRUE(lockedLook(kCareer, 0));
+  EXPECT_FALSE(lockedLook(kCareer, 0)) << "the first level is open from the start";
+  EXPECT_TRUE(at(kCareer + "/Level1/Unlocked")->activeSelf());
   list().SelectLevel(0);
   EXPECT_EQ(Prefs::GetInt(keys::Level(0)), 1);
   EXPECT_EQ(Prefs::GetInt(keys::SelectedLevel, -1), 0);

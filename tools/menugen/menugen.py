@@ -294,8 +294,10 @@ def controls():
 def level_button(k, parking):
     op = [bind("SelectLevel", k, target=f"{C}/LevelSelectionPanel", component="LevelSelection")]
     return button(f"Level{k + 1}", at(0, 0.5, 0, 0, 220, 220), "", click=op, color="#00000000", children=[
-        ui("Locked", FULL, [image("#2a3243")], [label("L", at(0.5, 0, 0, 40, 200, 40), "LOCKED", 26, "#c8d0e0")]),
-        ui("Unlocked", FULL, [image(BLUE)], active=False),
+        # The first level of each list is open from the start; the others
+        # stay locked until the level before them is completed.
+        ui("Locked", FULL, [image("#2a3243")], [label("L", at(0.5, 0, 0, 40, 200, 40), "LOCKED", 26, "#c8d0e0")], active=(k != 0)),
+        ui("Unlocked", FULL, [image(BLUE)], active=(k == 0)),
         ui("Selected", FULL, [image(GREEN)], [ui("Frame", rect((0, 0), (1, 0), (0, 0), (0, 10), (0.5, 0)), [image(GOLD)]),
                                               label("L", at(0.5, 0, 0, 40, 200, 40), "SELECTED", 26)], active=False),
         label("Number", at(0.5, 0.5, 0, 20, 200, 110), str(k + 1), 84),
