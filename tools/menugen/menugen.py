@@ -149,7 +149,8 @@ def home():
         button("RateUs", at(0.5, 0, 0, 110, 280, 96), "RATE US",
                click=[bind("ObjectSetActiveTrue", ref(f"{C}/RateUsPopUp"))], size=34),
         button("Daily", at(0, 0.5, 230, -10, 300, 130), "DAILY REWARD",
-               click=[bind("CheckConnection", target=DR, component="ClaimRewardScript")], color="#b7791f", size=34),
+               click=[bind("CheckConnection", target=DR, component="ClaimRewardScript")], color="#b7791f", size=34,
+               text_color="#1a1000"),
         button("MoreGames", at(0.5, 0, 330, 110, 280, 96), "MORE GAMES",
                click=[bind("ObjectSetActiveTrue", ref(f"{C}/MoreGamesPanel"))], size=34),
     ], active=True)
