@@ -5,6 +5,9 @@
 #include "platform/core/Describe.h"
 #include "session/AdsPort.h"
 
+#include "ads/GoogleAdMobController.h"
+#include "ads/LocalClock.h"
+
 namespace cb {
 namespace {
 
@@ -42,6 +45,11 @@ void registerAdsTypes(TypeRegistry& r) {
   r.add<TopRightBannerBg>("TopRightBannerBg");
   static ControllerAdsPort port;
   AdsPort::install(&port);
+}
+
+void resetAdsState() {
+  GoogleAdMobController::ResetStatics();
+  LocalClock::resetForTests();
 }
 
 }  // namespace cb

@@ -13,11 +13,17 @@ int main(int argc, char** argv) {
   cb::AppOptions opt;
   if (auto code = cb::parseCommandLine(argc, argv, opt, std::cout, std::cerr)) return *code;
   // Launched with no flags where no display exists: the autopilot's demo.
-  const bool plainLaunch = !opt.headless && !opt.autopilot && opt.scene.empty() && !opt.seconds && !opt.level;
+  const bool plainLaunch = !opt.headless && !opt.autopilot && opt.scene.empty() && !opt.seconds && !opt.level &&
+                           !opt.parking;
   const auto startCareer = [&] {
     if (opt.autopilot) {
       // From the splash (which brings the ad controller) through the menu.
       cb::selectCareerLevel(opt.levelFirst);
+      return;
+    }
+    if (opt.parking) {
+      opt.scene = cb::scenes::Parking;
+      cb::selectParkingLevel(*opt.parking);
       return;
     }
     if (!opt.level) return;

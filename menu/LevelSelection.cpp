@@ -123,6 +123,12 @@ void LevelSelection::SelectLevel(int level) {
 }
 
 void LevelSelection::LoadLevel() {
+  const GameManager& gm = GameManager::Instance();
+  if (!gm.isClassicMode && gm.isParkingMode && !UiController::sceneShips(scenes::Parking)) {
+    // The parking courses are not in this build: say so instead of loading nothing.
+    if (UiController* ui = uiControl.get()) ui->ComingSoon();
+    return;
+  }
   StartCoroutine(LoadScene());
   setActive(loading_, true);
   GameManager::Instance().isEvent = false;

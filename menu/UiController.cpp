@@ -378,11 +378,9 @@ Routine UiController::LoadScene() {
   SceneManager::LoadScene(scenes::Event);
 }
 
-namespace {
-bool sceneShips(const char* name) {
+bool UiController::sceneShips(const char* name) {
   return std::filesystem::exists(Engine::get().assetsDir() / "scenes" / (std::string(name) + ".json"));
 }
-}  // namespace
 
 void UiController::StartEventRoute() {
   if (sceneShips(scenes::Event)) {
@@ -391,10 +389,12 @@ void UiController::StartEventRoute() {
     StartCoroutine(LoadScene());
     return;
   }
-  StartTutorial();
+  ComingSoon();
 }
 
-void UiController::StartTutorial() {
+void UiController::StartTutorial() { ComingSoon(); }
+
+void UiController::ComingSoon() {
   if (!comingSoon_) return;
   comingSoon_->SetActive(true);
   InvokeCall([this] { setActive(comingSoon_, false); }, 2.f, "comingSoon");
@@ -451,6 +451,7 @@ void UiController::describe(TypeBuilder<UiController>& d) {
   d.method("OnButtonTap", &UiController::OnButtonTap);
   d.method("StartEventRoute", &UiController::StartEventRoute);
   d.method("StartTutorial", &UiController::StartTutorial);
+  d.method("ComingSoon", &UiController::ComingSoon);
   d.method("SetCoinText", &UiController::SetCoinText);
   d.method("AddCoins", &UiController::AddCoins);
   d.method("WatchVideo", &UiController::WatchVideo);

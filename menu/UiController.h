@@ -111,6 +111,10 @@ class UiController : public Component {
   /// else the "coming soon" notice. The tutorial entry shows the notice.
   void StartEventRoute();
   void StartTutorial();
+  /// Shows the "coming soon" notice for 2 s.
+  void ComingSoon();
+  /// Whether the build ships the scene file of `name`.
+  static bool sceneShips(const char* name);
 
   // Coins.
   void SetCoinText();

@@ -63,10 +63,10 @@ void TrafficEngineSound::Update() {
 }
 
 void TrafficEngineSound::describe(TypeBuilder<TrafficEngineSound>& d) {
-  d.field("cylinders", &TrafficEngineSound::cylinders, "");
+  d.field("cylinders", &TrafficEngineSound::cylinders, "firing pulses per revolution of the engine tone");
   d.field("idleRPM", &TrafficEngineSound::idleRPM, "revs at a standstill");
   d.field("rpmPerKmh", &TrafficEngineSound::rpmPerKmh, "revs per km/h");
-  d.field("maxRPM", &TrafficEngineSound::maxRPM, "");
+  d.field("maxRPM", &TrafficEngineSound::maxRPM, "revs at the car's top speed");
   d.field("volume", &TrafficEngineSound::volume, "0..1");
   d.field("maxDistance", &TrafficEngineSound::maxDistance, "units");
 }
@@ -123,7 +123,7 @@ void StopChatter::Update() {
 }
 
 void StopChatter::describe(TypeBuilder<StopChatter>& d) {
-  d.field("clip", &StopChatter::clip, "");
+  d.field("clip", &StopChatter::clip, "the waiting passengers' chatter");
   d.field("volume", &StopChatter::volume, "0..1");
   d.field("maxDistance", &StopChatter::maxDistance, "units");
 }

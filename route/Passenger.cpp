@@ -5,8 +5,8 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
+#include "platform/anim/Animator.h"
 #include "platform/render/MeshRenderer.h"
-#include "route/Animator.h"
 #include "route/RouteTags.h"
 
 namespace cb {

@@ -1,7 +1,6 @@
 #include "route/Register.h"
 
 #include "platform/core/Describe.h"
-#include "route/Animator.h"
 #include "route/BusStop.h"
 #include "route/CitySounds.h"
 #include "route/NavmeshPathDraw.h"
@@ -12,6 +11,7 @@
 #include "route/TrafficLight.h"
 #include "route/Traffic.h"
 #include "session/RoutePort.h"
+
 
 namespace cb {
 namespace {
@@ -26,7 +26,6 @@ class RouteStatics final : public RoutePort {
 }  // namespace
 
 void registerRouteTypes(TypeRegistry& r) {
-  r.add<Animator>("Animator");
   r.add<BusStop>("BusStop");
   r.add<Passenger>("Passenger");
   r.add<PassengerDrop>("PassengerDrop");
@@ -57,6 +56,13 @@ void registerRouteTypes(TypeRegistry& r) {
 
   static RouteStatics statics;
   RoutePort::install(&statics);
+}
+
+void resetRouteState() {
+  BusStop::pickUp = true;
+  RedColScript::voilationCount = 0;
+  PassengerDrop::delay = 0.f;
+  NavmeshPathDraw::Instance.reset();
 }
 
 }  // namespace cb

@@ -75,7 +75,9 @@ void RedColScript::OnTriggerEnter(Collider* other) {
   ++voilationCount;
   FirstCall();
   setPair(false);
-  spdlog::info("RedColScript '{}': red light crossed, violation {}", gameObject().name, voilationCount);
+  const GameObject* head = gameObject().parent();
+  spdlog::info("RedColScript '{}' of '{}': red light crossed by '{}', violation {}", gameObject().name,
+               head ? head->name : "", other->gameObject().name, voilationCount);
   if (voilationCount >= kViolationsToFail) {
     voilationCount = 0;
     omni::can_drive = true;

@@ -10,7 +10,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
-#include "route/Animator.h"
+#include "platform/anim/Animator.h"
 #include "route/RouteTags.h"
 #include "session/omni.h"
 

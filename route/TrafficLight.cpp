@@ -74,18 +74,18 @@ void TrafficLight::apply(bool force) {
 }
 
 void TrafficLight::describe(TypeBuilder<TrafficLight>& d) {
-  d.field("redLamp", &TrafficLight::redLamp);
-  d.field("amberLamp", &TrafficLight::amberLamp);
-  d.field("greenLamp", &TrafficLight::greenLamp);
+  d.field("redLamp", &TrafficLight::redLamp, "lamp lit on red");
+  d.field("amberLamp", &TrafficLight::amberLamp, "lamp lit on amber");
+  d.field("greenLamp", &TrafficLight::greenLamp, "lamp lit on green");
   d.field("redZones", &TrafficLight::redZones, "objects active while red");
   d.field("greenZones", &TrafficLight::greenZones, "objects active on green and amber");
   d.field("greenTime", &TrafficLight::greenTime, "seconds");
   d.field("amberTime", &TrafficLight::amberTime, "seconds");
   d.field("redTime", &TrafficLight::redTime, "seconds");
   d.field("offset", &TrafficLight::offset, "seconds into the cycle at the start");
-  d.field("redColor", &TrafficLight::redColor);
-  d.field("amberColor", &TrafficLight::amberColor);
-  d.field("greenColor", &TrafficLight::greenColor);
+  d.field("redColor", &TrafficLight::redColor, "colour of the lit red lamp");
+  d.field("amberColor", &TrafficLight::amberColor, "colour of the lit amber lamp");
+  d.field("greenColor", &TrafficLight::greenColor, "colour of the lit green lamp");
   d.field("dim", &TrafficLight::dim, "unlit lamp brightness, fraction");
 }
 

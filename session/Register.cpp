@@ -6,6 +6,9 @@
 #include "session/ScreenManager.h"
 #include "session/UiAnmations.h"
 
+#include "session/GameManager.h"
+#include "session/omni.h"
+
 namespace cb {
 
 void registerSessionTypes(TypeRegistry& r) {
@@ -13,6 +16,11 @@ void registerSessionTypes(TypeRegistry& r) {
   r.add<GameController>("GameController");
   r.add<UiAnmations>("UiAnmations");
   r.add<ScreenManager>("ScreenManager");
+}
+
+void resetSessionState() {
+  GameManager::Instance().resetForTests();
+  omni::reset();
 }
 
 }  // namespace cb

@@ -42,8 +42,8 @@ void BusGauges::describe(TypeBuilder<BusGauges>& d) {
   d.field("speedText", &BusGauges::speedText, "km/h of the bus's body");
   d.field("gearText", &BusGauges::gearText, "the engaged gear: R, N, D1..");
   d.field("engineText", &BusGauges::engineText, "engine on or off");
-  d.field("engineOnText", &BusGauges::engineOnText, "");
-  d.field("engineOffText", &BusGauges::engineOffText, "");
+  d.field("engineOnText", &BusGauges::engineOnText, "the engine label while it runs");
+  d.field("engineOffText", &BusGauges::engineOffText, "the engine label while it is off");
   d.field("engineOnColor", &BusGauges::engineOnColor, "RGBA 0..1");
   d.field("engineOffColor", &BusGauges::engineOffColor, "RGBA 0..1");
   d.field("reverseColor", &BusGauges::reverseColor, "RGBA 0..1");

@@ -40,13 +40,13 @@ void BusLights::describe(TypeBuilder<BusLights>& d) {
   d.field("brakeLights", &BusLights::brakeLights, "lamp mesh, lit while the brake pedal is held");
   d.field("indicatorLeft", &BusLights::indicatorLeft, "lamp mesh");
   d.field("indicatorRight", &BusLights::indicatorRight, "lamp mesh");
-  d.field("offColor", &BusLights::offColor, "");
-  d.field("headColor", &BusLights::headColor, "");
-  d.field("fullColor", &BusLights::fullColor, "");
-  d.field("tailColor", &BusLights::tailColor, "");
-  d.field("tailOffColor", &BusLights::tailOffColor, "");
-  d.field("indicatorColor", &BusLights::indicatorColor, "");
-  d.field("indicatorOffColor", &BusLights::indicatorOffColor, "");
+  d.field("offColor", &BusLights::offColor, "colour of an unlit head lamp");
+  d.field("headColor", &BusLights::headColor, "colour of the dipped head lamps");
+  d.field("fullColor", &BusLights::fullColor, "colour of the full-beam head lamps");
+  d.field("tailColor", &BusLights::tailColor, "colour of the lit tail lamps");
+  d.field("tailOffColor", &BusLights::tailOffColor, "colour of an unlit tail lamp");
+  d.field("indicatorColor", &BusLights::indicatorColor, "colour of a lit indicator");
+  d.field("indicatorOffColor", &BusLights::indicatorOffColor, "colour of an unlit indicator");
   d.field("blinkPerSecond", &BusLights::blinkPerSecond, "flashes a second");
 }
 

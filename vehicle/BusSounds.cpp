@@ -141,9 +141,12 @@ void BusSounds::updateDoors() {
   }
 }
 
-void BusSounds::updateIndicator() {
-  if (!cockpitLooked_) {
-    cockpitLooked_ = true;
+void BusSounds::updateIndicator(float dt) {
+  // The cockpit may be hidden when the bus wakes (the controls show later):
+  // look for it again every second until it is there.
+  lookAgainIn_ -= dt;
+  if (!cockpit_.get() && lookAgainIn_ <= 0.f) {
+    lookAgainIn_ = 1.f;
     if (GameObject* g = GameObject::Find("RCC Customized Control"))
       if (auto* c = g->GetComponent<rccCustomControl>()) cockpit_ = Ref<Component>(c);
   }
@@ -158,7 +161,7 @@ void BusSounds::Update() {
   updateEngine(*car);
   updateBrakes(*car, dt);
   updateDoors();
-  updateIndicator();
+  updateIndicator(Time::unscaledDeltaTime());
   loopWhile(reverse_, car->engineRunning && car->direction < 0 && !car->changingGear, 0.9f);
   // Tyres squeal while the bus slides sideways faster than squealSlip.
   float slide = 0.f;
@@ -191,15 +194,15 @@ void BusSounds::describe(TypeBuilder<BusSounds>& d) {
   d.field("doors", &BusSounds::doors, "open-door looks");
   d.field("squealSlip", &BusSounds::squealSlip, "m/s sideways");
   d.field("thudSpeed", &BusSounds::thudSpeed, "m/s closing speed");
-  d.field("startClip", &BusSounds::startClip, "");
-  d.field("stopClip", &BusSounds::stopClip, "");
-  d.field("brakeClip", &BusSounds::brakeClip, "");
-  d.field("doorOpenClip", &BusSounds::doorOpenClip, "");
-  d.field("doorCloseClip", &BusSounds::doorCloseClip, "");
-  d.field("indicatorClip", &BusSounds::indicatorClip, "");
-  d.field("reverseClip", &BusSounds::reverseClip, "");
-  d.field("squealClip", &BusSounds::squealClip, "");
-  d.field("thudClip", &BusSounds::thudClip, "");
+  d.field("startClip", &BusSounds::startClip, "engine start");
+  d.field("stopClip", &BusSounds::stopClip, "engine stop");
+  d.field("brakeClip", &BusSounds::brakeClip, "air-brake release");
+  d.field("doorOpenClip", &BusSounds::doorOpenClip, "doors opening");
+  d.field("doorCloseClip", &BusSounds::doorCloseClip, "doors closing");
+  d.field("indicatorClip", &BusSounds::indicatorClip, "indicator tick");
+  d.field("reverseClip", &BusSounds::reverseClip, "reversing beep");
+  d.field("squealClip", &BusSounds::squealClip, "tyre squeal");
+  d.field("thudClip", &BusSounds::thudClip, "a knock against something");
 }
 
 }  // namespace cb

@@ -54,7 +54,7 @@ class BusSounds : public Component {
   void updateEngine(CarController& car);
   void updateBrakes(CarController& car, float dt);
   void updateDoors();
-  void updateIndicator();
+  void updateIndicator(float dt);
   void loopWhile(const Ref<AudioSource>& s, bool on, float volume);
 
   Ref<AudioSource> engine_, oneShots_, brake_, indicator_, reverse_, squeal_;
@@ -65,7 +65,7 @@ class BusSounds : public Component {
   float sinceHiss_ = 10.f;    // seconds since the last hiss
   float movingFor_ = 0.f;     // seconds above walking pace
   Ref<Component> cockpit_;
-  bool cockpitLooked_ = false;
+  float lookAgainIn_ = 0.f;  // seconds until the cockpit is looked for again
 };
 
 }  // namespace cb

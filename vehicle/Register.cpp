@@ -10,8 +10,11 @@
 #include "vehicle/BusSounds.h"
 #include "vehicle/ControlModeView.h"
 #include "vehicle/OmniVehicleInput.h"
+#include "vehicle/PadSettings.h"
 #include "vehicle/WheelParts.h"
 #include "vehicle/onscreen_steer.h"
+
+#include "vehicle/rccCustomControl.h"
 
 namespace cb {
 
@@ -26,7 +29,14 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<BusSounds>("BusSounds");
   r.add<BusGauges>("BusGauges");
   r.add<ControlModeView>("ControlModeView");
+  r.add<PadSettings>("PadSettings");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
+}
+
+void resetVehicleState() {
+  AddBrakeTorque::isHandBrake = false;
+  AddBrakeTorque::isBreakPreessMe = false;
+  rccCustomControl::isHood = false;
 }
 
 }  // namespace cb

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioClipCodec.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/car/CarController.h"
@@ -134,7 +135,7 @@ void rccCustomControl::engineStartStop() {
     e->transform().localScale = {1, 1, 1};
     setChild(EngineOnOff, 1, false);
     setChild(EngineOnOff, 0, true);
-    if (Component* anim = e->GetComponentByType("Animator")) anim->setEnabled(false);
+    if (auto* anim = e->GetComponent<Animator>()) anim->setEnabled(false);
   }
   if (button_.engineOnOff_) button_.engineOnOff_->interactable = false;
 }
@@ -279,27 +280,27 @@ void RaceAnDBrakePressed::describe(TypeBuilder<RaceAnDBrakePressed>& d) {
 void rccCustomControl::describe(TypeBuilder<rccCustomControl>& d) {
   d.field("gearSel_", &rccCustomControl::gearSel_, "0 drive, 1 neutral, 2 reverse");
   d.field("sideMirror_", &rccCustomControl::sideMirror_, "mirrors by bus number");
-  d.field("button_", &rccCustomControl::button_);
-  d.field("touchPad", &rccCustomControl::touchPad);
-  d.field("sideMirror", &rccCustomControl::sideMirror);
+  d.field("button_", &rccCustomControl::button_, "the engine, dashboard and mirror buttons");
+  d.field("touchPad", &rccCustomControl::touchPad, "shown in career mode once isHood is set");
+  d.field("sideMirror", &rccCustomControl::sideMirror, "switched with the bus's mirror by sideMirrorOnOff");
   d.field("race", &rccCustomControl::race, "throttle pedal");
   d.field("brake", &rccCustomControl::brake, "brake pedal");
   d.field("dummyRace", &rccCustomControl::dummyRace, "neutral pedal");
   d.field("EngineOnOff", &rccCustomControl::EngineOnOff, "child 0 starting, child 1 waiting");
-  d.field("headLightOnOff", &rccCustomControl::headLightOnOff);
-  d.field("dnrOnOff", &rccCustomControl::dnrOnOff);
-  d.field("dashBoard_", &rccCustomControl::dashBoard_);
-  d.field("gpSounds", &rccCustomControl::gpSounds);
+  d.field("headLightOnOff", &rccCustomControl::headLightOnOff, "its Image is recoloured");
+  d.field("dnrOnOff", &rccCustomControl::dnrOnOff, "hidden once the engine runs");
+  d.field("dashBoard_", &rccCustomControl::dashBoard_, "the dashboard panel");
+  d.field("gpSounds", &rccCustomControl::gpSounds, "object whose audio source plays the cockpit clips");
   d.field("gpClips", &rccCustomControl::gpClips, "button sounds 0..4");
-  d.field("RacePressed", &rccCustomControl::RacePressed);
-  d.field("BrakePresed", &rccCustomControl::BrakePresed);
-  d.field("Race1Pressed", &rccCustomControl::Race1Pressed);
-  d.field("dummyRacePressed", &rccCustomControl::dummyRacePressed);
-  d.field("forwardGear_", &rccCustomControl::forwardGear_);
-  d.field("ReverceGear_", &rccCustomControl::ReverceGear_);
+  d.field("RacePressed", &rccCustomControl::RacePressed, "the throttle pedal's pressed and released looks");
+  d.field("BrakePresed", &rccCustomControl::BrakePresed, "the brake pedal's pressed and released looks");
+  d.field("Race1Pressed", &rccCustomControl::Race1Pressed, "the second throttle pedal's pressed and released looks");
+  d.field("dummyRacePressed", &rccCustomControl::dummyRacePressed, "the stand-in pedal's pressed and released looks");
+  d.field("forwardGear_", &rccCustomControl::forwardGear_, "the drive-gear mark");
+  d.field("ReverceGear_", &rccCustomControl::ReverceGear_, "the reverse-gear mark");
   d.field("scroll_", &rccCustomControl::scroll_, "gear selector 0 drive, 0.5 neutral, 1 reverse");
-  d.field("indicattorLeft", &rccCustomControl::indicattorLeft);
-  d.field("indicattorRight", &rccCustomControl::indicattorRight);
+  d.field("indicattorLeft", &rccCustomControl::indicattorLeft, "child 0 off look, child 1 on look");
+  d.field("indicattorRight", &rccCustomControl::indicattorRight, "child 0 off look, child 1 on look");
 
   d.method("SetControls", &rccCustomControl::SetControls);
   d.method("SetBusMaxSpeed", &rccCustomControl::SetBusMaxSpeed);

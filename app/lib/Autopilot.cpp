@@ -251,12 +251,14 @@ void Autopilot::observeLevel() {
       if (press(hud::CompleteMenu)) {
         ++level_;
         attempt_ = 1;
+        driver_.nextLevel();
         phase_ = Phase::Leaving;
       }
     } else {
       if (attempt_ >= cfg_.attemptsPerLevel) return finish(fmt::format("level {} failed {} times", level_, attempt_));
       if (press(hud::Restart)) {
         ++attempt_;
+        driver_.retry();  // not the same way into the same failure
         phase_ = Phase::Leaving;
       }
     }

@@ -24,6 +24,9 @@ using autopilot::Route;
 
 constexpr float kBusHalfLength = 4.8f;   // units from the body's centre to its front
 constexpr float kBusHalfWidth = 1.3f;    // units, with a little room
+// Units from the body's centre to the tip of the front sensor (a trigger the
+// signal zones see as the bus too).
+constexpr float kBusReach = 5.8f;
 constexpr float kApproach = 22.f;        // units of straight lane before a stop
 constexpr float kBeyond = 15.f;          // units of route past a stop, for the steering to look at
 constexpr float kCornerWidening = 3.f;   // units each navigation corner is pushed out of its turn
@@ -39,10 +42,36 @@ constexpr double kReverseFor = 2.5;      // seconds of game time backing up when
 constexpr int kMaxRecoveries = 6;
 constexpr float kPreview = 0.5f;         // seconds of travel the speed plan looks ahead
 constexpr float kCarRadius = 2.6f;       // units around a traffic car's centre
+constexpr float kClearingSpeed = 3.5f;   // units/s the bus reaches crossing a stop line (it may turn there)
+constexpr float kClearMargin = 1.5f;     // seconds to spare leaving a signal zone before red
 
 uint64_t key(ObjectId id) { return (uint64_t(id.index) << 32) | id.gen; }
 
 Vec2 ground(const Vec3& v) { return {v.x, v.z}; }
+
+/// The strips of road the navigation mesh is built on: the boxes under each
+/// object that carries a navigation surface.
+std::vector<autopilot::RoadStrip> roadStrips() {
+  std::vector<autopilot::RoadStrip> out;
+  Engine::get().forEachObject([&](GameObject& g) {
+    if (!g.activeInHierarchy() || !g.GetComponentByType("NavMeshSurface")) return;
+    for (size_t i = 0; i < g.childCount(); ++i) {
+      GameObject* road = g.child(i);
+      auto* box = road->GetComponent<BoxCollider>();
+      if (!box) continue;
+      const Transform& t = road->transform();
+      const Vec3 size = glm::abs(t.lossyScale() * box->size);
+      const Vec2 c = ground(t.TransformPoint(box->center));
+      const bool alongX = size.x >= size.z;
+      Vec2 axis = ground(alongX ? t.right() : t.forward());
+      if (glm::length(axis) < 1e-4f) continue;
+      axis = glm::normalize(axis);
+      const float half = 0.5f * (alongX ? size.x : size.z);
+      out.push_back({c - axis * half, c + axis * half, alongX ? size.z : size.x});
+    }
+  });
+  return out;
+}
 
 /// The open stop: the active stop object of the running level (its minimap
 /// marker is what the player follows).
@@ -74,6 +103,8 @@ AutopilotDriver::AutopilotDriver(int redLightsToRun, const autopilot::DriverTuni
     : redLightsToRun_(redLightsToRun), tuning_(tuning) {}
 
 void AutopilotDriver::reset() {
+  roads_ = autopilot::RoadGrid();
+  roadsRead_ = false;
   route_ = Route();
   routeFor_ = {};
   plannedAt_ = -10.0;
@@ -93,6 +124,16 @@ void AutopilotDriver::reset() {
 void AutopilotDriver::held() {
   progressAt_ = Time::time();
   routeFor_ = {};
+}
+
+void AutopilotDriver::retry() {
+  avoid_ = std::move(legs_);
+  legs_.clear();
+}
+
+void AutopilotDriver::nextLevel() {
+  avoid_.clear();
+  legs_.clear();
 }
 
 void AutopilotDriver::startProgress() { progressAt_ = Time::time(); }
@@ -118,8 +159,9 @@ AutopilotDriver::Step AutopilotDriver::drive(CarController& car) {
 
   const float along = route_.project(pos).along;
   std::optional<float> stopAt = stopAlong_;
-  if (auto s = signalStop(along, speed)) stopAt = std::min(*stopAt, *s);
-  if (auto s = trafficStop(along)) stopAt = std::min(*stopAt, *s);
+  const std::optional<float> traffic = trafficStop(along, pos, fwd);
+  if (auto s = signalStop(along, speed, traffic)) stopAt = std::min(*stopAt, *s);
+  if (traffic) stopAt = std::min(*stopAt, *traffic);
   // Plan from a little ahead of the bus: the pedals take time to bite.
   const float target = autopilot::targetSpeed(route_, along + std::max(0.f, speed) * kPreview, stopAt, tuning_);
   Controls c = autopilot::pedalsFor(speed, target);
@@ -165,6 +207,26 @@ void AutopilotDriver::plan(const Vec2& bus, const Vec2& fwd, GameObject& stop) {
   const Vec2 rel = bus - stopPos;
   const float along = glm::dot(rel, stopFwd), lateral = glm::dot(rel, stopRight);
 
+  routeFor_ = stop.id();
+  plannedAt_ = Time::time();
+  if (!roadsRead_) {
+    roadsRead_ = true;
+    roads_ = autopilot::RoadGrid(roadStrips());
+  }
+  autopilot::LaneTurns turns;
+  turns.rightRadius = kRightTurnRadius;
+  turns.leftRadius = kLeftTurnRadius;
+  turns.minRadius = kMinTurnRadius;
+  turns.rightInset = kRightTurnInset;
+  if (auto lanes = roads_.plan(bus, fwd, stopPos, stopFwd, kBeyond, turns, avoid_)) {
+    // Along the lanes, junction to junction: the way the city's roads are driven.
+    route_ = Route(lanes->points);
+    stopAlong_ = lanes->stopAlong;
+    laneRoute_ = true;
+    for (size_t k = 1; k < lanes->junctions.size(); ++k) legs_.insert({lanes->junctions[k - 1], lanes->junctions[k]});
+    return;
+  }
+
   std::vector<Vec2> pts;
   laneRoute_ = true;
   const bool right = fwd.x * stopFwd.y - fwd.y * stopFwd.x < 0.f;
@@ -192,11 +254,9 @@ void AutopilotDriver::plan(const Vec2& bus, const Vec2& fwd, GameObject& stop) {
   pts.push_back(stopPos + stopFwd * kBeyond);
   route_ = Route(pts);
   stopAlong_ = route_.length() - kBeyond;
-  routeFor_ = stop.id();
-  plannedAt_ = Time::time();
 }
 
-std::optional<float> AutopilotDriver::signalStop(float along, float speed) {
+std::optional<float> AutopilotDriver::signalStop(float along, float speed, std::optional<float> trafficAt) {
   std::optional<float> best;
   const double now = Time::time();
   if (now - lightsAt_ > 2.0 || now < lightsAt_) {
@@ -213,13 +273,16 @@ std::optional<float> AutopilotDriver::signalStop(float along, float speed) {
     for (const auto& zr : light->redZones) {
       const auto box = groundBoxOf(zr.get());
       if (!box) continue;
-      const auto contact = autopilot::firstContact(route_, along, 80.f, *box, kBusHalfWidth);
-      if (!contact) continue;
+      const auto span = autopilot::contactSpan(route_, along, 80.f, *box, kBusHalfWidth);
+      if (!span) continue;
       // Where the body's centre is when its front meets the zone: once the
       // front is in, the bus goes on; short of it, it stops (and stays if it
       // rolled past its mark).
-      const float frontTouch = *contact + kBusHalfWidth - kBusHalfLength;
+      const float frontTouch = span->first + kBusHalfWidth - kBusReach;
       const bool committed = along > frontTouch + 0.3f;
+      // Where the centre is once the rear has left the zone: a bus still in
+      // it when the light turns red is charged.
+      const float clearAt = span->second + kBusHalfLength + 0.5f;
       const float stopAt = std::max(frontTouch - 1.5f, std::min(along, frontTouch));
       const TrafficLight::Phase phase = light->phase();
       if (redLightsToRun_ > redRun_ && (!redTarget_ || redTarget_ == light->id())) {
@@ -232,7 +295,18 @@ std::optional<float> AutopilotDriver::signalStop(float along, float speed) {
         if (!redCrossing_ && !committed) best = std::min(best.value_or(stopAt), stopAt);
         continue;
       }
-      if (phase == TrafficLight::Phase::Green || committed) continue;
+      if (committed) continue;
+      if (phase == TrafficLight::Phase::Green) {
+        // Go in only when the bus will be out again before red, and the road
+        // beyond has room for it: never wait with the body in the zone.
+        const float vEst = std::max(1.5f, 0.5f * (std::max(0.f, speed) + kClearingSpeed));
+        const float clearTime = (clearAt - along) / vEst + kClearMargin;
+        const bool inTime = light->timeToChange() + light->amberTime >= clearTime;
+        const bool room = !trafficAt || *trafficAt >= clearAt;
+        if (inTime && room) continue;
+        best = std::min(best.value_or(stopAt), stopAt);
+        continue;
+      }
       if (phase == TrafficLight::Phase::Amber) {
         if (auto it = amberGo_.find(k); it != amberGo_.end() && it->second > now) continue;
         const float room = std::max(0.1f, stopAt - along);
@@ -260,7 +334,7 @@ std::optional<float> AutopilotDriver::signalStop(float along, float speed) {
   return best;
 }
 
-std::optional<float> AutopilotDriver::trafficStop(float along) {
+std::optional<float> AutopilotDriver::trafficStop(float along, Vec2 bus, Vec2 fwd) {
   std::optional<float> best;
   const float dt = std::max(1e-3f, Time::deltaTime());
   std::map<uint64_t, Vec2> seen;
@@ -271,6 +345,9 @@ std::optional<float> AutopilotDriver::trafficStop(float along) {
     if (auto it = carSeen_.find(k); it != carSeen_.end()) v = (p - it->second) / dt;
     seen[k] = p;
     if (glm::length(v) > 30.f) v = {0, 0};  // teleported (a loop restarting), not moving
+    // A car behind the bus's front is no obstacle, wherever its speed would
+    // carry it: a car following the bus is not ahead of it.
+    if (glm::dot(p - bus, fwd) < kBusHalfLength) continue;
     for (float t : {0.f, 1.f, 2.f}) {
       if (t > 0.f && glm::length(v) < 0.5f) break;
       const auto contact = autopilot::firstContact(route_, along + 1.f, 45.f, p + v * t, kCarRadius, kBusHalfWidth);

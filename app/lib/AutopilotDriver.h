@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/lib/AutopilotDriving.h"
+#include "app/lib/AutopilotRoads.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
@@ -42,6 +45,11 @@ class AutopilotDriver {
   /// The bus was held (a stop, a panel): the next stop needs a new route, and
   /// standing still is not being stuck.
   void held();
+  /// The attempt failed and the level is played again: the next plans take
+  /// other roads than the failed attempt's where they can.
+  void retry();
+  /// The level was completed: the next one is planned afresh.
+  void nextLevel();
   /// Driving starts (or resumes) now: standing still so far is not being stuck.
   void startProgress();
 
@@ -50,13 +58,19 @@ class AutopilotDriver {
 
  private:
   void plan(const Vec2& bus, const Vec2& fwd, GameObject& stop);
-  std::optional<float> signalStop(float along, float speed);
-  std::optional<float> trafficStop(float along);
+  /// Where to stop for the signals ahead; `trafficAt` is where the traffic
+  /// ahead lets the bus stand.
+  std::optional<float> signalStop(float along, float speed, std::optional<float> trafficAt);
+  std::optional<float> trafficStop(float along, Vec2 bus, Vec2 fwd);
   GameObject* openStop();
 
   int redLightsToRun_;
   autopilot::DriverTuning tuning_;
 
+  autopilot::RoadGrid roads_;  ///< the scene's roads, read at the first plan
+  bool roadsRead_ = false;
+  std::set<std::pair<int, int>> legs_;   ///< junction to junction legs this attempt planned
+  std::set<std::pair<int, int>> avoid_;  ///< legs of the failed attempt before
   autopilot::Route route_;
   ObjectId routeFor_{};      ///< the stop the route leads to
   double plannedAt_ = -10.0;   ///< scaled clock of the last plan

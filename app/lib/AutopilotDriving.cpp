@@ -7,6 +7,9 @@ namespace cb::autopilot {
 namespace {
 
 constexpr float kSample = 0.5f;  // units between the points a contact search tries
+// Units/s under which a stop is held with the hand brake: the foot brake,
+// kept below half travel there, lets a bus creep on at walking pace.
+constexpr float kHandBrakeBelow = 1.5f;
 
 Vec2 rightOf(Vec2 forward) { return {forward.y, -forward.x}; }
 
@@ -157,7 +160,7 @@ float steerTowards(const Route& route, const BusState& bus, const DriverTuning& 
 
 Controls pedalsFor(float speed, float target) {
   Controls c;
-  if (target <= 0.05f && std::fabs(speed) < 0.6f) {
+  if (target <= 0.05f && std::fabs(speed) < kHandBrakeBelow) {
     c.handbrake = true;
     c.brake = 0.3f;
     return c;
@@ -183,14 +186,24 @@ std::optional<float> firstContact(const Route& route, float fromAlong, float ran
 
 std::optional<float> firstContact(const Route& route, float fromAlong, float range, const GroundBox& box,
                                   float halfWidth) {
+  if (auto span = contactSpan(route, fromAlong, range, box, halfWidth)) return span->first;
+  return std::nullopt;
+}
+
+std::optional<std::pair<float, float>> contactSpan(const Route& route, float fromAlong, float range,
+                                                   const GroundBox& box, float halfWidth) {
   const Vec2 ax = glm::normalize(box.axisX), az{-ax.y, ax.x};
   const float end = std::min(route.length(), fromAlong + range);
-  for (float s = std::max(0.f, fromAlong); s <= end; s += kSample) {
+  const auto touches = [&](float s) {
     const Vec2 q = route.at(s) - box.center;
-    if (std::fabs(dot2(q, ax)) < box.half.x + halfWidth && std::fabs(dot2(q, az)) < box.half.y + halfWidth)
-      return s;
-  }
-  return std::nullopt;
+    return std::fabs(dot2(q, ax)) < box.half.x + halfWidth && std::fabs(dot2(q, az)) < box.half.y + halfWidth;
+  };
+  float s = std::max(0.f, fromAlong);
+  while (s <= end && !touches(s)) s += kSample;
+  if (s > end) return std::nullopt;
+  const float enter = s;
+  while (s <= end && touches(s)) s += kSample;
+  return std::make_pair(enter, std::min(s, end));
 }
 
 }  // namespace cb::autopilot

@@ -7,6 +7,7 @@
 // Ground coordinates are (x, z) of the world, in units (metres); speeds are
 // units per second.
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -123,5 +124,12 @@ struct GroundBox {
 /// `halfWidth` either side of the route first touches the box; nullopt when never.
 std::optional<float> firstContact(const Route& route, float fromAlong, float range, const GroundBox& box,
                                   float halfWidth);
+
+/// Where along the route (from `fromAlong`, `range` ahead) a body
+/// `halfWidth` either side of the route first touches the box and where it
+/// stops touching it again (the end of the search when it still does);
+/// nullopt when it never touches it.
+std::optional<std::pair<float, float>> contactSpan(const Route& route, float fromAlong, float range,
+                                                   const GroundBox& box, float halfWidth);
 
 }  // namespace cb::autopilot

@@ -61,6 +61,14 @@ void selectCareerLevel(int level) {
   gm.CLevel = level;
 }
 
+void selectParkingLevel(int level) {
+  selectCareerLevel(0);
+  GameManager& gm = GameManager::Instance();
+  gm.isClassicMode = false;
+  gm.isParkingMode = true;
+  gm.PLevel = level;
+}
+
 AutopilotConfig autopilotConfig(const AppOptions& opt) {
   AutopilotConfig c;
   c.firstLevel = opt.levelFirst;

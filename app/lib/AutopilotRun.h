@@ -22,6 +22,8 @@ struct AutopilotRunResult {
 /// What the level list does before it loads "Environment": career mode,
 /// level `level`, sound and music on, the steering-wheel control mode.
 void selectCareerLevel(int level);
+/// The session state of a parking level started straight from the command line.
+void selectParkingLevel(int level);
 
 /// The autopilot's settings from the command line.
 AutopilotConfig autopilotConfig(const AppOptions& opt);

@@ -62,6 +62,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
   app.add_option("--level", level, fmt::format("start straight in career level N (0..{})", kCareerLevels - 1))
       ->type_name("N")
       ->group(kPlay);
+  std::string parking;
+  app.add_option("--parking", parking, "start straight in parking level N (0..4)")->type_name("N")->group(kPlay);
   app.add_flag("--viewer", opt.viewer,
                "with --level: viewer mode, driven by a game pad or a remote controller (citybus-remote)")
       ->group(kPlay);
@@ -84,10 +86,13 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     } else {
       auto& slot = configFlags[o.flag];
       slot.first = &o;
-      const std::string range = o.kind == ConfigKind::Seed ? "" : fmt::format(", {}..{}", o.min, o.max);
-      app.add_option(std::string(o.flag), slot.second, help + range)
-          ->type_name(o.kind == ConfigKind::Int || o.kind == ConfigKind::Seed ? "N" : "X")
-          ->group(group);
+      const bool number = o.kind == ConfigKind::Int || o.kind == ConfigKind::Float;
+      const std::string range = number ? fmt::format(", {}..{}", o.min, o.max) : "";
+      const char* type = o.kind == ConfigKind::Int || o.kind == ConfigKind::Seed ? "N"
+                         : o.kind == ConfigKind::Address                         ? "A.B.C.D:PORT"
+                         : o.kind == ConfigKind::Url                             ? "URL"
+                                                                                 : "X";
+      app.add_option(std::string(o.flag), slot.second, help + range)->type_name(type)->group(group);
     }
   }
   bool analyticsOff = false;
@@ -151,6 +156,11 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
   if (app.count("--level")) {
     if (auto e = parseNumber(level, 0, kCareerLevels - 1, true, v); !e.empty()) return refuse("--level: " + e);
     opt.level = static_cast<int>(v);
+  }
+  if (app.count("--parking")) {
+    if (auto e = parseNumber(parking, 0, 4, true, v); !e.empty()) return refuse("--parking: " + e);
+    if (opt.level) return refuse("--parking: give either --level or --parking");
+    opt.parking = static_cast<int>(v);
   }
   if (app.count("--levels"))
     if (auto e = parseLevels(levels, opt.levelFirst, opt.levelLast); !e.empty()) return refuse("--levels: " + e);

@@ -3,10 +3,10 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace cb {
@@ -30,8 +30,9 @@ ImFont* tryFont(const char* const* paths, size_t n) {
 }  // namespace
 
 UiFonts loadUiFonts() {
-  static const char* regular[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-  static const char* bold[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+  // The same files the UI's text metrics read, so the layout and the screen agree.
+  static const char* regular[] = {uiFontPath(false)};
+  static const char* bold[] = {uiFontPath(true)};
   UiFonts f;
   f.regular = tryFont(regular, 1);
   f.bold = tryFont(bold, 1);
@@ -61,17 +62,21 @@ void paintUi(ImDrawList& dl, const UiDrawList& list, float h, const UiFonts& fon
       ImFont* font = c.bold ? fonts.bold : fonts.regular;
       const ImVec2 tl = flip(c.corner[3]);
       const float w = c.corner[1].x - c.corner[0].x, boxH = c.corner[3].y - c.corner[0].y;
-      const ImVec2 size = font->CalcTextSizeA(c.fontSize, FLT_MAX, w > 0 ? w : 0.f, c.text.c_str());
+      // Lines where the UI's text metrics put them (the same font file).
+      const TextLayout lay = TextMetrics::ui(c.bold).layout(c.text, c.fontSize, w > 0 ? w : 0.f);
       const int a = static_cast<int>(c.alignment);
       const float fx = (a % 3) * 0.5f, fy = (a / 3) * 0.5f;
-      const ImVec2 at(tl.x + (w - size.x) * fx, tl.y + (boxH - size.y) * fy);
       // A soft shadow keeps white labels readable over bright sky and roads.
       const ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(110 * std::clamp(c.color.a, 0.f, 1.f)));
       const float off = std::max(1.f, c.fontSize / 18.f);
-      if (0.3f * c.color.r + 0.59f * c.color.g + 0.11f * c.color.b > 0.5f)
-        dl.AddText(font, c.fontSize, ImVec2(at.x + off, at.y + off), shadow, c.text.c_str(), nullptr,
-                   w > 0 ? w : 0.f);
-      dl.AddText(font, c.fontSize, at, col(c.color), c.text.c_str(), nullptr, w > 0 ? w : 0.f);
+      const bool light = 0.3f * c.color.r + 0.59f * c.color.g + 0.11f * c.color.b > 0.5f;
+      float y = tl.y + (boxH - lay.height()) * fy;
+      for (const TextLayout::Line& line : lay.lines) {
+        const ImVec2 at(tl.x + (w - line.width) * fx, y);
+        if (light) dl.AddText(font, c.fontSize, ImVec2(at.x + off, at.y + off), shadow, line.text.c_str());
+        dl.AddText(font, c.fontSize, at, col(c.color), line.text.c_str());
+        y += lay.lineHeight;
+      }
     }
     dl.PopClipRect();
   }

@@ -194,9 +194,7 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     whyNot = "the renderer's shaders do not compile on this GL";
     return std::nullopt;
   }
-  // On a GL that shades on the CPU, 4x multisampling quadruples the cost of
-  // a played frame; a screenshot keeps it (one frame, taken once).
-  if (gl.softwareRasterizer() && !shooting) gl.msaaSamples = 1;
+
   const UiFonts fonts = loadUiFonts();
   DesktopInput input;
   SdlAudio audio;
@@ -276,6 +274,9 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     if (Application::keepScreenOn && saverOn) SDL_DisableScreenSaver();
     if (!Application::keepScreenOn && !saverOn) SDL_EnableScreenSaver();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // On a GL that shades on the CPU, 4x multisampling quadruples the cost of
+    // every frame: only a frame being captured gets it.
+    if (gl.softwareRasterizer()) gl.msaaSamples = ScreenCapture::pending() ? 4 : 1;
     drawFrame(gl, engine, fonts, fbw, fbh, ppp, 1, saveNotice);
     for (const auto& r : ScreenCapture::take()) {
       const bool ok = capture(gl, engine, fonts, r, fbw, fbh, ppp);

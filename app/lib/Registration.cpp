@@ -2,12 +2,16 @@
 
 #include "app/lib/SoundWiring.h"
 
+#include "platform/analytics_sdk/Analytics.h"
+#include "platform/core/Application.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Time.h"
 #include "platform/audio/Register.h"
 #include "platform/render/Register.h"
 #include "platform/ui/Register.h"
 #include "platform/physics/Register.h"
 #include "platform/input/Register.h"
+#include "platform/anim/Register.h"
 #include "platform/car/Register.h"
 #include "vehicle/Register.h"
 #include "platform/minimap/Register.h"
@@ -16,6 +20,7 @@
 #include "ads/Register.h"
 #include "session/Register.h"
 #include "route/Register.h"
+#include "parking/Register.h"
 #include "vehicle/rccCustomControlRegister.h"
 #include "menu/Register.h"
 #include "remote/Register.h"
@@ -33,18 +38,35 @@ void registerAllTypes() {
   registerUiTypes(r);
   registerPhysicsTypes(r);
   registerInputTypes(r);
+  registerAnimTypes(r);
   registerCarTypes(r);
   registerMinimapTypes(r);
   registerNavTypes(r);
   registerAdsSdkTypes(r);
   registerSessionTypes(r);
   registerRouteTypes(r);
+  registerParkingTypes(r);
   registerCockpitTypes(r);
   registerVehicleTypes(r);
   registerAdsTypes(r);
   registerMenuTypes(r);
   registerRemoteTypes(r);
   installSoundWiring();
+}
+
+void resetAllState() {
+  Application::resetQuit();
+  Time::setTimeScale(1.f);
+  resetInputState();
+  resetAudioState();
+  resetCarState();
+  resetAdsSdkState();
+  analytics::Analytics::shutdown();
+  resetSessionState();
+  resetRouteState();
+  resetVehicleState();
+  resetAdsState();
+  resetRemoteStatics();
 }
 
 }  // namespace cb

@@ -124,6 +124,14 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::Update() {
+  // Velocity for the Doppler shift; a jump (teleport, respawn) is not motion.
+  if (const float gdt = Time::deltaTime(); gdt > 0.f) {
+    const Vec3 p = transform().position();
+    velocity_ = havePos_ ? (p - lastPos_) / gdt : Vec3(0);
+    if (glm::length(velocity_) > 80.f) velocity_ = Vec3(0);
+    lastPos_ = p;
+    havePos_ = true;
+  }
   // The clock that drives playback: real time, so sounds go on while the game
   // is frozen, unless the listener is paused.
   if (AudioListener::pause && !ignoreListenerPause) return;
@@ -148,16 +156,17 @@ void AudioSource::Update() {
 
 void AudioSource::describe(TypeBuilder<AudioSource>& d) {
   d.field("clip", &AudioSource::clip, "sound name under assets/sounds");
-  d.field("playOnAwake", &AudioSource::playOnAwake, "");
-  d.field("loop", &AudioSource::loop, "");
+  d.field("playOnAwake", &AudioSource::playOnAwake, "starts playing when the object first becomes active");
+  d.field("loop", &AudioSource::loop, "starts again at the end of the clip");
   d.field("volume", &AudioSource::volume, "0..1");
   d.field("pitch", &AudioSource::pitch, "playback speed");
-  d.field("ignoreListenerPause", &AudioSource::ignoreListenerPause, "");
-  d.field("mute", &AudioSource::mute, "");
+  d.field("ignoreListenerPause", &AudioSource::ignoreListenerPause, "plays on while the listener is paused");
+  d.field("mute", &AudioSource::mute, "silent while kept playing");
   d.field("bus", &AudioSource::bus, "0 effects, 1 music, 2 voice (ducks the music)");
   d.field("spatialBlend", &AudioSource::spatialBlend, "0 2D .. 1 3D");
   d.field("minDistance", &AudioSource::minDistance, "units, full volume inside");
   d.field("maxDistance", &AudioSource::maxDistance, "units, silent beyond");
+  d.field("dopplerLevel", &AudioSource::dopplerLevel, "0 none .. 1 full");
   d.method("Play", &AudioSource::Play);
   d.method("Stop", &AudioSource::Stop);
 }

@@ -40,6 +40,7 @@ class AudioSource : public Component {
   float spatialBlend = 0.f;          ///< 0 heard everywhere alike (2D) .. 1 placed in space (3D)
   float minDistance = 4.f;           ///< units: full volume inside
   float maxDistance = 120.f;         ///< units: silent beyond
+  float dopplerLevel = 1.f;          ///< 0 none .. 1 full pitch shift from motion (3D synth and one-shots)
   SynthParams synth;                 ///< kind None: the clip plays; otherwise this sound is made
 
   /// Starts the clip (or the synthesized sound) from the beginning.
@@ -51,6 +52,8 @@ class AudioSource : public Component {
   bool isPlaying() const;
   /// Seconds into the current clip.
   float time() const { return position_; }
+  /// World velocity, units/s, from the last frame's move (0 after a jump).
+  Vec3 velocity() const { return velocity_; }
 
   ~AudioSource() override;
   void Awake() override;
@@ -85,6 +88,8 @@ class AudioSource : public Component {
   float position_ = 0;
   uint64_t playId_ = 0;
   std::vector<Voice> oneShots_;
+  Vec3 lastPos_{0, 0, 0}, velocity_{0, 0, 0};
+  bool havePos_ = false;
 };
 
 /// The listener: global volume and pause (a paused game mutes its sounds),
@@ -97,6 +102,7 @@ class AudioListener {
   static inline bool pause = false;       ///< freezes every source not ignoring it
   static inline Vec3 position{0, 0, 0};   ///< world
   static inline Quat rotation{1, 0, 0, 0};
+  static inline Vec3 velocity{0, 0, 0};   ///< world, units/s (kept by the mix)
   /// Called before each mix to move the listener (the front end points it at
   /// the active camera); false leaves position and rotation as they are.
   static inline std::function<bool(Vec3&, Quat&)> follow;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
 namespace cb {
@@ -11,6 +12,7 @@ namespace {
 // How far the mixer's cursor may drift from the source's clock before it jumps.
 constexpr double kResync = 0.15;
 // Seconds for the duck to close and to open again; the limiter's release.
+constexpr float kSpeedOfSound = 343.f;  // units (metres) per second
 constexpr float kDuckAttack = 0.12f, kDuckRelease = 0.6f, kLimiterRelease = 0.25f;
 }  // namespace
 
@@ -37,9 +39,33 @@ PanGains spatialGains(const Vec3& pos, float blend, float minDistance, float max
   return {1.f + (spatialL - 1.f) * blend, 1.f + (spatialR - 1.f) * blend};
 }
 
+// Pitch factor of a source moving at `vel` for the moving listener.
+static float dopplerFactor(const Vec3& pos, const Vec3& vel, float level) {
+  if (level <= 0.f) return 1.f;
+  const Vec3 to = AudioListener::position - pos;
+  const float d = glm::length(to);
+  if (d < 1e-3f) return 1.f;
+  const Vec3 u = to / d;
+  const float towardSource = glm::dot(AudioListener::velocity, -u), towardListener = glm::dot(vel, u);
+  const float f = (kSpeedOfSound + towardSource) / std::max(1.f, kSpeedOfSound - towardListener);
+  return 1.f + (std::clamp(f, 0.7f, 1.4f) - 1.f) * std::clamp(level, 0.f, 1.f);
+}
+
 VoiceMap collectVoices() {
   VoiceMap voices;
-  if (AudioListener::follow) AudioListener::follow(AudioListener::position, AudioListener::rotation);
+  if (AudioListener::follow) {
+    // The listener's velocity, once per frame (two mixes may ask in one frame).
+    static int64_t lastFrame = -1;
+    static Vec3 lastPos{0, 0, 0};
+    AudioListener::follow(AudioListener::position, AudioListener::rotation);
+    if (Time::frameCount() != lastFrame) {
+      const float dt = Time::unscaledDeltaTime();
+      const Vec3 v = lastFrame >= 0 && dt > 0.f ? (AudioListener::position - lastPos) / dt : Vec3(0);
+      AudioListener::velocity = glm::length(v) > 80.f ? Vec3(0) : v;  // a camera switch is not motion
+      lastPos = AudioListener::position;
+      lastFrame = Time::frameCount();
+    }
+  }
   const float effects = std::clamp(AudioListener::volume, 0.f, 1.f) * std::clamp(AudioListener::effectsVolume, 0.f, 1.f);
   const float music = std::clamp(AudioListener::musicVolume, 0.f, 1.f);
   for (AudioSource* s : AudioSource::live()) {
@@ -49,6 +75,9 @@ VoiceMap collectVoices() {
     const float base = s->mute ? 0.f : std::clamp(s->volume, 0.f, 1.f) * busGain;
     const PanGains pg = spatialGains(s->transform().position(), s->spatialBlend, s->minDistance, s->maxDistance);
     const bool audible = base > 0.f && (pg.left > 1e-4f || pg.right > 1e-4f);
+    const float doppler = s->spatialBlend > 0.f
+                              ? dopplerFactor(s->transform().position(), s->velocity(), s->dopplerLevel * s->spatialBlend)
+                              : 1.f;
     auto add = [&](uint64_t id, MixVoice v, float gain) {
       v.bus = s->bus;
       v.pitch = s->pitch;
@@ -59,8 +88,12 @@ VoiceMap collectVoices() {
     if (!audible) continue;
     if (s->clipPlaying()) {
       MixVoice v;
-      if (s->clip) v.clip = s->clip;
-      else v.synth = s->synth;
+      if (s->clip) {
+        v.clip = s->clip;
+      } else {
+        v.synth = s->synth;
+        v.synth.firingHz *= doppler;
+      }
       if (v.clip || v.synth.kind != SynthKind::None) {
         v.position = s->time();
         v.loop = s->loop;
@@ -72,6 +105,7 @@ VoiceMap collectVoices() {
       v.clip = o.clip;
       v.position = o.position;
       add(o.id, std::move(v), base * o.volume);
+      voices[o.id].pitch *= doppler;  // short: the source's clock and the mix part little
     }
   }
   return voices;

@@ -231,11 +231,11 @@ void CarController::describe(TypeBuilder<CarController>& d) {
   d.field("reverseDelay", &CarController::reverseDelay, "s braking at a standstill before reverse");
   d.field("totalGears", &CarController::totalGears, "forward gears");
   d.field("gearShiftingDelay", &CarController::gearShiftingDelay, "seconds");
-  d.field("autoStartEngine", &CarController::autoStartEngine, "");
-  d.field("engineRunning", &CarController::engineRunning, "");
-  d.field("semiAutomaticGear", &CarController::semiAutomaticGear, "");
-  d.field("canControl", &CarController::canControl, "");
-  d.field("playerVehicle", &CarController::playerVehicle, "");
+  d.field("autoStartEngine", &CarController::autoStartEngine, "the throttle starts a stopped engine");
+  d.field("engineRunning", &CarController::engineRunning, "the engine runs (also: start with it on)");
+  d.field("semiAutomaticGear", &CarController::semiAutomaticGear, "gears change only when asked; no automatic reverse");
+  d.field("canControl", &CarController::canControl, "false: every input reads 0");
+  d.field("playerVehicle", &CarController::playerVehicle, "becomes the active player vehicle when enabled");
   d.field("minEngineRPM", &CarController::minEngineRPM, "revs at idle");
   d.field("maxEngineRPM", &CarController::maxEngineRPM, "revs at the top of each gear");
   d.method("StartEngine", &CarController::StartEngine);

@@ -165,7 +165,7 @@ class Builder {
   std::unique_ptr<GameObject> prefabInstance(const json& j, LoadContext& ctx,
                                              const std::string& parentPath) {
     checkKeys(j, {"prefab", "name", "tag", "layer", "active", "position", "rotation", "scale", "set",
-                  "children"},
+                  "components", "children"},
               ctx);
     if (!j["prefab"].is_string()) ctx.fail("\"prefab\" must be a prefab path string");
     if (depth_ >= kMaxPrefabDepth) ctx.fail("prefabs nest too deeply (a prefab contains itself?)");
@@ -187,6 +187,13 @@ class Builder {
       const json& sets = j["set"];
       if (!sets.is_array()) ctx.fail("\"set\" must be a list of overrides");
       for (const json& s : sets) override(*g, s, ctx, path);
+    }
+    // Components the scene adds to the instance's root (a level scene's own
+    // rules on a shared bus or controller prefab).
+    if (j.contains("components")) {
+      const json& comps = j["components"];
+      if (!comps.is_array()) ctx.fail("\"components\" must be a list");
+      for (const json& c : comps) component(*g, c, ctx);
     }
     children(*g, j, ctx, path);
     ctx.objectPath = savedPath;

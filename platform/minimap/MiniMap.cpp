@@ -56,7 +56,7 @@ void MiniMap::describe(TypeBuilder<MiniMap>& d) {
 void MiniMapCanvas::describe(TypeBuilder<MiniMapCanvas>&) {}
 
 void MiniMapMarker::describe(TypeBuilder<MiniMapMarker>& d) {
-  d.field("color", &MiniMapMarker::color);
+  d.field("color", &MiniMapMarker::color, "the marker's colour on the map");
   d.field("size", &MiniMapMarker::size, "disc diameter, metres");
 }
 

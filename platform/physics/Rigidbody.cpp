@@ -139,7 +139,7 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& d) {
   d.field("mass", &Rigidbody::mass, "kilograms");
   d.field("drag", &Rigidbody::drag, "fraction of velocity lost per second, 0..1");
   d.field("angularDrag", &Rigidbody::angularDrag, "fraction of spin lost per second, 0..1");
-  d.field("useGravity", &Rigidbody::useGravity, "");
+  d.field("useGravity", &Rigidbody::useGravity, "the world's gravity pulls the body");
   d.field("isKinematic", &Rigidbody::kinematic_, "follows its transform, pushed by nothing");
   d.field("constraints", &Rigidbody::constraints_, "RigidbodyConstraints bits (126 freezes all)");
   d.field("centerOfMass", &Rigidbody::centerOfMass, "in the object's axes, units");

@@ -59,7 +59,7 @@ void main() {
 )";
 
 // Linear-light shading: sRGB colours are decoded, lit by the sun (with a
-// 4-tap filtered shadow map) and a sky/ground ambient, fogged into the
+// filtered shadow map) and a sky/ground ambient, fogged into the
 // horizon colour and encoded again.
 const char* kFragment = R"(#version 330 core
 in vec3 vNormal;
@@ -84,13 +84,8 @@ float shadowAt(vec3 n, vec3 l) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, l), 0.0));
-  vec2 t = 1.0 / vec2(textureSize(uShadowMap, 0));
-  float s = 0.0;
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z - bias));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z - bias));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z - bias));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z - bias));
-  return s * 0.25;
+  // One lookup: linear filtering of the depth comparison blends 2x2 texels.
+  return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 void main() {
   vec4 tex = texture(uTex, vUv);
@@ -371,9 +366,15 @@ void GlRenderer::bindInstances(size_t firstRow) {
 std::vector<GlRenderer::Batch> GlRenderer::batches(std::vector<const DrawItem*>& items) const {
   std::vector<Batch> out;
   if (items.empty()) return out;
+  // Within a batch, near instances first: the depth test then skips the
+  // shading of what they hide (a software rasteriser pays for every pixel).
   if (batching)
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem* a, const DrawItem* b) {
-      return std::tie(a->mesh, a->texture, a->unlit) < std::tie(b->mesh, b->texture, b->unlit);
+    std::stable_sort(items.begin(), items.end(), [&](const DrawItem* a, const DrawItem* b) {
+      if (a->mesh != b->mesh) return a->mesh < b->mesh;
+      if (a->texture != b->texture) return a->texture < b->texture;
+      if (a->unlit != b->unlit) return a->unlit < b->unlit;
+      return glm::dot(Vec3(a->model[3]) - eye_, Vec3(a->model[3]) - eye_) <
+             glm::dot(Vec3(b->model[3]) - eye_, Vec3(b->model[3]) - eye_);
     });
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem* it = items[i];
@@ -422,6 +423,7 @@ void GlRenderer::shadowPass(const RenderFrame& frame, const CameraView& view) {
   const Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 1.f, 320.f);
   lightVp_ = lp * lv;
 
+  eye_ = centre - L * 150.f;
   std::vector<const DrawItem*> casters;
   for (const DrawItem& it : view.opaque)
     if (it.castShadows && !it.unlit) casters.push_back(&it);
@@ -518,6 +520,7 @@ void GlRenderer::draw(const RenderFrame& frame, int fbw, int fbh) {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       if (v.perspective) drawSky(v);
     }
+    eye_ = v.eye;
     std::vector<const DrawItem*> opaque, transparent;
     for (const DrawItem& it : v.opaque) opaque.push_back(&it);
     for (const DrawItem& it : v.transparent) transparent.push_back(&it);

@@ -101,6 +101,7 @@ class GlRenderer {
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 2048;
   Mat4 lightVp_{1.f};
+  Vec3 eye_{0, 0, 0};  // where batches are sorted near to far from
   bool shadowReady_ = false;
   Target msaa_;
   Stats stats_;

@@ -9,6 +9,10 @@ namespace cb {
 template <>
 struct Codec<MaterialRef> {
   static void read(const json& in, MaterialRef& out, LoadContext& ctx) {
+    if (in.is_null()) {  // no material, as an unset field is written
+      out = MaterialRef();
+      return;
+    }
     if (in.is_string()) {
       out = Material::load(in.get<std::string>());
       return;

@@ -102,7 +102,7 @@ void MeshRenderer::bounds(Vec3& min, Vec3& max) const {
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& d) {
   d.field("mesh", &MeshRenderer::mesh, "primitive name or model path");
   d.field("materials", &MeshRenderer::materials, "material names or inline materials");
-  d.field("castShadows", &MeshRenderer::castShadows, "");
+  d.field("castShadows", &MeshRenderer::castShadows, "the mesh casts shadows");
 }
 
 Camera* Camera::main() {
@@ -117,7 +117,7 @@ void Camera::describe(TypeBuilder<Camera>& d) {
   d.field("farClipPlane", &Camera::farClipPlane, "metres");
   d.field("depth", &Camera::depth, "draw order, higher on top");
   d.field("rect", &Camera::rect, "viewport x, y, w, h in 0..1 from bottom-left");
-  d.field("orthographic", &Camera::orthographic, "");
+  d.field("orthographic", &Camera::orthographic, "parallel projection (orthographicSize) instead of perspective");
   d.field("orthographicSize", &Camera::orthographicSize, "half view height, metres");
   d.field("clearDepthOnly", &Camera::clearDepthOnly, "overlay camera");
   d.field("backgroundColor", &Camera::backgroundColor, "sky colour");
@@ -125,8 +125,8 @@ void Camera::describe(TypeBuilder<Camera>& d) {
 }
 
 void Light::describe(TypeBuilder<Light>& d) {
-  d.field("color", &Light::color, "");
-  d.field("intensity", &Light::intensity, "");
+  d.field("color", &Light::color, "light colour");
+  d.field("intensity", &Light::intensity, "brightness multiplier");
 }
 
 }  // namespace cb

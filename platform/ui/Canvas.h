@@ -13,6 +13,10 @@ class Canvas : public Component {
   Vec2 referenceResolution{1280, 720};  ///< pixels the layout was made for
   /// 0 scales with the width, 1 with the height, between blends (logarithmic).
   float matchWidthOrHeight = 0.5f;
+  /// Instead of matching: the smaller of the width and height scales, so the
+  /// whole reference layout fits any window (wider or taller windows get
+  /// room at the sides or at the top and bottom).
+  bool expand = false;
   int sortingOrder = 0;
 
   /// Screen pixels per reference pixel at a given screen size.

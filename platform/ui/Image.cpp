@@ -44,7 +44,7 @@ void Image::describe(TypeBuilder<Image>& d) {
   d.field("raycastTarget", &Image::raycastTarget, "takes touches");
   d.field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold,
           "0..1: least opacity that takes a touch");
-  d.field("preserveAspect", &Image::preserveAspect, "");
+  d.field("preserveAspect", &Image::preserveAspect, "the sprite keeps its aspect ratio inside the rect");
   d.field("fillAmount", &Image::fillAmount, "0..1 shown from the left");
 }
 

@@ -72,8 +72,8 @@ void ScrollRect::sync() {
 
 void ScrollRect::describe(TypeBuilder<ScrollRect>& d) {
   d.field("content", &ScrollRect::content, "the moving object (with a RectTransform)");
-  d.field("horizontal", &ScrollRect::horizontal, "");
-  d.field("vertical", &ScrollRect::vertical, "");
+  d.field("horizontal", &ScrollRect::horizontal, "the content scrolls sideways");
+  d.field("vertical", &ScrollRect::vertical, "the content scrolls up and down");
   d.field("horizontalScrollbar", &ScrollRect::horizontalScrollbar, "object with a Scrollbar");
   d.field("verticalScrollbar", &ScrollRect::verticalScrollbar, "object with a Scrollbar");
   d.field("horizontalNormalizedPosition", &ScrollRect::hpos_, "0 left edge .. 1 right edge");

@@ -75,8 +75,8 @@ void Slider::drag(const PointerEvent& e) {
 
 void Slider::describe(TypeBuilder<Slider>& d) {
   describeSelectable(d);
-  d.field("minValue", &Slider::minValue, "");
-  d.field("maxValue", &Slider::maxValue, "");
+  d.field("minValue", &Slider::minValue, "value at the left end");
+  d.field("maxValue", &Slider::maxValue, "value at the right end");
   d.field("wholeNumbers", &Slider::wholeNumbers, "values round to integers");
   d.field("value", &Slider::value_, "between minValue and maxValue");
   d.field("direction", &Slider::direction, "0 left-to-right, 1 right-to-left, 2 bottom-to-top, 3 top-to-bottom");

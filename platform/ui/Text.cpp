@@ -14,7 +14,7 @@ void Text::describe(TypeBuilder<Text>& d) {
   d.field("fontSize", &Text::fontSize, "pixels at the 1280x720 reference size");
   d.field("color", &Text::color, "RGBA 0..1");
   d.field("alignment", &Text::alignment, "0..8: upper/middle/lower x left/center/right");
-  d.field("bold", &Text::bold, "");
+  d.field("bold", &Text::bold, "drawn in the bold face");
   d.field("raycastTarget", &Text::raycastTarget, "takes touches");
 }
 

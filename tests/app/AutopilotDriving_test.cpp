@@ -138,7 +138,8 @@ TEST(AutopilotPedals, NeverPressTheBrakeFarEnoughToSelectReverseNearAStandstill)
       {0.f, 5.f, true, false, false},   // pull away
       {9.f, 5.f, false, true, false},   // slow down
       {5.f, 5.1f, true, false, false},  // hold the speed
-      {1.f, 0.f, false, true, false},   // nearly there: gentle brake
+      {2.f, 0.f, false, true, false},   // nearly there: the brake
+      {1.f, 0.f, false, true, true},    // walking pace: the brake alone lets it creep; hand brake too
       {0.3f, 0.f, false, true, true},   // at rest: hand brake
   };
   for (const Case& c : cases) {

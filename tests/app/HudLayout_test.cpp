@@ -4,7 +4,8 @@
 // button mode, then paused, completed and failed. Nothing interactive may
 // overlap, nothing may hang off the screen, text must stand out from its own
 // background, no control or timer may sit under a banner slot and no
-// creative may show in two slots at once. A small canvas checks the check.
+// creative may show in two slots at once, and text must fit its box as the
+// painter's font lays it out. A small canvas checks the check.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -182,7 +183,8 @@ TEST_F(LayoutFixture, WheelIsShownInWheelModeAndHiddenInTheOthers) {
 }
 
 // The check itself: a clean canvas passes; a button moved onto another, off
-// the screen, or given a label in its own colour fails.
+// the screen, given a label in its own colour or more text than its box holds
+// (measured with the painter's font) fails.
 const char* kCanvas = R"({"objects": [{"name": "C", "components": [{"type": "Canvas"},
    {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}}], "children": [
   {"name": "A", "components": [
@@ -215,6 +217,11 @@ TEST_F(LayoutFixture, CheckFindsOverlapOffScreenAndLowContrast) {
   frames(1);
   ASSERT_EQ(checkLayout().faults.size(), 1u);
   EXPECT_EQ(checkLayout().faults[0].rfind("low contrast: C/A/L", 0), 0u) << checkLayout().faults[0];
+  GameObject::Find("C/A")->GetComponent<Image>()->color = {0.17f, 0.42f, 0.69f, 1};
+  GameObject::Find("C/A/L")->GetComponent<Text>()->text = "START THE ENGINE NOW";  // three lines in a 60 px box
+  frames(1);
+  ASSERT_EQ(checkLayout().faults.size(), 1u);
+  EXPECT_EQ(checkLayout().faults[0].rfind("text does not fit: C/A/L", 0), 0u) << checkLayout().faults[0];
   EXPECT_NEAR(contrastRatio({1, 1, 1, 1}, {0, 0, 0, 1}), 21.f, 1e-3f);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/UiSystem.h"
 #include "vehicle/onscreen_steer.h"
 
@@ -111,6 +112,15 @@ LayoutReport checkLayout() {
       if (area(r) > 0 && area(in) + 1.f < area(r)) rep.faults.push_back("off the screen: " + path + " " + str(r));
     }
     if (text && text->enabled() && !text->text.empty() && text->color.a > 0.05f) {
+      // Laid out with the painter's font, as the screen shows it.
+      const Canvas* canvas = g.GetComponentInParent<Canvas>();
+      const float scale = canvas ? canvas->scaleFor(W, H) : 1.f;
+      const TextLayout lay = TextMetrics::ui(text->bold).layout(text->text, text->fontSize * scale, r.width);
+      if (area(r) > 0 && (lay.width > r.width + 1.f || lay.height() > r.height + 1.f)) {
+        char b[96];
+        std::snprintf(b, sizeof b, " needs %.0fx%.0f in %.0fx%.0f", lay.width, lay.height(), r.width, r.height);
+        rep.faults.push_back("text does not fit: " + path + " \"" + text->text + "\"" + b);
+      }
       if (const Image* bg = backgroundOf(&g, r)) {
         // A translucent backdrop is judged over black and over white: the
         // world behind it may be either.

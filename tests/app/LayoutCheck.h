@@ -3,7 +3,8 @@
 // is wrong with it: interactive elements that overlap, anything drawn off the
 // screen, text that does not stand out from its own background (contrast
 // below 4.5:1), a control or the level timer under a banner slot, the same
-// creative in two banner slots at once. The on-screen steering wheel (drawn
+// creative in two banner slots at once, text that does not fit its box (laid
+// out with the painter's font metrics). The on-screen steering wheel (drawn
 // in the immediate-mode pass) counts as an interactive element while shown.
 #include <string>
 #include <vector>

@@ -1,10 +1,7 @@
 // The autopilot in-process on the shipped city: the real HUD, cockpit, bus,
 // physics and bus stops, levels chained through the result panel's NEXT
-// button. Where the shipped scene's stop objects do not yet carry the stop
-// component, the fixture adds it (with its trigger zone) to a copy of the
-// scene, so the driving and the level flow are checked either way.
+// button.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,44 +33,31 @@ fs::path sourceAssets() {
   return env ? fs::path(env) : fs::path("assets");
 }
 
-// Rewards of the levels, read from the scene.
+// Rewards of the levels, read from the scene; the level stop objects that
+// carry no stop component (none may).
 std::vector<int> g_rewards;
+std::vector<std::string> g_stopsWithout;
 
-/// A copy of the assets whose career scene has a live stop on every stop object.
-fs::path wiredAssets() {
+/// The shipped assets, once their career scene has been read.
+fs::path shippedAssets() {
   static const fs::path dir = [] {
-    const fs::path out = fs::temp_directory_path() / ("citybus_city_" + std::to_string(::getpid()));
-    fs::remove_all(out);
-    fs::create_directories(out / "scenes");
-    for (const char* sub : {"prefabs", "sounds", "materials", "textures", "models"})
-      if (fs::exists(sourceAssets() / sub)) fs::create_directory_symlink(fs::absolute(sourceAssets() / sub), out / sub);
-    for (const auto& e : fs::directory_iterator(sourceAssets() / "scenes"))
-      if (e.path().filename() != "Environment.json") fs::copy_file(e.path(), out / "scenes" / e.path().filename());
     std::ifstream in(sourceAssets() / "scenes" / "Environment.json");
-    json scene = json::parse(in);
-    std::function<void(json&, const std::string&)> walk = [&](json& o, const std::string& parent) {
+    const json scene = json::parse(in);
+    std::function<void(const json&, const std::string&)> walk = [&](const json& o, const std::string& parent) {
       const std::string name = o.value("name", "");
-      bool hasStop = false;
-      for (auto& c : o.value("components", json::array()))
+      bool hasStop = o.contains("prefab");  // a stop prefab brings its own
+      for (const auto& c : o.value("components", json::array()))
         if (c.value("type", "") == "BusStop") hasStop = true;
       // The level controller is a prefab; the scene sets its levels.
-      for (auto& c : o.value("set", json::array()))
+      for (const auto& c : o.value("set", json::array()))
         if (c.value("component", "") == "GameController" && c["fields"].contains("levels") && g_rewards.empty())
-          for (auto& lv : c["fields"]["levels"]) g_rewards.push_back(lv.value("reward_", 0));
-      if (o.contains("prefab")) hasStop = true;  // a stop prefab brings its own
-      if ((name == "PickUp" || name == "DropOff") && parent.rfind("Level_", 0) == 0 && !hasStop) {
-        auto& comps = o["components"];
-        if (!comps.is_array()) comps = json::array();
-        comps.push_back({{"type", "BusStop"}});
-        comps.push_back({{"type", "BoxCollider"},
-                         {"fields", {{"isTrigger", true}, {"size", {5, 3, 16}}, {"center", {0, 1.5, 0}}}}});
-      }
-      if (o.contains("children"))
-        for (auto& ch : o["children"]) walk(ch, name);
+          for (const auto& lv : c["fields"]["levels"]) g_rewards.push_back(lv.value("reward_", 0));
+      if ((name == "PickUp" || name == "DropOff") && parent.rfind("Level_", 0) == 0 && !hasStop)
+        g_stopsWithout.push_back(parent + "/" + name);
+      for (const auto& ch : o.value("children", json::array())) walk(ch, name);
     };
-    for (auto& o : scene["objects"]) walk(o, "");
-    std::ofstream(out / "scenes" / "Environment.json") << scene.dump();
-    return out;
+    for (const auto& o : scene["objects"]) walk(o, "");
+    return sourceAssets();
   }();
   return dir;
 }
@@ -88,20 +72,23 @@ struct Played {
 
 class AutopilotCity : public ::testing::Test {
  protected:
-  void SetUp() override { fresh(); }
+  void SetUp() override {
+    // The shipped city must hold what these runs play: a missing piece fails.
+    shippedAssets();
+    ASSERT_EQ(g_rewards.size(), 15u) << "the career scene's level list";
+    ASSERT_TRUE(g_stopsWithout.empty()) << g_stopsWithout.front() << " carries no BusStop";
+    fresh();
+  }
   /// A fresh store and session, as a new program start has.
   void fresh() {
     registerAllTypes();
+    resetAllState();
     store = std::make_unique<MemoryStore>();
     Prefs::install(store.get());
-    GameManager::Instance().resetForTests();
-    omni::reset();
-    Input::reset();
-    Application::resetQuit();
     Random::seed(5);
   }
   void TearDown() override {
-    Input::reset();
+    resetAllState();
     Prefs::install(nullptr);
   }
 
@@ -114,7 +101,7 @@ class AutopilotCity : public ::testing::Test {
     std::ostringstream out;
     Autopilot pilot(cfg, &out);
     {
-      Engine engine(EngineConfig{wiredAssets()});
+      Engine engine(EngineConfig{shippedAssets()});
       engine.addSystem(&pilot);
       selectCareerLevel(first);
       const std::string err = engine.scenes().loadNow("Environment");

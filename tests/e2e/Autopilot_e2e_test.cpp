@@ -69,7 +69,7 @@ PlayRun play(const std::string& args, const fs::path& dataDir) {
 }
 
 /// The career scene as shipped: each level's reward and signal rule, and
-/// whether the scene has the route pieces the autopilot needs yet.
+/// whether the scene has the route pieces the autopilot needs.
 struct Career {
   std::vector<int> reward;
   std::vector<bool> signals;
@@ -109,8 +109,9 @@ const Career& career() {
 class AutopilotPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (career().reward.size() < 4) GTEST_SKIP() << "the career scene has no level list";
-    if (!career().hasStops) GTEST_SKIP() << "the career scene's stops carry no BusStop component yet";
+    // The shipped city must hold what these runs play: a missing piece fails.
+    ASSERT_EQ(career().reward.size(), 15u) << "the career scene's level list";
+    ASSERT_TRUE(career().hasStops) << "the career scene's stops carry no BusStop";
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = fs::temp_directory_path() / (std::string("citybus_e2e_") + info->name() + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -229,10 +230,26 @@ TEST_F(AutopilotPlay, SameSeedEndsInTheSameState) {
   EXPECT_EQ(one.out, second.out);
 }
 
+// The golden run: this state line pins down everything level 0 plays (the
+// city, the bus, the physics, the autopilot's driving and the level flow).
+// Rule: when a change is meant to alter that play, run
+//   build/app/citybus --headless --autopilot --levels 0-0 --seed 1 --data-dir $(mktemp -d)
+// and paste its last line here, saying in the commit why the state moved.
+constexpr const char* kGoldenLevelZero = "state 51206a5830ff949b after 6184 frames";
+
+TEST_F(AutopilotPlay, LevelZeroWithSeedOneEndsInTheGoldenState) {
+  const PlayRun r = play("--headless --autopilot --levels 0-0 --seed 1", dir);
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.state, kGoldenLevelZero)
+      << "level 0 now plays differently. If that is intended, run\n"
+         "  build/app/citybus --headless --autopilot --levels 0-0 --seed 1 --data-dir $(mktemp -d)\n"
+         "and put its last line into kGoldenLevelZero in " __FILE__ "\n" << r.out;
+}
+
 // Told to cross a red light at the first level with signal rules, the
 // autopilot is charged 10 coins once and still completes the level.
 TEST_F(AutopilotPlay, RunningARedLightCostsTenCoins) {
-  if (!career().hasLights) GTEST_SKIP() << "the career scene has no traffic lights yet";
+  ASSERT_TRUE(career().hasLights) << "the career scene has no traffic lights";
   int level = -1;
   for (size_t i = 0; i < career().signals.size() && level < 0; ++i)
     if (career().signals[i]) level = static_cast<int>(i);

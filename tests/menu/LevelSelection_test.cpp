@@ -37,7 +37,8 @@ class LevelList : public MenuTest {
 
 TEST_F(LevelList, AFreshInstallPlaysCareerLevelZero) {
   openList(0);
-  EXPECT_TRUE(lockedLook(kCareer, 0));
+  EXPECT_FALSE(lockedLook(kCareer, 0)) << "the first level is open from the start";
+  EXPECT_TRUE(at(kCareer + "/Level1/Unlocked")->activeSelf());
   list().SelectLevel(0);
   EXPECT_EQ(Prefs::GetInt(keys::Level(0)), 1);
   EXPECT_EQ(Prefs::GetInt(keys::SelectedLevel, -1), 0);
@@ -144,6 +145,42 @@ TEST_F(MenuTest, AListWithOneChildDoesNothing) {
   EXPECT_EQ(s->centred(), -1);
   EXPECT_TRUE(s->pos.empty());
   EXPECT_FLOAT_EQ(GameObject::Find("List/Only")->transform().localScale.x, 1.f);
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// Parking PLAY loads the parking scene once it ships; until then it says
+// "coming soon" and stays in the menu.
+TEST_F(LevelList, ParkingPlayLoadsItsSceneOrSaysComingSoon) {
+  openList(1);
+  list().SelectLevel(0);
+  if (UiController::sceneShips("BusParkingMode")) {
+    tap(std::string(kPanel) + "/Play", 1.5);
+    EXPECT_EQ(engine->scenes().activeName(), "BusParkingMode");
+    return;
+  }
+  tap(std::string(kPanel) + "/Play", 1.5);
+  EXPECT_TRUE(shown("Canvas/ComingSoon"));
+  EXPECT_FALSE(shown("Canvas/Loading"));
+  EXPECT_EQ(engine->scenes().activeName(), "menu");
+  advance(1.0);
+  EXPECT_FALSE(shown("Canvas/ComingSoon")) << "the notice goes after 2 s";
+}
+
+TEST_F(MenuTest, TheEventRouteAndTutorialCardsAreReachableAndSayComingSoon) {
+  openMenu();
+  ui().StartModeSelectionPanel();
+  advance(0.6);
+  tap("Canvas/ModeSelectionPanel/ModeList/Content/Level3", 0.3);
+  EXPECT_TRUE(shown("Canvas/ComingSoon"));
+  advance(2.0);
+  tap("Canvas/ModeSelectionPanel/ModeList/Content/Level4", 0.3);
+  EXPECT_TRUE(shown("Canvas/ComingSoon"));
+  EXPECT_EQ(engine->scenes().activeName(), "menu");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // control and mode choices, the back key and the background audio.
 #include <gtest/gtest.h>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/store/Prefs.h"
@@ -146,6 +147,33 @@ TEST_F(MenuTest, MusicOffAtStartRunsNoBackgroundRoutine) {
   EXPECT_FALSE(ui().bgMusic->isPlaying()) << "the first sound comes 1 s later";
   advance(0.2);
   EXPECT_TRUE(ui().bgMusic->isPlaying());
+}
+
+}  // namespace
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// Music on: 1 s after the menu starts the music plays softly under the spoken
+// instruction, full once the instruction is over, and both start again 55 s
+// after the first.
+TEST_F(MenuTest, TheBackgroundMusicCyclesEveryFiftyFiveSeconds) {
+  openMenu();
+  ASSERT_TRUE(ui().backgroundAudioRunning());
+  AudioSource& music = *ui().bgMusic;
+  AudioSource& voice = *ui().bgInstruction;
+  advance(1.0);
+  ASSERT_TRUE(music.isPlaying());
+  EXPECT_FLOAT_EQ(music.volume, 0.3f);
+  EXPECT_TRUE(voice.isPlaying());
+  ASSERT_LT(voice.clip->length(), 24.f) << "the instruction ends before the music is raised";
+  advance(24.5);
+  EXPECT_FLOAT_EQ(music.volume, 1.f);
+  EXPECT_FALSE(voice.isPlaying());
+  advance(31.0);  // just over 55 s after the first sound: the cycle began again
+  EXPECT_FLOAT_EQ(music.volume, 0.3f);
+  EXPECT_TRUE(voice.isPlaying());
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "remote/BikeHandler.h"
+#include "remote/GolfStick.h"
 #include "remote/CarHandler.h"
 #include "remote/GyroGolf.h"
 #include "remote/GyroHandler.h"
@@ -262,6 +265,35 @@ TEST_F(GolfArming, TableTennisAppliesTheAnglesUnchangedAndKeepsTheRacketsAngles)
   EXPECT_NEAR(tat->racket_angle.z, 108.f, 0.05f);
   tat->SendDataStream(Bytes{0x52, 0x00});
   EXPECT_TRUE(log.contains("R"));
+}
+
+// Golf club head ---------------------------------------------------------------------
+class ClubHead : public EngineTest {};
+
+TEST_F(ClubHead, StrikesABallAheadWithTheClubsForceOnceAndSwitchesItselfOff) {
+  auto* golf = GameObject::Create("Club")->AddComponent<GyroGolf>();
+  golf->force_ = 8.f;
+  GameObject* head = GameObject::Create("Head");
+  auto* stick = head->AddComponent<GolfStick>();
+  stick->golf_ = golf;
+  GameObject* ball = GameObject::Create("GolfBall_1");
+  ball->transform().localPosition = {0, 0, 1.0f};  // just ahead of the head (+Z is forward)
+  ball->AddComponent<SphereCollider>()->radius = 0.2f;
+  auto* body = ball->AddComponent<Rigidbody>();
+  body->useGravity = false;
+  body->mass = 0.05f;
+  GameObject* other = GameObject::Create("Cone");
+  other->transform().localPosition = {5, 0, 0};
+  other->AddComponent<SphereCollider>();
+  frames(3);
+  EXPECT_EQ(ball->name, "BallHit");
+  EXPECT_FALSE(head->activeSelf()) << "the head switches itself off";
+  EXPECT_TRUE(stick->make_ball) << "a new ball is asked for";
+  const Vec3 v = body->velocity();
+  EXPECT_GT(v.z, 1.f) << "struck forward";
+  EXPECT_GT(v.y, 0.f) << "and up";
+  advance(2.1);
+  EXPECT_FALSE(stick->make_ball) << "the request clears 2 s later";
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Time.h"
-#include "route/Animator.h"
+#include "platform/anim/Animator.h"
 #include "tests/support/EngineFixture.h"
 
 namespace cb::test {

@@ -9,7 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Prefs.h"
-#include "route/Animator.h"
+#include "platform/anim/Animator.h"
 #include "route/Passenger.h"
 #include "route/PassengerClothes.h"
 #include "session/GameController.h"

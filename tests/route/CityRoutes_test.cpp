@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/car/CarSettings.h"
 #include "platform/core/SceneManager.h"
@@ -18,6 +19,7 @@
 #include "route/NavmeshPathDraw.h"
 #include "route/Passenger.h"
 #include "route/Signals.h"
+#include "route/Traffic.h"
 #include "session/GameController.h"
 #include "session/GameManager.h"
 #include "tests/route/RouteFixture.h"
@@ -177,6 +179,56 @@ TEST_F(CityRoutes, EveryLevelWithSignalsMeetsALightBeforeItsFirstJunction) {
   }
   EXPECT_GT(signalLevels, 0);
   EXPECT_FALSE(gc->levels[0].isSignal) << "the first level is forgiving";
+}
+
+// No level charges anything before the player can drive, nor in the first
+// seconds after while the bus stands still at its start: nothing of the
+// city's traffic or signals may be where the bus is put.
+TEST_P(EveryCityLevel, NothingIsChargedBeforeOrJustAfterThePlayerHasControl) {
+  if (kSanitized && GetParam() > 0) GTEST_SKIP() << "level 0 stands for all under the sanitizers";
+  GameManager& gm = GameManager::Instance();
+  gm.isClassicMode = true;
+  gm.CLevel = GetParam();
+  ASSERT_EQ(engine->scenes().loadNow("Environment"), "");
+  gc = GameObject::Find("GameController")->GetComponent<GameController>();
+  ASSERT_NE(gc, nullptr);
+  GameObject* deduction = gc->gamepopup.deductionPopUp.get();
+  ASSERT_NE(deduction, nullptr);
+  const int reward = gc->levels[GetParam()].reward_;
+  // No traffic path runs over the ground the bus and its front sensor cover
+  // at the start (with a car's half width and a little room either side).
+  const Transform& start = gc->levels[GetParam()].busPosition_->transform();
+  for (janta_car* car : obj("Traffic")->GetComponentsInChildren<janta_car>(true)) {
+    ASSERT_TRUE(car->waypoint_parent) << car->gameObject().name;
+    const GameObject& path = *car->waypoint_parent;
+    bool over = false;
+    for (size_t k = 0; k < path.childCount() && !over; ++k) {
+      const Vec3 a = path.child(k)->transform().position();
+      const Vec3 b = path.child((k + 1) % path.childCount())->transform().position();
+      for (float t = 0; t <= 1.f && !over; t += 0.02f) {
+        const Vec3 local = start.InverseTransformPoint(a + (b - a) * t);
+        over = std::fabs(local.x) < 1.3f + 1.5f && local.z > -4.8f - 3.f && local.z < 5.7f + 3.f;
+      }
+    }
+    EXPECT_FALSE(over) << car->gameObject().name << " drives over the start of level " << GetParam();
+  }
+  // Up to the controls (the instruction closed with its OK as a player
+  // does), then three seconds of standing still.
+  double controlAt = -1.0;
+  int shown = 0;
+  bool wasShown = false;
+  for (int i = 0; i < 30 * 60 && (controlAt < 0 || engine->clock().time < controlAt + 3.0); ++i) {
+    if (gc->gamepopup.Instructions_ && gc->gamepopup.Instructions_->activeSelf()) gc->InstructionCloseBtn();
+    frames(1, kFrame);
+    const bool laidOut = i > 0 && !gc->gamepopup.loading_->activeSelf();
+    if (controlAt < 0 && laidOut && gc->gameObjs.screenControls->activeSelf()) controlAt = engine->clock().time;
+    if (deduction->activeSelf() && !wasShown) ++shown;
+    wasShown = deduction->activeSelf();
+  }
+  ASSERT_GE(controlAt, 0.0) << "the controls never came up";
+  EXPECT_EQ(shown, 0) << "a deduction was shown";
+  EXPECT_EQ(gc->reward_, reward);
+  EXPECT_EQ(RedColScript::voilationCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(City, EveryCityLevel, ::testing::Range(0, 15));

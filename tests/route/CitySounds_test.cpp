@@ -79,6 +79,36 @@ TEST_F(CitySoundsTest, ACarsNoteRisesWithItsSpeed) {
   EXPECT_NEAR(standing, 850.f / 60.f * 2.f, 1.5f);
 }
 
+// Doppler: a car coming at 20 m/s sounds higher than one going away at 20 m/s,
+// by (343 + 0) / (343 - 20) over 343 / (343 + 20); moving with the listener, not at all.
+TEST_F(CitySoundsTest, ACarSoundsHigherComingThanGoing) {
+  GameObject* g = car({0, 0, 40});
+  auto drive = [&](float vz, float listenerVz) {
+    for (int i = 0; i < 40; ++i) {
+      g->transform().localPosition.z += vz / 60.f;
+      AudioListener::position.z += listenerVz / 60.f;
+      frames(1, 1.0 / 60.0);
+    }
+    capture.clear();
+    for (int i = 0; i < 30; ++i) {
+      g->transform().localPosition.z += vz / 60.f;
+      AudioListener::position.z += listenerVz / 60.f;
+      frames(1, 1.0 / 60.0);
+    }
+    return pitchOfLast(0.45);
+  };
+  AudioListener::follow = [](Vec3&, Quat&) { return true; };  // keeps the velocity up to date
+  const float coming = drive(-20.f, 0.f);
+  g->transform().localPosition.z = 10.f;
+  const float going = drive(20.f, 0.f);
+  EXPECT_NEAR(coming / going, (343.f / 323.f) / (343.f / 363.f), 0.03f) << coming << " " << going;
+  g->transform().localPosition.z = 10.f;
+  AudioListener::position = {0, 0, 0};
+  const float together = drive(20.f, 20.f);
+  EXPECT_NEAR(together, going * 363.f / 343.f, 0.02f * together);  // the car's own note, unshifted
+  AudioListener::follow = nullptr;
+}
+
 TEST_F(CitySoundsTest, ChatterIsHeardNearAStopAndNotAcrossTheCity) {
   GameObject* stop = GameObject::Create("Stop");
   stop->transform().localPosition = {0, 0, 5};

@@ -14,25 +14,13 @@
 
 namespace cb::test {
 
+// The statics are reset by the engine fixture, before and after.
 RouteTest::RouteTest() {
-  GameManager::Instance().resetForTests();
-  omni::reset();
-  Input::reset();
-  BusStop::pickUp = true;
-  RedColScript::voilationCount = 0;
-  PassengerDrop::delay = 0.f;
-  AddBrakeTorque::isHandBrake = false;
-  AddBrakeTorque::isBreakPreessMe = false;
-  AudioListener::pause = false;
   // The bus is driven through omni, as the remote and game-pad paths do.
   CarSettings::mode = ControlMode::Joystick;
 }
 
-RouteTest::~RouteTest() {
-  CarSettings::mode = ControlMode::SteeringWheel;
-  Time::setTimeScale(1.f);
-  omni::reset();
-}
+RouteTest::~RouteTest() = default;
 
 BoxCollider* addBox(GameObject* g, const Vec3& size, bool trigger, const Vec3& center) {
   auto* b = g->AddComponent<BoxCollider>();

@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the route tests: clean route statics and a small career
-// level around the real bus prefab on a flat road.
+// Shared set-up of the route tests: a small career level around the real bus
+// prefab on a flat road.
 #include <string>
 
 #include "platform/core/GameObject.h"

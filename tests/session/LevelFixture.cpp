@@ -38,11 +38,8 @@ LevelTest::LevelTest() {
     write(dir_ / "scenes" / (std::string(s) + ".json"), R"({"objects": []})");
   engine.reset();
   engine = std::make_unique<Engine>(EngineConfig{dir_});
-  GameManager::Instance().resetForTests();
   AdsPort::install(nullptr);
   RoutePort::install(nullptr);
-  Input::reset();
-  AudioListener::pause = false;
   engine->scenes().loadNow("Environment");
   engine->scenes().onSceneLoaded.push_back([this](const std::string& name) {
     loadedScenes.push_back(name);
@@ -53,9 +50,6 @@ LevelTest::LevelTest() {
 LevelTest::~LevelTest() {
   AdsPort::install(nullptr);
   RoutePort::install(nullptr);
-  Input::reset();
-  AudioListener::pause = false;
-  GameManager::Instance().resetForTests();
   engine.reset();
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);

@@ -3,15 +3,14 @@
 #include "app/lib/Registration.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/store/Prefs.h"
-#include "remote/Register.h"
 #include "remote/RemoteLinkSettings.h"
 
 namespace cb::test {
 
 EngineTest::EngineTest() {
   registerAllTypes();
+  resetAllState();
   // A level in viewer mode opens the remote link: tests keep it on loopback.
-  resetRemoteStatics();
   RemoteLinkSettings::current().listenAddress = "127.0.0.1";
   RemoteLinkSettings::current().announceAddress = "127.0.0.1";
   Prefs::install(&store);
@@ -20,6 +19,7 @@ EngineTest::EngineTest() {
 
 EngineTest::~EngineTest() {
   engine.reset();
+  resetAllState();
   Prefs::install(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A running engine for tests: every component type registered, a fresh
-// in-memory saved-settings store, and helpers that advance simulated frames.
+// A running engine for tests: every component type registered, every
+// subsystem's static state reset (before and after), a fresh in-memory
+// saved-settings store, and helpers that advance simulated frames.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -8,6 +8,7 @@ SoundTest::SoundTest() {
   AudioListener::follow = nullptr;  // no camera lookup: the listener stays put
   AudioListener::position = {0, 0, 0};
   AudioListener::rotation = Quat(1, 0, 0, 0);
+  AudioListener::velocity = {0, 0, 0};
   AudioListener::pause = false;
   AudioListener::volume = AudioListener::effectsVolume = AudioListener::musicVolume = 1.f;
   engine->addSystem(&capture);

@@ -222,10 +222,13 @@ namespace {
 TEST_F(BusSoundsTest, TheIndicatorTicksWhileOneIsOn) {
   loadSceneText(R"({"objects": [
     {"name": "Bus", "position": [0, 0, 3], "components": [{"type": "CarController"}, {"type": "BusSounds"}]},
-    {"name": "RCC Customized Control", "components": [{"type": "rccCustomControl",
+    {"name": "RCC Customized Control", "active": false, "components": [{"type": "rccCustomControl",
        "fields": {"indicattorLeft": "Left", "indicattorRight": "Right"}}]},
     {"name": "Left", "children": [{"name": "Off"}, {"name": "On", "active": false}]},
     {"name": "Right", "children": [{"name": "Off"}, {"name": "On", "active": false}]}]})");
+  record(0.5);  // the cockpit shows after the bus has woken, as in a level
+  for (auto& r : engine->roots())
+    if (r->name == "RCC Customized Control") r->SetActive(true);
   auto* cockpit = GameObject::Find("RCC Customized Control")->GetComponent<rccCustomControl>();
   record(1.0);
   EXPECT_EQ(loudnessOfLast(0.8).rms, 0.f);

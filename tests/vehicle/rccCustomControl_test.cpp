@@ -3,6 +3,8 @@
 // button sounds.
 #include <gtest/gtest.h>
 
+#include "platform/anim/Animator.h"
+
 #include "platform/audio/AudioSource.h"
 #include "platform/car/CarController.h"
 #include "platform/physics/Rigidbody.h"
@@ -166,6 +168,13 @@ TEST_F(CockpitTest, TwoThrottlePressesStartTheEngineOnceAndTheTimerASecondLater)
   EXPECT_FALSE(cc->IsInvoking("EngineStartStopTime")) << "only one start was scheduled";
   cc->engineStartStop();  // the engine button is not a stop
   EXPECT_TRUE(car->engineRunning);
+}
+
+TEST_F(CockpitTest, StartingTheEngineStopsTheEngineLampsAnimation) {
+  auto* anim = cc->EngineOnOff->AddComponent<Animator>();
+  ASSERT_TRUE(anim->enabled());
+  cc->engineStartStop();
+  EXPECT_FALSE(anim->enabled());
 }
 
 TEST_F(CockpitTest, StartUpHidesTheBrakeAndReleasesTheHandBrakeAfterASecond) {

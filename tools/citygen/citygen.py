@@ -108,7 +108,7 @@ class City:
     def ground(self):
         w, h = self.cols * self.pitch, self.rows * self.pitch
         out = [box("Ground", (w / 2, -0.5, h / 2), (w + 400, 1, h + 400), "#ffffff", collider=True, tex="grass",
-                   tiles=((w + 400) / 6, (h + 400) / 6))]
+                   tiles=((w + 400) / 6, (h + 400) / 6), shadows=False)]
         full_w, full_h = w + self.road, h + self.road
         # The road tops are the guidance line's navigation mesh; their colliders
         # give the line's ground probe the road's height.
@@ -210,7 +210,7 @@ class City:
                             kids.append(box(f"Building_{a}{b}", (bx, hgt / 2 + 0.15, bz), (sx, hgt, sz), col, collider=True,
                                             tex=face, tiles=(bays, hgt / 3.2)))
                             kids.append(box(f"Shops_{a}{b}", (bx, 2.15, bz), (sx + 0.3, 4, sz + 0.3), "#ffffff", tex="shopfront",
-                                            tiles=(max(1, round(max(sx, sz) / 5)), 1)))
+                                            tiles=(max(1, round(max(sx, sz) / 5)), 1), shadows=False))
                             kids.append(box(f"Roof_{a}{b}", (bx, hgt + 0.3, bz), (sx * 0.9, 0.3, sz * 0.9), "#555a60"))
                 out.append(obj(f"Block_{i}_{j}", pos=(cx, 0, cz), children=kids))
         return [obj("Blocks", children=out)]
@@ -336,14 +336,22 @@ class City:
                 pts.append((ax + (bx - ax) * t, az + (bz - az) * t))
         return pts
 
+    def loop_segments(self, bi, bj):
+        """The segments a loop round block (bi, bj) drives, in the levels' notation."""
+        return [f"+v {bi} {bj}", f"+h {bi} {bj + 1}", f"-v {bi + 1} {bj}", f"-h {bi} {bj}"]
+
     def traffic(self):
         """janta_cars looping round blocks whose junctions the first levels
         never cross, free-running ai_cars on the open ground east of the city,
         and pedestrians standing on the pavements."""
         early = self.early_nodes(4)
+        # A level puts its bus on its start lane: a loop driving that lane
+        # would have a car under the bus, or just ahead of it, at the start.
+        starts = {lv["start"] for lv in self.d["levels"]}
         loops, cars = [], []
         blocks = [(bi, bj) for bj in range(self.rows) for bi in range(self.cols)
-                  if not {(bi, bj), (bi + 1, bj), (bi + 1, bj + 1), (bi, bj + 1)} & early]
+                  if not {(bi, bj), (bi + 1, bj), (bi + 1, bj + 1), (bi, bj + 1)} & early
+                  and not set(self.loop_segments(bi, bj)) & starts]
         for bi, bj in blocks[:4]:
             pts = self.loop_points(bi, bj)
             for c in range(3):

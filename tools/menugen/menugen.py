@@ -128,11 +128,12 @@ def popup(name, title, body, buttons, w=640, h=380):
 def top_bar():
     return ui("TopBar", rect((0, 1), (1, 1), (0, 0), (0, 90), (0.5, 1)), [image("#0c1426e6")], [
         label("Title", at(0, 0.5, 210, 0, 380, 80), "CITY BUS", 56, GOLD, align=3),
-        # Clear of the top banner slot down to a 4:3 screen.
+        # Clear of the top banner slot down to a 4:3 screen: the banner takes
+        # the middle of the bar, the coins keep to the right.
         button("TapArea", at(0, 0.5, 170, 0, 300, 80), "", click=[bind("OnButtonTap")], color="#00000000"),
-        ui("Coins", at(1, 0.5, -330, 0, 260, 64), [image("#2a3a5c")], [
-            ui("Coin", at(0, 0.5, 34, 0, 40, 40), [image(GOLD)]),
-            label("Amount", at(0, 0.5, 150, 0, 160, 60), "0", 36, GOLD),
+        ui("Coins", at(1, 0.5, -300, 0, 200, 64), [image("#2a3a5c")], [
+            ui("Coin", at(0, 0.5, 30, 0, 36, 36), [image(GOLD)]),
+            label("Amount", at(0, 0.5, 120, 0, 140, 60), "0", 34, GOLD),
         ]),
         button("WatchVideo", at(1, 0.5, -110, 0, 170, 64), "+300", click=[bind("WatchVideo")], color=GREEN, size=32),
     ])
@@ -201,10 +202,11 @@ def garage():
             ui("Hint", at(0.5, 1, 0, 20, 900, 34), [comp("Text", text=f"{text}: tap an item to try it on", fontSize=26,
                                                          color=GOLD, alignment=4, bold=True), comp("Pulse", amount=0.02)]),
         ] + [garage_item(cat, op, i, base) for i in range(5)], active=False))
-        bottom.append(button(text.capitalize() + "Btn", at(0, 0, 130 + 190 * k, 60, 180, 80), "",
+        bottom.append(button(text.capitalize() + "Btn", at(0, 0, 115 + 180 * k, 60, 170, 80), "",
                              click=[bind("SelectedBtn", k), bind("GeragePanelSelectiion", cat), bind("GaragePlayBtnSound")],
-                             color=GREY, extra=[comp("Pulse", amount=0.03)], children=[
-                                 ui("Highlight", FULL, [image("#2f7fd8")], active=(k == 1)),
+                             color=GREY, extra=[{"type": "Pulse", "enabled": False, "fields": {"amount": 0.03}}], children=[
+                                 ui("Highlight", FULL, [image(BLUE)], [ui("Bar", rect((0, 0), (1, 0), (0, 0), (0, 8), (0.5, 0)), [image(GOLD)])],
+                                    active=(k == 1)),
                                  label("Label", FULL, text, 28)]))
     return panel("BusGeragePanel", [
         button("Back", at(0, 1, 110, -150, 180, 80), "< BACK", click=[bind("BackBtn", 1)], color=GREY),
@@ -290,8 +292,10 @@ def controls():
 def level_button(k, parking):
     op = [bind("SelectLevel", k, target=f"{C}/LevelSelectionPanel", component="LevelSelection")]
     return button(f"Level{k + 1}", at(0, 0.5, 0, 0, 220, 220), "", click=op, color="#00000000", children=[
-        ui("Locked", FULL, [image("#2a3243")], [label("L", at(0.5, 0, 0, 40, 200, 40), "LOCKED", 26, "#c8d0e0")]),
-        ui("Unlocked", FULL, [image(BLUE)], active=False),
+        # The first level of each list is open from the start; the others
+        # stay locked until the level before them is completed.
+        ui("Locked", FULL, [image("#2a3243")], [label("L", at(0.5, 0, 0, 40, 200, 40), "LOCKED", 26, "#c8d0e0")], active=(k != 0)),
+        ui("Unlocked", FULL, [image(BLUE)], active=(k == 0)),
         ui("Selected", FULL, [image(GREEN)], [ui("Frame", rect((0, 0), (1, 0), (0, 0), (0, 10), (0.5, 0)), [image(GOLD)]),
                                               label("L", at(0.5, 0, 0, 40, 200, 40), "SELECTED", 26)], active=False),
         label("Number", at(0.5, 0.5, 0, 20, 200, 110), str(k + 1), 84),
@@ -458,12 +462,12 @@ def controller():
              coins_=[f"{C}/TopBar/Coins/Amount"], buyProductPrice=f"{C}/BusGeragePanel/BuyProduct/Price",
              MainCamera_="Main Camera", DefaultCamPos="DefaultCamPos")],
         children=[obj("Click", components=[comp("AudioSource")]),
-                  obj("Music", components=[comp("AudioSource", clip="menu_music", loop=True)]),
-                  obj("Instruction", components=[comp("AudioSource", clip="menu_instruction")])])
+                  obj("Music", components=[comp("AudioSource", clip="menu_music", loop=True, bus=1)]),
+                  obj("Instruction", components=[comp("AudioSource", clip="menu_instruction", bus=2)])])
 
 
 def build():
-    canvas = obj(C, components=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=1.0), FULL], children=[
+    canvas = obj(C, components=[comp("Canvas", referenceResolution=[1280, 720], expand=True), FULL], children=[
         home(), showroom(), garage(), modes(), controls(), level_selection(), settings(), *coins_panels(), *small_popups(),
         top_bar()])
     # The top bar draws over the panels but under the popups and the loading overlay.

@@ -118,6 +118,12 @@ def props():
                                       (0.2, 4.4, -0.3, 1.0), (-0.3, 3.0, 0.8, 0.9)]):
         tree.sphere((x, y, z), (r, r * 0.85, r), leaf[k % 3], 8, 5)
     out["tree"] = tree
+    # A signal lamp: a lens 1 m across facing +z (the light prefab scales it).
+    lens = Mesh()
+    ring = [(0.5 * math.cos(2 * math.pi * k / 12), 0.5 * math.sin(2 * math.pi * k / 12)) for k in range(12)]
+    lens.poly([(x, y, 0.5) for x, y in ring], PAINT, (0, 0, 0))
+    lens.poly([(x, y, -0.5) for x, y in reversed(ring)], PAINT, (0, 0, 0))
+    out["signal_lamp"] = lens
     return out
 
 

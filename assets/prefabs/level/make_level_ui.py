@@ -105,23 +105,39 @@ def gc_btn(method, arg=None):
 ANIMATED = {"Paused", "LevelComplete", "LevelFailed", "GameComplete"}
 
 
-def panel(name, title, children, color="#000000c0", active=False, animated=None):
+def panel(name, title, children, color="#000000c0", active=False, animated=None, height=420):
     """A popup; an animated one opens and closes through its panel animator
     (a short scale-and-fade), which waits in game time, so only panels that
     open while the game runs are animated. The box sits right of centre: the
     big banner slot at the bottom left stays clear down to a 4:3 screen."""
     animated = name in ANIMATED if animated is None else animated
     anim = [comp("UiAnmations", AnimDuration=0.2, AnimationName=6)] if animated else []
-    box_ = ui("Box", at(0.5, 0.5, 150, 0, 620, 420), [image("#1e2a3aee")] + anim,
+    box_ = ui("Box", at(0.5, 0.5, 150, 0, 620, height), [image("#1e2a3aee")] + anim,
               [label("Title", at(0.5, 1, 0, -50, 600, 60), title, 40, "#ffd34d", bold=True)] + children)
     sm = [comp("ScreenManager", ClickSound="level_click")] if animated else []
     return ui(name, FULL, [image(color, True)] + anim + sm, [box_], active)
 
 
+def pad_settings():
+    """The game pad's dead zone and sensitivity (kept in config.json)."""
+    box = "Box/Pad"
+    def slider_row(name, y, caption, lo, hi, op):
+        return [label(name + "Caption", at(0, 0.5, 110, y, 200, 36), caption, 20, "#c8d3e0", align=3),
+                ui(name, at(0, 0.5, 345, y, 240, 26), [image("#22262e", True), comp("Slider", minValue=lo, maxValue=hi, value=lo,
+                   handleRect=f"{box}/{name}/Handle", onValueChanged=[bind(box, "PadSettings", op, dynamic=True)])],
+                   [ui("Handle", at(0, 0.5, 0, 0, 26, 36), [image("#e0e0e0")])]),
+                label(name + "Value", at(1, 0.5, -50, y, 80, 36), "", 20, "#ffffff", align=5, bold=True)]
+    return ui("Pad", at(0.5, 0.5, 0, -10, 580, 110), [comp("PadSettings", deadZoneSlider=f"{box}/DeadZone",
+              sensitivitySlider=f"{box}/PadSensitivity", deadZoneText=f"{box}/DeadZoneValue",
+              sensitivityText=f"{box}/PadSensitivityValue")],
+              slider_row("DeadZone", 25, "PAD DEAD ZONE", 0.0, 0.9, "SetDeadZone") +
+              slider_row("PadSensitivity", -25, "PAD SENSITIVITY", 0.1, 4.0, "SetPadSensitivity"))
+
+
 def remote_link_row():
     """Viewer mode: who is linked as remote controller, and a button that drops the link."""
     row = "Box/Remote"
-    return ui("Remote", at(0.5, 0.5, 0, -80, 580, 40), [comp("RemoteLinkPanel", status_=f"{row}/Status", disconnect_=f"{row}/Disconnect")], [
+    return ui("Remote", at(0.5, 0.5, 0, -95, 580, 40), [comp("RemoteLinkPanel", status_=f"{row}/Status", disconnect_=f"{row}/Disconnect")], [
         label("Status", at(0.5, 0.5, -80, 0, 400, 34), "", 22, "#d0e4ff"),
         button("Disconnect", at(1, 0.5, -85, 0, 170, 40), "DISCONNECT", click=[bind(row, "RemoteLinkPanel", "Disconnect")],
                color="#9b2c2c", size=20, active=False)])
@@ -228,20 +244,22 @@ def hud():
                 row("Coins", -35, "Balance", "#ffd34d"))
     pause_toggles = []
     for k, (name, op, text) in enumerate((("Steering", "steeringOn", "WHEEL"), ("Tap", "tapOn", "BUTTONS"), ("Tilt", "tiltOn", "TILT"))):
-        pause_toggles.append(button(name, at(0.5, 0.5, -190 + 190 * k, 40, 170, 60), text, click=[gc_btn(op), gc_btn("BtnSound")], color="#33415c",
+        pause_toggles.append(button(name, at(0.5, 0.5, -190 + 190 * k, 140, 170, 60), text, click=[gc_btn(op), gc_btn("BtnSound")], color="#33415c",
                                     children=[ui("Check", at(1, 1, -12, -12, 20, 20), [image("#00ff0a")], active=False)]))
     panels = [
         panel("Instructions", "HOW TO PLAY", [
             label("Text", at(0.5, 0.5, 0, 20, 560, 200), "", 28),
             button("Ok", at(0.5, 0, 0, 60, 200, 70), "OK", click=[gc_btn("InstructionCloseBtn"), gc_btn("BtnSound")], color="#2f855a")]),
         panel("Paused", "PAUSED", pause_toggles + [
-            ui("Sensitivity", at(0.5, 0.5, 0, -40, 400, 30), [image("#22262e", True), comp("Slider", minValue=0.3, maxValue=3.0, value=1.0,
+            ui("Sensitivity", at(0.5, 0.5, 0, 75, 400, 30), [image("#22262e", True), comp("Slider", minValue=0.3, maxValue=3.0, value=1.0,
                handleRect="Box/Sensitivity/Handle", onValueChanged=[bind(CONTROLLER, GC, "SetSensitivity", dynamic=True)])],
                [ui("Handle", at(0, 0.5, 0, 0, 30, 40), [image("#e0e0e0")])], active=False),
+            pad_settings(),
             remote_link_row(),
             button("Resume", at(0.5, 0, -200, 60, 180, 70), "RESUME", click=[gc_btn("GameResume"), gc_btn("BtnSound")], color="#2f855a"),
             button("Restart", at(0.5, 0, 0, 60, 180, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")]),
-            button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
+            button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")],
+            height=560),
         panel("LevelComplete", "LEVEL COMPLETE", result_texts() + [
             button("Next", at(0.5, 0, -200, 60, 180, 70), "NEXT", click=[gc_btn("NextLevel"), gc_btn("BtnSound")], color="#2f855a"),
             button("Restart", at(0.5, 0, 0, 60, 180, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")]),

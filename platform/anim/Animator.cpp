@@ -1,5 +1,6 @@
-#include "route/Animator.h"
+#include "platform/anim/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Describe.h"
@@ -24,6 +25,16 @@ float Animator::cycleLength() const { return 4.f * legLength * std::sin(strideDe
 
 void Animator::Update() {
   const float dt = Time::deltaTime();
+  if (fallDegrees > 0.f) {
+    if (fallT_ < 0.f) {
+      restRotation_ = transform().localRotation;
+      fallT_ = 0.f;
+    }
+    fallT_ = fallSeconds > 0.f ? std::min(1.f, fallT_ + dt / fallSeconds) : 1.f;
+    const float eased = fallT_ * fallT_;  // gathers speed as it goes over
+    transform().localRotation = restRotation_ * quatFromEuler({fallDegrees * eased, 0, 0});
+    return;
+  }
   // Ground speed from the last frame's move (the walking scripts move the
   // object; nothing reports a speed).
   const Vec3 pos = transform().position();
@@ -50,6 +61,8 @@ void Animator::describe(TypeBuilder<Animator>& d) {
   d.field("strideDegrees", &Animator::strideDegrees, "largest leg swing, degrees");
   d.field("stepsPerSecond", &Animator::stepsPerSecond, "walk cycles per second on the spot");
   d.field("legLength", &Animator::legLength, "metres, hip to sole");
+  d.field("fallDegrees", &Animator::fallDegrees, "fall clip: tip-over angle, degrees; 0 walks");
+  d.field("fallSeconds", &Animator::fallSeconds, "fall clip: seconds to lie down");
 }
 
 }  // namespace cb

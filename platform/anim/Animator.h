@@ -1,8 +1,9 @@
 #pragma once
-// A small animation controller for the street characters: named boolean
-// parameters, and a procedural walk cycle that swings the limbs named
-// "LegL", "LegR", "ArmL", "ArmR" (direct children) while "walk" is true.
-// Standing, the limbs ease back to their rest pose.
+// A small animation controller: named boolean parameters, and a procedural
+// walk cycle that swings the limbs named "LegL", "LegR", "ArmL", "ArmR"
+// (direct children) while "walk" is true; standing, the limbs ease back to
+// their rest pose. The street characters walk with it; the cockpit stops one
+// by disabling the component. Callers use this type (GetComponent<Animator>).
 #include <map>
 #include <string>
 
@@ -21,6 +22,12 @@ class Animator : public Component {
   float legLength = 0.88f;     ///< metres from hip to sole: a cycle (two steps) covers
                                ///< 4 * legLength * sin(strideDegrees), so moving
                                ///< characters step at their speed and their feet do not slide
+
+  /// A fall clip instead of the walk: above 0 the object tips over about its
+  /// own x axis to this angle, degrees, within `fallSeconds` of being enabled
+  /// (cones and barriers that are disabled until hit).
+  float fallDegrees = 0.f;
+  float fallSeconds = 0.4f;
 
   void SetBool(const std::string& name, bool value) { bools_[name] = value; }
   bool GetBool(const std::string& name) const;
@@ -41,6 +48,8 @@ class Animator : public Component {
   Vec3 lastPos_{0, 0, 0};
   bool hasLast_ = false;
   float swing_ = 0.f;  // degrees
+  float fallT_ = -1.f;  // 0..1 through the fall; below 0 before it starts
+  Quat restRotation_{1, 0, 0, 0};
   Ref<GameObject> limbs_[kLimbCount];  // LegL, LegR, ArmL, ArmR
 };
 

@@ -1,0 +1,6 @@
+#pragma once
+namespace cb {
+class TypeRegistry;
+/// Registers the parking mode's component types.
+void registerParkingTypes(TypeRegistry& r);
+}  // namespace cb
