@@ -236,6 +236,9 @@ bool GlRenderer::init() {
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &skyVao_);
 
+  // A CPU rasteriser fills every texel of the map each frame: a quarter of
+  // them there (14 cm texels over the 140 m box instead of 7 cm).
+  if (software_) shadowSize_ = 1024;
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
@@ -404,15 +407,10 @@ void GlRenderer::drawBatches(const std::vector<Batch>& bs, bool depthOnly) {
 }
 
 void GlRenderer::shadowPass(const RenderFrame& frame, const CameraView& view) {
-  // The sun's box: 140 m across, centred a little ahead of the camera on the
-  // ground, snapped to whole shadow-map texels so edges do not crawl.
-  const float radius = 70.f;
-  const Mat4 invView = glm::inverse(view.view);
-  Vec3 fwd = Vec3(invView * Vec4(0, 0, 1, 0));
-  fwd.y = 0;
-  fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : Vec3(0, 0, 1);
-  Vec3 centre = view.eye + fwd * 35.f;
-  centre.y = 0;
+  // The sun's box as the render pass chose it, snapped to whole shadow-map
+  // texels so edges do not crawl as the camera moves.
+  const float radius = view.shadowRadius;
+  const Vec3 centre = view.shadowCentre;
   Vec3 L = glm::normalize(frame.lightDirection);
   const Vec3 up = std::abs(L.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   Mat4 lv = glm::lookAtLH(centre - L * 150.f, centre, up);
@@ -425,8 +423,7 @@ void GlRenderer::shadowPass(const RenderFrame& frame, const CameraView& view) {
 
   eye_ = centre - L * 150.f;
   std::vector<const DrawItem*> casters;
-  for (const DrawItem& it : view.opaque)
-    if (it.castShadows && !it.unlit) casters.push_back(&it);
+  for (const DrawItem& it : view.shadowCasters) casters.push_back(&it);
   auto bs = batches(casters);
   rows_.clear();
   pushInstances(casters);

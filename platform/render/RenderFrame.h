@@ -36,6 +36,13 @@ struct CameraView {
   bool perspective = true;
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;  ///< far to near
+  /// The sun's shadow box of a perspective view: a square of 2 * shadowRadius
+  /// metres round shadowCentre (on the ground, ahead of the eye), and every
+  /// shadow-casting renderer near enough to throw a shadow into it, in view
+  /// or not (a building behind the camera still shades the road ahead).
+  Vec3 shadowCentre{0, 0, 0};
+  float shadowRadius = 70.f;
+  std::vector<DrawItem> shadowCasters;
 };
 
 struct RenderFrame {

@@ -69,6 +69,14 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
   out.fogEnd = cam.farClipPlane;
   out.perspective = !cam.orthographic;
   const auto planes = frustumPlanes(out.projection * out.view);
+  // The shadow box: ahead of the eye on the ground. Casters are taken from a
+  // wider circle, since a tall object outside the box throws its shadow in.
+  const bool shadowed = !cam.orthographic && !cam.clearDepthOnly;
+  Vec3 fwd = t.forward();
+  fwd.y = 0;
+  fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : Vec3(0, 0, 1);
+  out.shadowCentre = Vec3(out.eye.x, 0, out.eye.z) + fwd * 35.f;
+  const float casterReach = out.shadowRadius * 1.45f + 40.f;
 
   // Renderers hidden by their LOD group's choice for this camera.
   std::set<const MeshRenderer*> hidden;
@@ -111,12 +119,22 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
       if (hidden.count(mr)) continue;
       Vec3 mn, mx;
       mr->bounds(mn, mx);
-      if (!boxVisible(planes, mn, mx)) continue;
-      mr->visibleThisFrame = true;
       const Material& mat = mr->sharedMaterial();
+      const bool opaque = mat.color.a >= 0.999f;
+      const bool visible = boxVisible(planes, mn, mx);
+      const bool casts = shadowed && opaque && mr->castShadows && !mat.unlit;
+      if (!visible && !casts) continue;
       DrawItem item{mesh.get(), g.transform().localToWorld(), mat.color, mat.mainTexture,
                     mat.mainTextureOffset, mat.mainTextureScale, mat.unlit, mr->castShadows};
-      (mat.color.a < 0.999f ? out.transparent : out.opaque).push_back(std::move(item));
+      if (casts) {
+        // Distance from the box's centre to the object's box, on the ground.
+        const float dx = std::max({mn.x - out.shadowCentre.x, 0.f, out.shadowCentre.x - mx.x});
+        const float dz = std::max({mn.z - out.shadowCentre.z, 0.f, out.shadowCentre.z - mx.z});
+        if (dx * dx + dz * dz <= casterReach * casterReach) out.shadowCasters.push_back(item);
+      }
+      if (!visible) continue;
+      mr->visibleThisFrame = true;
+      (opaque ? out.opaque : out.transparent).push_back(std::move(item));
     }
     for (auto* lr : g.GetComponents<LineRenderer>()) {
       if (!lr->enabled() || lr->positions.size() < 2) continue;

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/core/Screen.h"
@@ -55,6 +56,38 @@ TEST_F(RenderTest, OnlyRenderersInsideTheViewAreVisible) {
   }
   EXPECT_EQ(rs().frame().views.size(), 1u);
   EXPECT_EQ(rs().frame().views[0].opaque.size(), 2u);
+}
+
+TEST_F(RenderTest, ShadowCastersIncludeNearbyObjectsOutOfViewOnly) {
+  struct Case {
+    const char* name;
+    Vec3 at;
+    const char* extra;  // more MeshRenderer fields
+    bool casts;
+  };
+  const Case cases[] = {{"Ahead", {0, 0, 10}, "", true},
+                        {"BehindNear", {0, 20, -30}, "", true},  // out of view, shades the road ahead
+                        {"BehindFar", {0, 0, -400}, "", false},
+                        {"NoShadow", {0, 0, 12}, R"(, "castShadows": false)", false},
+                        {"Glass", {0, 0, 14}, R"(, "materials": [{"color": [1, 1, 1, 0.5]}])", false},
+                        {"Lamp", {0, 0, 16}, R"(, "materials": [{"color": [1, 1, 1, 1], "unlit": true}])", false}};
+  std::string objs;
+  for (const Case& c : cases) {
+    if (!objs.empty()) objs += ",";
+    objs += fmt::format(
+        R"({{"name": "{}", "position": [{}, {}, {}], "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "box"{}}}}}]}})",
+        c.name, c.at.x, c.at.y, c.at.z, c.extra);
+  }
+  scene(objs);
+  const CameraView& v = rs().frame().views.at(0);
+  for (const Case& c : cases) {
+    const Vec3 want = GameObject::Find(c.name)->transform().position();
+    const bool found = std::any_of(v.shadowCasters.begin(), v.shadowCasters.end(),
+                                   [&](const DrawItem& d) { return Vec3(d.model[3]) == want; });
+    EXPECT_EQ(found, c.casts) << c.name;
+  }
+  EXPECT_FALSE(renderer("BehindNear")->visibleThisFrame) << "casting is not being seen";
+  EXPECT_EQ(v.shadowCentre, Vec3(0, 0, 35)) << "the shadow box lies ahead of the eye, on the ground";
 }
 
 TEST_F(RenderTest, DisabledInactiveAndMaskedRenderersAreNotDrawn) {

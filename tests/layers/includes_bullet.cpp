@@ -1,0 +1,2 @@
+// Must not compile: a game file reaching Bullet directly.
+#include <btBulletDynamicsCommon.h>

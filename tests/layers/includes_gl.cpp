@@ -1,0 +1,2 @@
+// Must not compile: a game file reaching OpenGL directly.
+#include <GL/gl.h>

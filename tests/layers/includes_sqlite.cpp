@@ -1,0 +1,2 @@
+// Must not compile: a game file reaching SQLite directly.
+#include <sqlite3.h>
