@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
   const bool plainLaunch = !opt.headless && !opt.autopilot && opt.scene.empty() && !opt.seconds && !opt.level &&
                            !opt.parking;
   const auto startCareer = [&] {
+    if (opt.autopilot && opt.parking) {
+      opt.scene = cb::scenes::Parking;
+      cb::selectParkingLevel(opt.levelFirst);
+      return;
+    }
     if (opt.autopilot) {
       // From the splash (which brings the ad controller) through the menu.
       cb::selectCareerLevel(opt.levelFirst);

@@ -1,5 +1,7 @@
 #include "app/lib/Autopilot.h"
 
+#include "parking/PlayerParkingMode.h"
+
 #include "app/lib/AutopilotRun.h"
 #include "app/lib/LevelHud.h"
 
@@ -58,7 +60,7 @@ bool isDescendant(const GameObject* g, const GameObject* of) {
 }  // namespace
 
 Autopilot::Autopilot(AutopilotConfig cfg, std::ostream* out)
-    : cfg_(cfg), out_(out), driver_(cfg_.redLightsToRun, cfg_.tuning) {
+    : cfg_(cfg), out_(out), driver_(cfg_.redLightsToRun, cfg_.tuning), parkingDriver_(cfg_.tuning) {
   level_ = cfg_.firstLevel;
 }
 
@@ -124,6 +126,7 @@ void Autopilot::sceneLoaded() {
   coinsBefore_ = Prefs::GetInt(keys::Coins);
   gearPressed_ = false;
   driver_.reset();
+  parkingDriver_.reset();
 }
 
 bool Autopilot::press(const char* inHud) { return pressAt(level_hud::find(inHud)); }
@@ -199,7 +202,8 @@ void Autopilot::endFrame() {
   }
   if (phase_ == Phase::Done) return;
   if (engine.scenes().activeName() == scenes::Menu && !menuLeft_) return walkMenu();
-  if (engine.scenes().activeName() != scenes::Career || phase_ == Phase::Leaving) return;
+  const char* levelScene = cfg_.parking ? scenes::Parking : scenes::Career;
+  if (engine.scenes().activeName() != levelScene || phase_ == Phase::Leaving) return;
   observeLevel();
 }
 
@@ -231,6 +235,10 @@ void Autopilot::observeLevel() {
   const bool deduction = shown(hud::Deduction);
   if (deduction && !deductionShown_) ++penalties_;
   deductionShown_ = deduction;
+  // Parking: each chance the hurdles took is a penalty.
+  if (cfg_.parking)
+    if (CarController* car = CarSettings::activePlayerVehicle())
+      if (auto* rules = car->gameObject().GetComponent<PlayerParkingMode>()) penalties_ = 3 - rules->reSpawn;
 
   // A result ends the attempt, whatever the driver was doing.
   const bool complete = shown(hud::LevelComplete) || shown(hud::GameComplete);
@@ -247,8 +255,14 @@ void Autopilot::observeLevel() {
     const LevelResult& last = results_.back();
     if (last.completed) {
       if (level_ >= cfg_.lastLevel || shown(hud::GameComplete)) return finish("");
+      // Parking: the result panel's NEXT loads the next course.
+      if (cfg_.parking && press(hud::Next)) {
+        ++level_;
+        attempt_ = 1;
+        phase_ = Phase::Leaving;
+      }
       // Back through the menu, where the next level is chosen (and coins spent).
-      if (press(hud::CompleteMenu)) {
+      else if (!cfg_.parking && press(hud::CompleteMenu)) {
         ++level_;
         attempt_ = 1;
         driver_.nextLevel();
@@ -321,6 +335,10 @@ void Autopilot::observeLevel() {
         driver_.held();
       } else {
         phase_ = Phase::Drive;
+        if (cfg_.parking) {
+          setControls(parkingDriver_.drive(*car));
+          break;
+        }
         const AutopilotDriver::Step step = driver_.drive(*car);
         if (step.stuck) {
           recordResult(false, *step.stuck);

@@ -22,6 +22,7 @@
 #include "app/lib/AutopilotDriver.h"
 #include "app/lib/AutopilotDriving.h"
 #include "app/lib/AutopilotMenu.h"
+#include "app/lib/AutopilotParking.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
@@ -33,6 +34,9 @@ struct AutopilotConfig {
   /// Red lights to drive through on purpose: at the next signal on its way
   /// the driver waits for red, then crosses (the penalty path). 0 obeys all.
   int redLightsToRun = 0;
+  /// The levels are parking levels, played from the parking scene and
+  /// through its NEXT button rather than the career through the menu.
+  bool parking = false;
   int attemptsPerLevel = 2;      ///< a failed level is restarted this often, less one
   double attemptLimit = 900.0;   ///< simulated seconds one attempt may take before giving up
   bool quitWhenDone = true;      ///< asks the front end to end the run when done
@@ -110,6 +114,7 @@ class Autopilot : public System {
   double lastPress_ = -10.0;   ///< unscaled clock of the last press
 
   AutopilotDriver driver_;
+  ParkingDriver parkingDriver_;
 };
 
 }  // namespace cb

@@ -74,6 +74,7 @@ AutopilotConfig autopilotConfig(const AppOptions& opt) {
   c.firstLevel = opt.levelFirst;
   c.lastLevel = opt.levelLast;
   c.redLightsToRun = opt.redLightsToRun;
+  c.parking = opt.parking.has_value();
   return c;
 }
 
@@ -124,9 +125,14 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
   engine.addSystem(&pilot);
   runWithoutWindow(engine);
   auto capture = startAudioCapture(engine, opt);
-  out << fmt::format("autopilot: career levels {}-{}, seed {}\n", opt.levelFirst, opt.levelLast, opt.seed);
-  selectCareerLevel(opt.levelFirst);
-  const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
+  out << fmt::format("autopilot: {} levels {}-{}, seed {}\n", opt.parking ? "parking" : "career", opt.levelFirst,
+                     opt.levelLast, opt.seed);
+  if (opt.parking)
+    selectParkingLevel(opt.levelFirst);
+  else
+    selectCareerLevel(opt.levelFirst);
+  const std::string first = opt.parking ? std::string(scenes::Parking)
+                            : opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
   if (std::string err = loadFirstScene(engine, first); !err.empty()) {
     out << "cannot start: " << err << "\n";
     engine.removeSystem(&pilot);

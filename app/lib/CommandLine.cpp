@@ -28,15 +28,14 @@ constexpr const char* kFooter =
     "be set in config.json in the data folder and in CITYBUS_* variables; the command line wins "
     "(README: Configuration).";
 
-// "A-B" or "N", both career levels, A <= B.
-std::string parseLevels(const std::string& text, int& first, int& last) {
-  const std::string want = fmt::format("expected A-B or N with 0 <= A <= B <= {}, got {}", kCareerLevels - 1,
+// "A-B" or "N", both levels 0..top, A <= B.
+std::string parseLevels(const std::string& text, int& first, int& last, int top = kCareerLevels - 1) {
+  const std::string want = fmt::format("expected A-B or N with 0 <= A <= B <= {}, got {}", top,
                                        quoteText(text));
   const size_t dash = text.find('-');
   const std::string a = text.substr(0, dash), b = dash == std::string::npos ? a : text.substr(dash + 1);
   double va = 0, vb = 0;
-  if (!parseNumber(a, 0, kCareerLevels - 1, true, va).empty() ||
-      !parseNumber(b, 0, kCareerLevels - 1, true, vb).empty() || vb < va)
+  if (!parseNumber(a, 0, top, true, va).empty() || !parseNumber(b, 0, top, true, vb).empty() || vb < va)
     return want;
   first = static_cast<int>(va);
   last = static_cast<int>(vb);
@@ -63,7 +62,10 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       ->type_name("N")
       ->group(kPlay);
   std::string parking;
-  app.add_option("--parking", parking, "start straight in parking level N (0..4)")->type_name("N")->group(kPlay);
+  app.add_option("--parking", parking,
+                 "start straight in parking level N (0..4); with --autopilot, the parking levels A-B to play")
+      ->type_name("N")
+      ->group(kPlay);
   app.add_flag("--viewer", opt.viewer,
                "with --level: viewer mode, driven by a game pad or a remote controller (citybus-remote)")
       ->group(kPlay);
@@ -158,9 +160,15 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     opt.level = static_cast<int>(v);
   }
   if (app.count("--parking")) {
-    if (auto e = parseNumber(parking, 0, 4, true, v); !e.empty()) return refuse("--parking: " + e);
+    int first = 0, last = 0;
+    if (auto e = parseLevels(parking, first, last, 4); !e.empty()) return refuse("--parking: " + e);
     if (opt.level) return refuse("--parking: give either --level or --parking");
-    opt.parking = static_cast<int>(v);
+    if (first != last && !opt.autopilot) return refuse("--parking: a range A-B needs --autopilot");
+    opt.parking = first;
+    if (opt.autopilot) {
+      opt.levelFirst = first;
+      opt.levelLast = last;
+    }
   }
   if (app.count("--levels"))
     if (auto e = parseLevels(levels, opt.levelFirst, opt.levelLast); !e.empty()) return refuse("--levels: " + e);

@@ -10,6 +10,7 @@
 
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/LODGroup.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/support/EngineFixture.h"
 #include "vehicle/Bus.h"
@@ -44,6 +45,30 @@ TEST_P(TrafficCarModel, ColliderHoldsTheBodyAndTheWheelsStandOnTheGround) {
     ASSERT_NE(wm, nullptr);
     EXPECT_NEAR(wheel->transform().localPosition.y + wm->boundsMin.y, 0.f, 0.03f) << "wheel " << w;
   }
+}
+
+TEST_P(TrafficCarModel, FarOffItIsOneCoarseMeshThenNothing) {
+  GameObject* car = InstantiatePrefab(std::string("route/") + GetParam());
+  auto* lod = car->GetComponent<LODGroup>();
+  ASSERT_NE(lod, nullptr);
+  ASSERT_EQ(lod->lodCount(), 2);
+  size_t nearTris = 0;
+  for (auto& r : lod->lods[0].renderers)
+    for (auto* mr : r->GetComponentsInChildren<MeshRenderer>(true)) nearTris += mr->sharedMesh()->triangles.size() / 3;
+  ASSERT_EQ(lod->lods[1].renderers.size(), 1u);
+  MeshRef far = lod->lods[1].renderers[0]->GetComponent<MeshRenderer>()->sharedMesh();
+  ASSERT_NE(far, nullptr);
+  EXPECT_LT(far->triangles.size() / 3, nearTris / 2);
+  // The coarse mesh keeps the outline, and its wheels stand on the ground.
+  MeshRef body = car->findChild("Car_Body")->GetComponent<MeshRenderer>()->sharedMesh();
+  for (int k = 0; k < 3; ++k) {
+    if (k != 1) {
+      EXPECT_NEAR(far->boundsMin[k], body->boundsMin[k], 0.05f) << k;
+    }
+    EXPECT_NEAR(far->boundsMax[k], body->boundsMax[k], 0.05f) << k;
+  }
+  EXPECT_NEAR(far->boundsMin.y, 0.f, 0.02f);
+  EXPECT_GT(lod->lods[0].screenRelativeTransitionHeight, lod->lods[1].screenRelativeTransitionHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, TrafficCarModel, ::testing::ValuesIn(kCars));

@@ -369,8 +369,9 @@ class City:
                     "waypoint_parent": f"Traffic/Loops/{loop}", "loop": True,
                     "speed": 12.0, "horn": f"horn_{n % 5}"}}]
                 if shape != "janta_car_taxi":  # taxis keep their livery
-                    sets.append({"path": "Car_Body", "component": "MeshRenderer", "fields": {
-                        "materials": [{"color": CAR_COLOURS[(n * 3) % len(CAR_COLOURS)]}]}})
+                    for part in ("Car_Body", "Far"):  # near and far looks alike
+                        sets.append({"path": part, "component": "MeshRenderer", "fields": {
+                            "materials": [{"color": CAR_COLOURS[(n * 3) % len(CAR_COLOURS)]}]}})
                 cars.append({"prefab": f"route/{shape}", "name": f"janta_car_{n}",
                              "position": r3((ax, 0, az)), "rotation": [0, round(yaw, 3), 0], "set": sets})
         w = self.cols * self.pitch

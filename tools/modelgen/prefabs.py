@@ -255,11 +255,17 @@ def car(name, model, colour, m):
         "center": [0, (m["floor"] + top) / 2, 0], "size": [m["width"], top - m["floor"], m["length"]]}})
     if m.get("sign"):
         body["children"] = [part("Sign", model, "sign", "#ffffff")]
+    # Levels of detail: the full model near, one coarse mesh far off, nothing
+    # once the car is under half a percent of the screen's height.
+    far = part("Far", model, "body_far", colour)
+    lods = {"type": "LODGroup", "fields": {"size": m["roof"], "lods": [
+        {"screenRelativeTransitionHeight": 0.06, "renderers": ["Car_Body", "W0", "W1", "W2", "W3"]},
+        {"screenRelativeTransitionHeight": 0.005, "renderers": ["Far"]}]}}
     root = {"name": name, "tag": "TrafficCar", "components": [
         {"type": "Rigidbody", "fields": {"mass": 1200, "isKinematic": True}},
         {"type": "AudioSource"},
-        {"type": "janta_car", "fields": {"wheels": ["W0", "W1", "W2", "W3"], "horn": "horn_1"}}],
-        "children": wheels + [body]}
+        {"type": "janta_car", "fields": {"wheels": ["W0", "W1", "W2", "W3"], "horn": "horn_1"}}, lods],
+        "children": wheels + [body, far]}
     return {"root": root}
 
 

@@ -473,6 +473,19 @@ def car(p):
         s.box((0, roof + 0.1, (zB + zC) / 2), (0.6, 0.18, 0.22), {"side": (1.0, 0.85, 0.1, 0.0),
                                                                   "+y": (0.95, 0.8, 0.1, 0.0)})
         meshes["sign"] = s
+    # Far away (the LOD group's second level): the same outline from fewer
+    # faces, wheels baked in, no lamps, handles or seams.
+    far = Mesh()
+    fzs = breaks([-L / 2, -L / 2 + cf, L / 2 - cf, L / 2, zA, zD] +
+                 [az + ar * math.cos(math.pi * k / 3) for az in axles for k in range(4)], -L / 2, L / 2)
+    far.add(body_loft(L, hw, [floor, belt - 0.1], belt, c, cf, fzs,
+                      lambda z: arch_bottom(z, floor, axles, wr, ar), colfn, top_fn))
+    far.add(cab)
+    for sx in (1, -1):
+        for az in axles:
+            x = sx * (hw - 0.12)
+            far.lathe("x", (x, wr, az), [(wr, -0.1), (wr, 0.1)], RUBBER, 8, smooth=False, caps=True)
+    meshes["body_far"] = far
     # Traffic wheels are small on screen: fewer segments, no tread.
     w = Mesh()
     rings = [(wr * 0.62, -0.1), (wr - 0.03, -0.11), (wr, -0.07), (wr, 0.07), (wr - 0.03, 0.11), (wr * 0.62, 0.1)]

@@ -38,9 +38,14 @@ def rot_xz(x, z, yaw):
     return (x * math.cos(y) + z * math.sin(y), -x * math.sin(y) + z * math.cos(y))
 
 
+def fall_clip(degrees, seconds):
+    """The hurdle's animation controller: disabled in the scene until the hurdle is hit."""
+    return {"type": "Animator", "enabled": False, "fields": {"fallDegrees": degrees, "fallSeconds": seconds}}
+
+
 def cone(name, x, z):
     """A traffic cone: the root tips over with its fall clip when hit; child 0 the hit flash, child 1 the body."""
-    return obj(name, pos=(x, 0, z), tag=HURDLE, comps=[comp("Animator", fallDegrees=82, fallSeconds=0.45)], children=[
+    return obj(name, pos=(x, 0, z), tag=HURDLE, comps=[fall_clip(82, 0.45)], children=[
         box("Hit", (0, 0.6, 0), (0.9, 0.05, 0.9), "#ffd34d", unlit=True, active=False),
         obj("Body", pos=(0, 0.45, 0), tag=HURDLE, children=[
             box("Shell", (0, 0, 0), (0.55, 0.9, 0.55), "#ff6a13", mesh="cylinder"),
@@ -50,7 +55,7 @@ def cone(name, x, z):
 
 def barrier(name, x, z, yaw):
     return obj(name, pos=(x, 0, z), rot=(0, yaw, 0), tag=HURDLE,
-               comps=[comp("Animator", fallDegrees=80, fallSeconds=0.6)], children=[
+               comps=[fall_clip(80, 0.6)], children=[
         box("Hit", (0, 1.1, 0), (3.2, 0.05, 0.6), "#ffd34d", unlit=True, active=False),
         obj("Body", pos=(0, 0.5, 0), tag=HURDLE, comps=[comp("BoxCollider", size=[3.0, 1.0, 0.4])], children=[
             box("Board", (0, 0, 0), (3.0, 1.0, 0.4), "#c0392b"),

@@ -173,7 +173,7 @@ def hud():
         return button(name, at(1, 0, x, 85, 120, 130), text, down=[bind(f"{ctl}/{name}", "CarTouchButton", "PointerDown")],
                       up=[bind(f"{ctl}/{name}", "CarTouchButton", "PointerUp")], extra=[comp("CarTouchButton", kind=kind)], size=48)
     controls = ui("Controls", FULL, [comp("ControlModeView", wheel=[f"{ctl}/SteeringWheel"],
-                                          buttons=[f"{ctl}/Left", f"{ctl}/Right"])], [
+                                          buttons=[f"{ctl}/Left", f"{ctl}/Right"], tilt=[f"{ctl}/TiltHint"])], [
         # Bottom left, in every mode: the pedals, the gear control, the hand brake
         # and the engine. BRAKE stops the bus whichever way it rolls; in R the
         # pedal beside it drives backwards (the cockpit's reverse pedal).
@@ -199,6 +199,8 @@ def hud():
         obj("SteeringWheel", comps=[comp("onscreen_steer", wheelTexture="hud_wheel_held", wheelTexture2="hud_wheel")]),
         steer("Left", -205, "<", 2),
         steer("Right", -75, ">", 3),
+        ui("TiltHint", at(1, 0, -170, 60, 300, 50), [image("#101820e6")],
+           [label("L", FULL, "TILT TO STEER  \u00b7  Q / E", 20, "#ffffff", bold=True)], active=False),
         # Top left, under the pause and camera buttons: the gauges, then the cockpit's small buttons.
         ui("Gauges", at(0, 1, 120, -215, 200, 110), [image("#101820e6"), comp("BusGauges", speedText=f"{ctl}/Gauges/Speed",
            gearText=f"{ctl}/Gauges/Gear", engineText=f"{ctl}/Gauges/Engine")], [
