@@ -121,6 +121,8 @@ void EventBusStop::hold(bool on) {
   // The stop view: timer stopped, driving screen and map away, glass tinted.
   GameManager::Instance().isTime = !on;
   if (screenUi_) screenUi_->SetActive(!on);
+  // The on-screen driving controls go with it: the bus is not the player's to drive.
+  if (gameController && gameController->gameObjs.screenControls) gameController->gameObjs.screenControls->SetActive(!on);
   setMinimapCanvas(!on);
   if (GameObject* view = bodyChild(Bus2, 0)) view->SetActive(on);
   if (GameObject* part = bodyChild(Bus2, 3)) part->SetActive(!on);

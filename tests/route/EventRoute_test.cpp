@@ -173,9 +173,12 @@ TEST_F(EventRouteTest, AStopEnteredTwiceCountsOnce) {
   advance(3.0);
   parkAt(0);
   ASSERT_TRUE(stop(0)->holding());
+  EXPECT_FALSE(obj("Controls")->activeSelf()) << "no driving controls during the stop";
+  EXPECT_FALSE(obj("ControlUI")->activeSelf());
   // The bus sits in the zone for the whole sequence: one count.
   advance(25.0);
   EXPECT_EQ(gc->events.count, 1);
+  EXPECT_TRUE(obj("Controls")->activeSelf()) << "the controls come back with the bus";
   // Back into the served stop: it is closed and its zone off.
   parkAt(0);
   obj("Event/Route/Stop0")->SetActive(true);
