@@ -212,7 +212,7 @@ void Autopilot::walkMenu() {
   if (!menuPlanned_) {
     menuPlanned_ = true;
     menuAt_ = now;
-    menu_.plan(level_, true);  // shops whenever the coins cover a part
+    menu_.plan(level_, true, cfg_.parking);  // shops whenever the coins cover a part
     if (!menu_.bought().empty() && out_) *out_ << "autopilot: garage: buying " << menu_.bought() << "\n";
   }
   const double kMenuLimit = 60.0;  // real seconds a walk may take before the level is started directly
@@ -221,8 +221,13 @@ void Autopilot::walkMenu() {
       *out_ << fmt::format("autopilot: level {} cannot be chosen in the level list ({}); starting it directly\n", level_,
                            menu_.blocked() ? "locked" : "no answer from " + menu_.waitingFor());
     menuLeft_ = true;
-    selectCareerLevel(level_);
-    SceneManager::LoadScene(scenes::Career);
+    if (cfg_.parking) {
+      selectParkingLevel(level_);
+      SceneManager::LoadScene(scenes::Parking);
+    } else {
+      selectCareerLevel(level_);
+      SceneManager::LoadScene(scenes::Career);
+    }
     return;
   }
   if (menu_.step([this](const std::string& p) { return pressPath(p); })) menuLeft_ = true;

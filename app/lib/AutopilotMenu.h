@@ -16,7 +16,8 @@ class MenuWalk {
 
   /// Plans one visit: play career level `level`, first buying the cheapest
   /// garage part the coins cover when `shop`.
-  void plan(int level, bool shop);
+  /// `parking`: the PARKING card and the parking level list instead of the career's.
+  void plan(int level, bool shop, bool parking = false);
   /// One frame in the menu; true once the level list's PLAY was pressed.
   bool step(const Press& press);
   /// The level cannot be chosen in the list (it is locked there).
