@@ -9,9 +9,10 @@ function(citybus_warnings target)
   endif()
 endfunction()
 
-# The game's folders (session, ads, vehicle, route, menu, remote) reach SDL, GL,
-# Bullet, SQLite and Recast only through platform/: their include paths are
-# private to the platform library that wraps them, and GameLayer.h, read
+# The game's folders (session, ads, vehicle, route, menu, remote, parking; give
+# a new one GAME too) reach SDL, GL, Bullet, SQLite and Recast only through
+# platform/: their include paths are private to the platform library that
+# wraps them, and GameLayer.h, read
 # before every game source, poisons names those headers declare, so a game
 # file that includes one fails to compile (tests/layers proves it).
 function(citybus_game_layer target)

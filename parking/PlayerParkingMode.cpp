@@ -140,17 +140,22 @@ void PlayerParkingMode::OnTriggerStay(Collider* other) {
     return;
   }
   if (isFinished || other->gameObject().tag != kFinish) return;
-  // The bus's own body reaches the bay when its centre is inside the bay's
-  // volume; wider volumes riding on the bus (the proximity view) do not count.
+  // The bus is in the bay when its whole footprint lies inside the bay's
+  // volume: touching the bay with a wider volume riding on the bus (the
+  // proximity view) or with the nose only does not count.
   GameObject& bay = other->gameObject();
-  const Vec3 local = bay.transform().InverseTransformPoint(transform().position());
   Vec3 half{0.5f, 0.5f, 0.5f};
   Vec3 centre{0, 0, 0};
   if (auto* box = dynamic_cast<BoxCollider*>(other)) {
     half = box->size * 0.5f;
     centre = box->center;
   }
-  if (std::abs(local.x - centre.x) > half.x || std::abs(local.z - centre.z) > half.z) return;
+  for (float sx : {-1.f, 1.f})
+    for (float sz : {-1.f, 1.f}) {
+      const Vec3 corner = transform().TransformPoint({sx * footprint.x, 0.f, sz * footprint.y});
+      const Vec3 local = bay.transform().InverseTransformPoint(corner);
+      if (std::abs(local.x - centre.x) > half.x || std::abs(local.z - centre.z) > half.z) return;
+    }
   finish(bay);
 }
 
@@ -236,6 +241,7 @@ void PlayerParkingMode::describe(TypeBuilder<PlayerParkingMode>& d) {
   d.field("leftChancesObj", &PlayerParkingMode::leftChancesObj, "chances notice");
   d.field("isFinished", &PlayerParkingMode::isFinished, "the finish bay was reached");
   d.field("isSkipBtn", &PlayerParkingMode::isSkipBtn, "the cut-scene was skipped");
+  d.field("footprint", &PlayerParkingMode::footprint, "half width and half length of the bus, units");
   d.method("ReSpawnBtn", &PlayerParkingMode::ReSpawnBtn);
   d.method("GameCompleteBtn", &PlayerParkingMode::GameCompleteBtn);
   d.method("ExtraSoundPlay", &PlayerParkingMode::ExtraSoundPlay);

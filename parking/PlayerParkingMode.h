@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 
@@ -35,6 +36,9 @@ class PlayerParkingMode : public Component {
   RoutineHandle gameCompleteCort;      ///< the running completion routine (the skip stops it)
   bool isFinished = false;             ///< the finish was reached (handled once)
   bool isSkipBtn = false;              ///< the player skipped the cut-scene
+  /// Half width and half length of the bus's footprint, units: the bus is in
+  /// the finish bay when all of it lies inside the bay's volume.
+  Vec2 footprint{1.2f, 4.75f};
 
   /// Seconds of the automatic respawn's first wait and of the hold.
   static constexpr float kRespawnDelay = 1.5f, kRespawnHold = 3.f;

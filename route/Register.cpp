@@ -3,6 +3,8 @@
 #include "platform/core/Describe.h"
 #include "route/BusStop.h"
 #include "route/CitySounds.h"
+#include "route/EventBusStop.h"
+#include "route/EventControler.h"
 #include "route/NavmeshPathDraw.h"
 #include "route/Passenger.h"
 #include "route/PassengerClothes.h"
@@ -21,12 +23,15 @@ class RouteStatics final : public RoutePort {
  public:
   void resetViolations() override { RedColScript::voilationCount = 0; }
   void setPickUp(bool pickUp) override { BusStop::pickUp = pickUp; }
+  void setEventPickUp(bool pickUp) override { EventBusStop::pickUp = pickUp; }
 };
 
 }  // namespace
 
 void registerRouteTypes(TypeRegistry& r) {
   r.add<BusStop>("BusStop");
+  r.add<EventBusStop>("EventBusStop");
+  r.add<EventControler>("EventControler");
   r.add<Passenger>("Passenger");
   r.add<PassengerDrop>("PassengerDrop");
   r.add<PassengerWardrobe>("PassengerWardrobe");
@@ -60,6 +65,7 @@ void registerRouteTypes(TypeRegistry& r) {
 
 void resetRouteState() {
   BusStop::pickUp = true;
+  EventBusStop::pickUp = true;
   RedColScript::voilationCount = 0;
   PassengerDrop::delay = 0.f;
   NavmeshPathDraw::Instance.reset();

@@ -81,6 +81,12 @@ void GameController::Start() {
   gm.isTutorial = false;
   finished_ = false;
 
+  if (eventScene()) {
+    // The event scene's controller carries the route: it is the event, from
+    // the menu's event entry or a restart alike.
+    eventSetUp();
+    return;
+  }
   if (gm.isParkingMode) {
     gm.isVRmode = false;
     // The parking set-up belongs to the parking component beside this one.
@@ -225,8 +231,10 @@ void GameController::onControlls() {
 // Every frame ----------------------------------------------------------------------
 void GameController::Update() {
   GameManager& gm = GameManager::Instance();
-  if (Input::GetKeyDown(KeyCode::C)) GameComplete();
-  if (Input::GetKeyDown(KeyCode::F)) GameOver();
+  // The quick-finish keys end career and parking levels; the event route
+  // ends only at its eighth stop.
+  if (!eventScene() && Input::GetKeyDown(KeyCode::C)) GameComplete();
+  if (!eventScene() && Input::GetKeyDown(KeyCode::F)) GameOver();
 
   if (Input::GetKeyDown(KeyCode::Escape) && gm.isVRmode && gm.canPause) {
     // The key toggles: a paused level resumes; a running one pauses. A
@@ -395,12 +403,17 @@ void GameController::describe(TypeBuilder<GameController>& d) {
   d.field("lastTapTime", &GameController::lastTapTime, "seconds of game time");
   d.field("tapCount", &GameController::tapCount, "quick taps counted towards the frame-rate display");
   d.field("FpsObj", &GameController::FpsObj, "frame-rate display");
+  d.field("events", &GameController::events, "the event route (event scene only)");
   d.field("OffInstruction", &GameController::OffInstruction, "the instruction panel was closed in this scene");
   d.field("loadingDelay", &GameController::loadingDelay, "seconds before the start is reported");
   d.field("reportDelay", &GameController::reportDelay, "seconds before the layout");
   d.field("layoutDelay", &GameController::layoutDelay, "seconds before the instruction");
 
   d.method("CheckObjectives", &GameController::CheckObjectives);
+  d.method("NewEventStart", &GameController::NewEventStart);
+  d.method("CheckEventObjectives", &GameController::CheckEventObjectives);
+  d.method("EventGameComplete", &GameController::EventGameComplete);
+  d.method("EventGameRestart", &GameController::EventGameRestart);
   d.method("GameComplete", &GameController::GameComplete);
   d.method("GameOver", &GameController::GameOver);
   d.method("SetBusPosition", &GameController::SetBusPosition);

@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "session/AdsType.h"
+#include "session/Events.h"
 #include "session/LevelRecords.h"
 
 namespace cb {
@@ -43,6 +44,7 @@ class GameController : public Component {
   float lastTapTime = 0.f;           ///< game time of the last tap, seconds
   int tapCount = 0;
   Ref<GameObject> FpsObj;            ///< the frame-rate display
+  Events events;                     ///< the event route; set only in the event scene
   bool OffInstruction = false;       ///< the instruction panel was closed in this scene
   /// Seconds of the start-up waits (loading, analytics, layout); the scene
   /// may shorten them for the tests' fixture scenes.
@@ -73,6 +75,17 @@ class GameController : public Component {
   /// True once the running level was completed or failed: the timer, C/F
   /// keys and objectives no longer end it again.
   bool finished() const { return finished_; }
+
+  // The event route -------------------------------------------------------------
+  /// True in the event scene: the set-up takes the event path.
+  bool eventScene() const { return static_cast<bool>(events.eventObj); }
+  void NewEventStart();
+  void CheckEventObjectives();
+  void EventGameComplete();
+  void EventGameRestart();
+  /// Stops of the route; the eighth completes the event.
+  static constexpr int kEventStops = 8;
+  static constexpr int kEventReward = 500;
 
   // Navigation and ad breaks -------------------------------------------------------
   void GamePaused();
@@ -119,6 +132,7 @@ class GameController : public Component {
   static void resetViolations();
   void setCanvas(bool enabled);
   void finishLevel();
+  void eventSetUp();
 
   bool finished_ = false;
 };

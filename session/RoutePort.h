@@ -11,6 +11,8 @@ class RoutePort {
   virtual void resetViolations() {}
   /// BusStop.pickUp = `pickUp`.
   virtual void setPickUp(bool /*pickUp*/) {}
+  /// EventBusStop.pickUp = `pickUp`.
+  virtual void setEventPickUp(bool /*pickUp*/) {}
 
   /// The installed port, or the do-nothing one.
   static RoutePort& get();

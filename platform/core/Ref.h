@@ -26,6 +26,9 @@ class Ref {
 
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
+  // An exact match for a plain pointer, so `ref == this` is not ambiguous
+  // beside the conversion to T* (clang rejects it without this).
+  bool operator==(T* p) const requires(!std::is_const_v<T>) { return get() == p; }
 
  private:
   ObjectId id_;

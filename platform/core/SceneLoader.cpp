@@ -313,9 +313,22 @@ std::unique_ptr<GameObject> SceneLoader::prefabChecked(const std::filesystem::pa
   auto& cache = prefabCache();
   auto it = cache.find(file.string());
   if (it == cache.end()) it = cache.emplace(file.string(), readJsonFile(file, "prefab")).first;
-  const json& doc = it->second;
+  return prefabFromDoc(it->second, file.string(), depth, objectDepth, outer);
+}
+
+std::unique_ptr<GameObject> SceneLoader::loadPrefabText(const std::string& text, const std::string& label) {
+  const json doc = parseJson(text, label);
+  try {
+    return prefabFromDoc(doc, label, 0, 0, nullptr);
+  } catch (const json::exception& e) {
+    throw LoadError(fmt::format("{}: {}", clipText(label, 200), clipText(e.what(), 200)));
+  }
+}
+
+std::unique_ptr<GameObject> SceneLoader::prefabFromDoc(const json& doc, const std::string& label, int depth,
+                                                       int objectDepth, LoadContext* outer) {
   LoadContext ctx;
-  ctx.file = file.string();
+  ctx.file = label;
   ctx.outer = outer;
   if (!doc.is_object() || !doc.contains("root")) ctx.fail("a prefab file needs a \"root\" object");
   checkKeys(doc, {"root"}, ctx);

@@ -51,6 +51,8 @@ class SceneLoader {
                                                          const std::string& label);
   /// A prefab's object tree, not yet in the world. Throws LoadError.
   std::unique_ptr<GameObject> loadPrefab(const std::string& path);
+  /// A prefab's object tree from JSON text (tests, fuzzing); not cached.
+  std::unique_ptr<GameObject> loadPrefabText(const std::string& text, const std::string& label);
 
   /// The file of a scene / prefab name inside the assets folder; throws
   /// LoadError for a name that would lead outside it (see AssetPath.h).
@@ -66,6 +68,8 @@ class SceneLoader {
   std::vector<std::unique_ptr<GameObject>> build(const nlohmann::json& doc,
                                                  const std::string& label);
   std::vector<std::unique_ptr<GameObject>> buildChecked(const nlohmann::json& doc, const std::string& label);
+  std::unique_ptr<GameObject> prefabFromDoc(const nlohmann::json& doc, const std::string& label, int depth,
+                                            int objectDepth, LoadContext* outer);
   std::unique_ptr<GameObject> prefabChecked(const std::filesystem::path& file, int depth, int objectDepth,
                                             LoadContext* outer);
   std::filesystem::path assets_;

@@ -26,12 +26,13 @@ std::vector<NavMeshSurface*> NavMeshSurface::active() {
 
 void NavMeshSurface::OnEnable() {
   auto& list = liveSurfaces();
-  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+  const auto isThis = [this](const auto& r) { return r.get() == this; };
+  if (std::find_if(list.begin(), list.end(), isThis) == list.end()) list.push_back(this);
 }
 
 void NavMeshSurface::OnDisable() {
   auto& list = liveSurfaces();
-  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& r) { return r.get() == this; }), list.end());
 }
 
 void NavMeshSurface::BuildNavMesh() {

@@ -93,8 +93,9 @@ void PhysicsWorld::dispatchContacts() {
     deliver(kind, t.a, t.b);
     deliver(kind, t.b, t.a);
   }
-  for (auto& [k, t] : nowContacts) {
+  for (auto& [k, contact] : nowContacts) {
     if (contactsBefore.count(k)) continue;
+    const auto& t = contact;  // a plain reference: clang 14 cannot capture a structured binding
     auto send = [&](const Ref<Collider>& self, const Ref<Collider>& other, Vec3 normal) {
       Collider* s = self.get();
       Collider* o = other.get();

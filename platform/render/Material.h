@@ -25,6 +25,9 @@ class Material {
   /// The shared material of that name, loaded once; a plain white one (and a
   /// logged error) when the file is missing or bad.
   static std::shared_ptr<Material> load(const std::string& name);
+  /// Fields of a material file's JSON text over `m`; the reason it failed
+  /// (one bounded line naming `label`), or empty.
+  static std::string readText(const std::string& text, const std::string& label, Material& m);
 };
 
 using MaterialRef = std::shared_ptr<Material>;

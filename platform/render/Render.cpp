@@ -23,6 +23,17 @@ void Material::describe(TypeBuilder<Material>& d) {
   d.field("unlit", &Material::unlit, "ignores lighting");
 }
 
+std::string Material::readText(const std::string& text, const std::string& label, Material& m) {
+  LoadContext ctx;
+  ctx.file = label;
+  try {
+    readFields(recordInfo<Material>(), &m, json::parse(text), ctx);
+    return {};
+  } catch (const std::exception& ex) {
+    return clipText(ex.what(), 400);
+  }
+}
+
 MaterialRef Material::load(const std::string& name) {
   static std::map<std::string, MaterialRef> cache;
   if (auto it = cache.find(name); it != cache.end()) return it->second;

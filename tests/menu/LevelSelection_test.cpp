@@ -171,16 +171,19 @@ TEST_F(LevelList, ParkingPlayLoadsItsSceneOrSaysComingSoon) {
   EXPECT_FALSE(shown("Canvas/ComingSoon")) << "the notice goes after 2 s";
 }
 
-TEST_F(MenuTest, TheEventRouteAndTutorialCardsAreReachableAndSayComingSoon) {
+TEST_F(MenuTest, TheEventRouteCardLoadsTheEventSceneAndTheTutorialSaysComingSoon) {
   openMenu();
   ui().StartModeSelectionPanel();
   advance(0.6);
-  tap("Canvas/ModeSelectionPanel/ModeList/Content/Level3", 0.3);
-  EXPECT_TRUE(shown("Canvas/ComingSoon"));
-  advance(2.0);
   tap("Canvas/ModeSelectionPanel/ModeList/Content/Level4", 0.3);
   EXPECT_TRUE(shown("Canvas/ComingSoon"));
+  advance(2.0);
+  tap("Canvas/ModeSelectionPanel/ModeList/Content/Level3", 0.3);
+  EXPECT_FALSE(shown("Canvas/ComingSoon"));
   EXPECT_EQ(engine->scenes().activeName(), "menu");
+  // The event loader: 1.5 s, the interstitial, 1 s, the banner, the scene.
+  advance(2.4);
+  EXPECT_EQ(engine->scenes().activeName(), "BusGamePlayEvent");
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ void ParkingTest::build(int pLevel, bool soundOn) {
   ppm = bus->AddComponent<PlayerParkingMode>();
   ppm->gameController = gc;
   ppm->extraSound = sound;
+  ppm->footprint = {1.f, 3.f};  // the fixture bus's box
   for (const char* n : {"hurdle", "finish", "celebration", "coin", "respawn"}) ppm->clips.push_back(clip(n));
   ppm->reSpawntxt = make("Count", canvas)->AddComponent<Text>();
   ppm->LeftChancesTxt = make("ChancesText", chances)->AddComponent<Text>();

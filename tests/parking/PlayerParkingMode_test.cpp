@@ -129,6 +129,25 @@ TEST_F(ParkingTest, TheFinishHoldsTheBusAndASecondEntryDoesNothing) {
   EXPECT_EQ(Prefs::GetInt(keys::PLevel(1)), 1);
 }
 
+struct BayCase {
+  float dz;       // bus centre's offset from the bay centre along the bay, units
+  bool finishes;  // the whole bus (half length 3) lies inside the bay (half length 4)
+};
+
+class BayTest : public ParkingTest, public ::testing::WithParamInterface<BayCase> {};
+
+TEST_P(BayTest, OnlyAWholeBusInsideTheBayFinishes) {
+  build();
+  bus->transform().setPosition(finish->transform().position() + Vec3(0, 0, GetParam().dz));
+  frames(3);
+  EXPECT_EQ(ppm->isFinished, GetParam().finishes);
+  EXPECT_EQ(body->isKinematic(), GetParam().finishes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, BayTest,
+                         ::testing::Values(BayCase{0.f, true}, BayCase{-0.9f, true}, BayCase{-1.5f, false},
+                                           BayCase{-5.f, false}));
+
 TEST_F(ParkingTest, TheConfettiAndTheCutSceneShotsFollowTheirTimes) {
   build();
   enterFinish();

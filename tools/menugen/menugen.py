@@ -260,8 +260,8 @@ def modes():
     go_controls = [bind("ObjectSetActiveFalse", ref(p)), bind("ObjectSetActiveTrue", ref(f"{C}/controlSelectionPanel"))]
     entries = [
         entry("Level1", 0, "CAREER", "15 city routes: pick up, drop off, beat the clock", [bind("ModeSelect", 0)] + go_controls, GREEN),
-        entry("Level2", 0, "PARKING", "5 parking courses (coming soon)", [bind("ModeSelect", 1)] + go_controls, BLUE),
-        entry("Level3", 0, "EVENT ROUTE", "8 stops, 500 coins (coming soon)", [bind("StartEventRoute")], "#6a3d9a"),
+        entry("Level2", 0, "PARKING", "5 parking courses", [bind("ModeSelect", 1)] + go_controls, BLUE),
+        entry("Level3", 0, "EVENT ROUTE", "8 stops, 500 coins", [bind("StartEventRoute")], "#6a3d9a"),
         entry("Level4", 0, "TUTORIAL", "A guided first drive (coming soon)", [bind("StartTutorial")], "#6a3d9a"),
     ]
     view = fix_paths(scroll_list("ModeList", comp("swipModeSelection"), entries, y=-20, h=360), f"{p}/ModeList")
