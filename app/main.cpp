@@ -14,11 +14,15 @@ int main(int argc, char** argv) {
   if (auto code = cb::parseCommandLine(argc, argv, opt, std::cout, std::cerr)) return *code;
   // Launched with no flags where no display exists: the autopilot's demo.
   const bool plainLaunch = !opt.headless && !opt.autopilot && opt.scene.empty() && !opt.seconds && !opt.level &&
-                           !opt.parking;
+                           !opt.parking && !opt.event;
   const auto startCareer = [&] {
     if (opt.autopilot && opt.parking) {
       opt.scene = cb::scenes::Parking;
       cb::selectParkingLevel(opt.levelFirst);
+      return;
+    }
+    if (opt.event && !opt.autopilot) {
+      opt.scene = cb::scenes::Event;
       return;
     }
     if (opt.autopilot) {

@@ -7,3 +7,4 @@
 #pragma GCC poison btDiscreteDynamicsWorld btSequentialImpulseConstraintSolver
 #pragma GCC poison sqlite3_open sqlite3_prepare_v2
 #pragma GCC poison rcCreateHeightfield dtAllocNavMesh
+#pragma GCC poison curl_easy_init curl_easy_perform

@@ -1,5 +1,6 @@
 #include "menu/Register.h"
 
+#include "menu/ClaimRewardScript.h"
 #include "menu/LevelSelection.h"
 #include "menu/Pulse.h"
 #include "menu/UiController.h"
@@ -16,6 +17,7 @@ void registerMenuTypes(TypeRegistry& r) {
   r.add<swipModeSelection>("swipModeSelection");
   r.add<camRot>("camRot");
   r.add<Pulse>("Pulse");
+  r.add<ClaimRewardScript>("ClaimRewardScript");
 }
 
 }  // namespace cb

@@ -153,6 +153,36 @@ bool Autopilot::pressAt(GameObject* g) {
   return true;
 }
 
+bool Autopilot::dragList(const std::string& scenePath) {
+  constexpr int kFrames = 12;
+  const double now = Engine::get().clock().unscaledTime;
+  if (dragFrame_ < 0) {
+    if (pointerDown_ || now - lastPress_ < kPressCooldown) return false;
+    GameObject* g = GameObject::Find(scenePath);
+    auto* rt = g ? g->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return false;
+    const Rect r = rt->screenRect();
+    if (r.width < 4.f || r.height < 4.f) return false;
+    // Two cards: the list's cards are 0.32 of its width apart.
+    dragFrom_ = r.center() + Vec2{r.width * 0.32f, 0.f};
+    dragTo_ = r.center() - Vec2{r.width * 0.32f, 0.f};
+    dragFrame_ = 0;
+    Input::setPointer(dragFrom_, true);
+    return false;
+  }
+  ++dragFrame_;
+  const float t = std::min(1.f, static_cast<float>(dragFrame_) / kFrames);
+  const Vec2 at = dragFrom_ + (dragTo_ - dragFrom_) * t;
+  if (dragFrame_ <= kFrames) {
+    Input::setPointer(at, true);
+    return false;
+  }
+  Input::setPointer(at, false);
+  dragFrame_ = -1;
+  lastPress_ = now;
+  return true;
+}
+
 void Autopilot::setControls(const Controls& c) {
   Input::setAxisOverride("Horizontal", c.steer);
   Input::setAxisOverride("Vertical", c.throttle - c.brake);
@@ -202,7 +232,7 @@ void Autopilot::endFrame() {
   }
   if (phase_ == Phase::Done) return;
   if (engine.scenes().activeName() == scenes::Menu && !menuLeft_) return walkMenu();
-  const char* levelScene = cfg_.parking ? scenes::Parking : scenes::Career;
+  const char* levelScene = cfg_.parking ? scenes::Parking : cfg_.event ? scenes::Event : scenes::Career;
   if (engine.scenes().activeName() != levelScene || phase_ == Phase::Leaving) return;
   observeLevel();
 }
@@ -212,10 +242,19 @@ void Autopilot::walkMenu() {
   if (!menuPlanned_) {
     menuPlanned_ = true;
     menuAt_ = now;
-    menu_.plan(level_, true);  // shops whenever the coins cover a part
+    if (cfg_.event)
+      menu_.planEvent();
+    else
+      menu_.plan(level_, true);  // shops whenever the coins cover a part
     if (!menu_.bought().empty() && out_) *out_ << "autopilot: garage: buying " << menu_.bought() << "\n";
   }
   const double kMenuLimit = 60.0;  // real seconds a walk may take before the level is started directly
+  if (cfg_.event && now - menuAt_ > kMenuLimit) {
+    if (out_) *out_ << "autopilot: no answer from " << menu_.waitingFor() << "; starting the event route directly\n";
+    menuLeft_ = true;
+    SceneManager::LoadScene(scenes::Event);
+    return;
+  }
   if (menu_.blocked() || now - menuAt_ > kMenuLimit) {
     if (out_)
       *out_ << fmt::format("autopilot: level {} cannot be chosen in the level list ({}); starting it directly\n", level_,
@@ -225,7 +264,11 @@ void Autopilot::walkMenu() {
     SceneManager::LoadScene(scenes::Career);
     return;
   }
-  if (menu_.step([this](const std::string& p) { return pressPath(p); })) menuLeft_ = true;
+  const std::string drag = autopilot::MenuWalk::kDrag;
+  if (menu_.step([&](const std::string& p) {
+        return p.rfind(drag, 0) == 0 ? dragList(p.substr(drag.size())) : pressPath(p);
+      }))
+    menuLeft_ = true;
 }
 
 void Autopilot::observeLevel() {

@@ -37,6 +37,8 @@ struct AutopilotConfig {
   /// The levels are parking levels, played from the parking scene and
   /// through its NEXT button rather than the career through the menu.
   bool parking = false;
+  /// The event route, chosen on the menu's EVENT ROUTE card: one run of its eight stops.
+  bool event = false;
   int attemptsPerLevel = 2;      ///< a failed level is restarted this often, less one
   double attemptLimit = 900.0;   ///< simulated seconds one attempt may take before giving up
   bool quitWhenDone = true;      ///< asks the front end to end the run when done
@@ -86,6 +88,9 @@ class Autopilot : public System {
   bool press(const char* inHud);       ///< a HUD button, by its path in the HUD prefab
   bool pressPath(const std::string& scenePath);  ///< any button, by its path in the scene
   bool pressAt(GameObject* button);
+  /// Drags the scroll list at `scenePath` two cards to the left over a few
+  /// frames, as a finger would; true once the finger is lifted.
+  bool dragList(const std::string& scenePath);
   void releaseDriving();
   void setControls(const autopilot::Controls& c);
 
@@ -112,6 +117,8 @@ class Autopilot : public System {
   bool pointerDown_ = false;
   Vec2 pointerAt_{0, 0};
   double lastPress_ = -10.0;   ///< unscaled clock of the last press
+  int dragFrame_ = -1;         ///< frame of a running drag, -1 when none
+  Vec2 dragFrom_{0, 0}, dragTo_{0, 0};
 
   AutopilotDriver driver_;
   ParkingDriver parkingDriver_;

@@ -79,7 +79,7 @@ GameObject* findOpenStop() {
   GameObject* found = nullptr;
   Engine::get().forEachObject([&](GameObject& g) {
     if (found || !g.activeInHierarchy()) return;
-    const bool isStop = g.GetComponentByType("BusStop") != nullptr ||
+    const bool isStop = g.GetComponentByType("BusStop") != nullptr || g.GetComponentByType("EventBusStop") != nullptr ||
                         ((g.name == "PickUp" || g.name == "DropOff") && g.parent() &&
                          g.parent()->name.rfind("Level_", 0) == 0);
     if (isStop) found = &g;

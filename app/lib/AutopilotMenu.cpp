@@ -82,6 +82,18 @@ void MenuWalk::plan(int level, bool shop) {
   steps_.push_back({"Canvas/LevelSelectionPanel/Play", ""});
 }
 
+void MenuWalk::planEvent() {
+  steps_.clear();
+  next_ = 0;
+  blocked_ = false;
+  bought_.clear();
+  steps_.push_back({"Canvas/HomePanel/Play", ""});
+  steps_.push_back({"Canvas/BusInfoPanel/Next", ""});
+  // The event card is the third: the list is dragged left to bring it in.
+  steps_.push_back({std::string(kDrag) + "Canvas/ModeSelectionPanel/ModeList", ""});
+  steps_.push_back({"Canvas/ModeSelectionPanel/ModeList/Content/Level3", ""});
+}
+
 bool MenuWalk::step(const Press& press) {
   if (next_ >= steps_.size()) return true;
   const Step& s = steps_[next_];

@@ -12,11 +12,17 @@ namespace cb::autopilot {
 
 class MenuWalk {
  public:
+  /// Presses a button by path; a path after kDrag is a scroll list to drag
+  /// two cards to the left (true once the drag is over).
   using Press = std::function<bool(const std::string& path)>;
+  static constexpr const char* kDrag = "drag:";
 
   /// Plans one visit: play career level `level`, first buying the cheapest
   /// garage part the coins cover when `shop`.
   void plan(int level, bool shop);
+  /// Plans one visit: the event route, from home PLAY through the showroom
+  /// to the mode list's EVENT ROUTE card.
+  void planEvent();
   /// One frame in the menu; true once the level list's PLAY was pressed.
   bool step(const Press& press);
   /// The level cannot be chosen in the list (it is locked there).

@@ -75,6 +75,7 @@ AutopilotConfig autopilotConfig(const AppOptions& opt) {
   c.lastLevel = opt.levelLast;
   c.redLightsToRun = opt.redLightsToRun;
   c.parking = opt.parking.has_value();
+  c.event = opt.event;
   return c;
 }
 
@@ -125,7 +126,7 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
   engine.addSystem(&pilot);
   runWithoutWindow(engine);
   auto capture = startAudioCapture(engine, opt);
-  out << fmt::format("autopilot: {} levels {}-{}, seed {}\n", opt.parking ? "parking" : "career", opt.levelFirst,
+  out << fmt::format("autopilot: {} levels {}-{}, seed {}\n", opt.parking ? "parking" : opt.event ? "event route" : "career", opt.levelFirst,
                      opt.levelLast, opt.seed);
   if (opt.parking)
     selectParkingLevel(opt.levelFirst);

@@ -66,6 +66,9 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
                  "start straight in parking level N (0..4); with --autopilot, the parking levels A-B to play")
       ->type_name("N")
       ->group(kPlay);
+  app.add_flag("--event", opt.event,
+               "start straight in the event route; with --autopilot, drive it from the menu's EVENT ROUTE card")
+      ->group(kPlay);
   app.add_flag("--viewer", opt.viewer,
                "with --level: viewer mode, driven by a game pad or a remote controller (citybus-remote)")
       ->group(kPlay);
@@ -170,6 +173,9 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       opt.levelLast = last;
     }
   }
+  if (opt.event && (opt.level || opt.parking || app.count("--levels")))
+    return refuse("--event: give it without --level, --levels or --parking");
+  if (opt.event) opt.levelFirst = opt.levelLast = 0;
   if (app.count("--levels"))
     if (auto e = parseLevels(levels, opt.levelFirst, opt.levelLast); !e.empty()) return refuse("--levels: " + e);
   if (app.count("--seed"))

@@ -266,6 +266,26 @@ TEST_F(AutopilotPlay, RunningARedLightCostsTenCoins) {
   EXPECT_EQ(store->getInt("Coins"), career().reward[level] - 10);
 }
 
+// The event route from the menu's EVENT ROUTE card: eight stops, 500 coins
+// less 10 for each red light crossed on the way.
+class AutopilotEvent : public AutopilotPlay, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AutopilotEvent, TheEightStopRoutePaysFiveHundredLessPenalties) {
+  const int red = GetParam();
+  const PlayRun r = play("--autopilot --event --run-red-lights " + std::to_string(red), dir);
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.levels.size(), 1u) << r.out;
+  EXPECT_TRUE(r.levels[0].completed);
+  EXPECT_EQ(r.out.find("starting the event route directly"), std::string::npos) << "chosen in the menu: " << r.out;
+  EXPECT_EQ(r.levels[0].penalties, red) << r.out;
+  EXPECT_EQ(r.levels[0].reward, 500 - 10 * red) << r.out;
+  auto store = saved(dir);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->getInt("Coins"), 500 - 10 * red);
+}
+
+INSTANTIATE_TEST_SUITE_P(RedLights, AutopilotEvent, ::testing::Values(0, 1));
+
 // Bad level ranges are refused before anything runs.
 TEST(AutopilotFlags, ABackwardsLevelRangeIsRefused) {
   const PlayRun r = play("--autopilot --levels 2-1", fs::temp_directory_path() / "citybus_e2e_flags");

@@ -148,6 +148,9 @@ def home():
                       bind("ObjectSetActiveTrue", ref(f"{C}/SettingPanel"))], size=34),
         button("RateUs", at(0.5, 0, 0, 110, 280, 96), "RATE US",
                click=[bind("ObjectSetActiveTrue", ref(f"{C}/RateUsPopUp"))], size=34),
+        button("Daily", at(0, 0.5, 230, -10, 300, 130), "DAILY REWARD",
+               click=[bind("CheckConnection", target=DR, component="ClaimRewardScript")], color="#b7791f", size=34,
+               text_color="#1a1000"),
         button("MoreGames", at(0.5, 0, 330, 110, 280, 96), "MORE GAMES",
                click=[bind("ObjectSetActiveTrue", ref(f"{C}/MoreGamesPanel"))], size=34),
     ], active=True)
@@ -372,11 +375,57 @@ def small_popups():
         popup("ExitPanel", "QUIT?", "Leave City Bus now?", [
             button("Yes", at(0.5, 0, -130, 60, 220, 80), "YES", click=[bind("Yes")], color=RED),
             button("No", at(0.5, 0, 130, 60, 220, 80), "NO", click=[bind("No")], color=GREEN)]),
-        ui("DailyRewardPanel", FULL, [], active=False),
+        daily_reward(),
         ui("ComingSoon", at(0.5, 0, 0, 200, 640, 80), [image("#6a3d9a")], [label("L", FULL, "COMING SOON", 40)], active=False),
         ui("Fps", at(0, 1, 200, -120, 360, 44), [image("#000000c0")], [label("L", FULL, "DIAGNOSTICS ON", 24, "#7fe07f")], active=False),
         ui("Loading", FULL, [image("#0b1320", True)], [label("L", at(0.5, 0.5, 0, 0, 600, 80), "LOADING...", 56, GOLD)]),
     ]
+
+
+DR = "DailyReward"  # the object holding ClaimRewardScript
+DAYS = [("MON", 100), ("TUE", 150), ("WED", 200), ("THU", 250), ("FRI", 300), ("SAT", 400), ("SUN", 500)]
+
+
+def day_card(k, name, coins):
+    # The looks lie under the labels; the claimed look is gold so "CLAIMED" in #2B2800 reads on it.
+    return ui(f"Day{k}", at(0.5, 0.5, -480 + 160 * k, -10, 150, 300), [image("#2a3a5c")], [
+        ui("Locked", FULL, [image("#262e40")], [label("L", at(0.5, 0, 0, 40, 140, 36), "LOCKED", 22, "#c8d0e0")]),
+        ui("Missed", FULL, [image("#5a2626")], active=False),
+        ui("Claimed", FULL, [image(GOLD)], active=False),
+        label("Name", at(0.5, 1, 0, -36, 140, 50), name, 32),
+        ui("Coin", at(0.5, 0.5, 0, 40, 48, 48), [image("#ffdd66")]),
+        label("Reward", at(0.5, 0.5, 0, -20, 140, 50), str(coins), 32, WHITE),
+        button("Claim", at(0.5, 0, 0, 45, 130, 64), "CLAIM", click=[bind("ClaimReward", k, target=DR, component="ClaimRewardScript")],
+               color=GREEN, size=28, active=False),
+    ])
+
+
+def daily_reward():
+    p = f"{C}/DailyRewardPanel"
+    box = ui("Box", at(0.5, 0.5, 0, -20, 1180, 560), [image(PANEL, True)], [
+        label("Title", at(0.5, 1, 0, -50, 900, 60), "DAILY REWARD", 48, GOLD),
+        label("Sub", at(0.5, 1, 0, -100, 1000, 40), "Claim today's coins; come back every day of the week", 26, "#e8eefc", bold=False),
+        *[day_card(k, n, c) for k, (n, c) in enumerate(DAYS)],
+        button("Close", at(0.5, 0, 0, 50, 260, 80), "CLOSE", click=[bind("ObjectSetActiveFalse", ref(p))], color=GREY, size=34),
+    ])
+    loading = ui("Loading", FULL, [image("#0b1320e0", True)], [label("L", at(0.5, 0.5, 0, 0, 800, 80), "CHECKING TODAY'S DATE...", 44, GOLD)],
+                 active=False)
+    offline = ui("NoConnection", FULL, [image("#000000b0", True)], [ui("Box", at(0.5, 0.5, 0, 0, 700, 340), [image(PANEL, True)], [
+        label("Title", at(0.5, 1, 0, -50, 660, 60), "NO CONNECTION", 44, GOLD),
+        label("Body", at(0.5, 0.5, 0, 20, 640, 120), "Connect to the internet to claim your daily reward", 30),
+        button("Ok", at(0.5, 0, 0, 60, 220, 80), "OK", click=[bind("ObjectSetActiveFalse", ref(f"{p}/NoConnection"))], color=GREEN)])],
+        active=False)
+    return panel("DailyRewardPanel", [box, loading, offline], color="#000000b0")
+
+
+def daily_script():
+    p = f"{C}/DailyRewardPanel"
+    days = [{"DayObject": f"{p}/Box/Day{k}", "DayName": n, "DayNameTxt": f"{p}/Box/Day{k}/Name",
+             "claim": f"{p}/Box/Day{k}/Claim", "claimed": f"{p}/Box/Day{k}/Claimed", "missed": f"{p}/Box/Day{k}/Missed",
+             "locked": f"{p}/Box/Day{k}/Locked", "RewardQuantity": c, "RewardQuantityTxt": f"{p}/Box/Day{k}/Reward"}
+            for k, (n, c) in enumerate(DAYS)]
+    return obj(DR, components=[comp("ClaimRewardScript", InternetNotConnectedPnl=f"{p}/NoConnection", loadingPnl=f"{p}/Loading",
+                                    DaysList=days)])
 
 
 # World -------------------------------------------------------------------------------
@@ -475,7 +524,7 @@ def build():
     bar = kids.pop()
     first_popup = next(i for i, k in enumerate(kids) if k["name"] == "SettingPanel")
     kids.insert(first_popup, bar)
-    return {"objects": world() + [controller(), canvas]}
+    return {"objects": world() + [controller(), daily_script(), canvas]}
 
 
 def main():

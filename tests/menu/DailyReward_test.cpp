@@ -1,0 +1,255 @@
+// The daily reward calendar on the shipped menu scene, dated by a real HTTP
+// server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "menu/ClaimRewardScript.h"
+#include "platform/core/Config.h"
+#include "platform/core/MainThread.h"
+#include "platform/store/Prefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/web/HttpClient.h"
+#include "session/SavedKeys.h"
+#include "tests/menu/MenuFixture.h"
+#include "tests/support/LocalHttpServer.h"
+
+namespace cb::test {
+namespace {
+
+constexpr const char* kPanel = "Canvas/DailyRewardPanel";
+constexpr const char* kWednesday = "Wed, 07 Jan 2026 10:00:00 GMT";  // week 1 of 2026
+enum Look { Claim, Claimed, Missed, Locked };
+constexpr int kRewards[] = {100, 150, 200, 250, 300, 400, 500};
+
+class DailyReward : public MenuTest {
+ protected:
+  DailyReward() {
+    GameConfig c = gameConfig();
+    c.dailyRewardUrl = server.url();
+    setGameConfig(c);
+  }
+  ~DailyReward() override {
+    setGameConfig(GameConfig{});
+    ClaimRewardScript::connectTimeoutMs = 5000;
+    ClaimRewardScript::totalTimeoutMs = 10000;
+  }
+  bool on(const std::string& path) {
+    GameObject* g = at(path);
+    return g && g->activeSelf();
+  }
+
+  ClaimRewardScript& script() {
+    ClaimRewardScript* s = ClaimRewardScript::instance.get();
+    EXPECT_TRUE(s);
+    return *s;
+  }
+  std::string day(int k, const char* part = "") {
+    return std::string(kPanel) + "/Box/Day" + std::to_string(k) + (*part ? "/" : "") + part;
+  }
+  std::string reward(int k) { return at(day(k, "Reward"))->GetComponent<Text>()->text; }
+  std::optional<Look> look(int k) {
+    std::optional<Look> found;
+    int n = 0;
+    for (auto [part, l] : {std::pair{"Claim", Claim}, {"Claimed", Claimed}, {"Missed", Missed}, {"Locked", Locked}})
+      if (on(day(k, part))) found = l, ++n;
+    return n == 1 ? found : std::nullopt;  // exactly one look at a time
+  }
+  // Frames until every fetch has answered and its routine has run (bounded:
+  // 5 s of real time for the loopback server).
+  void settle() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+      frames(1);
+      if (web::inFlight() == 0 && MainThread::pending() == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    frames(3);
+  }
+  void openAndSettle() {
+    openMenu();
+    settle();
+  }
+  void openPanel() {
+    tap("Canvas/HomePanel/Daily", 0.05);
+    settle();
+    advance(0.3);
+  }
+  void claim(int k) {
+    auto* b = at(day(k, "Claim"))->GetComponent<Button>();
+    ASSERT_TRUE(shown(day(k, "Claim"))) << "day " << k << " has no claim button";
+    b->Press();
+    frames(1);
+  }
+  void expectWeek(int today, int claimedMask) {
+    for (int k = 0; k < 7; ++k) {
+      const Look want = (claimedMask >> k) & 1 ? Claimed : k < today ? Missed : k == today ? Claim : Locked;
+      EXPECT_EQ(look(k), want) << "day " << k;
+      const std::string text = want == Claimed ? "CLAIMED" : want == Missed ? "MISSED" : std::to_string(kRewards[k]);
+      EXPECT_EQ(reward(k), text) << "day " << k;
+    }
+  }
+
+  LocalHttpServer server;
+};
+
+struct Format {
+  const char* name;
+  const char* date;
+  int today;
+};
+class DailyRewardFormats : public DailyReward, public ::testing::WithParamInterface<Format> {};
+
+TEST_P(DailyRewardFormats, FirstRunMissesTheEarlierDaysAndOffersToday) {
+  server.answerWithDate(GetParam().date);
+  openAndSettle();
+  EXPECT_EQ(script().dayNum, GetParam().today);
+  EXPECT_EQ(script().weekNumber, 1);
+  expectWeek(GetParam().today, 0);
+  EXPECT_FALSE(shown(std::string(kPanel) + "/NoConnection"));
+}
+INSTANTIATE_TEST_SUITE_P(HttpDates, DailyRewardFormats, ::testing::Values(
+    Format{"ImfFixdate", kWednesday, 2},
+    Format{"Rfc850", "Wednesday, 07-Jan-26 10:00:00 GMT", 2},
+    Format{"Asctime", "Wed Jan  7 10:00:00 2026", 2},
+    // Late Sunday in GMT: still Sunday of week 1, whatever the machine's zone.
+    Format{"SundayNearMidnight", "Sun, 11 Jan 2026 23:59:59 GMT", 6}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(DailyReward, ClaimingWednesdayPaysOnceAndShowsClaimed) {
+  Prefs::SetInt(keys::Coins, 1000);
+  server.answerWithDate(kWednesday);
+  openAndSettle();
+  openPanel();
+  claim(2);
+  EXPECT_EQ(Prefs::GetInt(keys::Coins), 1200);
+  EXPECT_EQ(Prefs::GetInt(keys::Day(2)), 1);
+  EXPECT_EQ(Prefs::GetInt(keys::Week), 1);
+  EXPECT_EQ(reward(2), "CLAIMED");
+  const Color c = at(day(2, "Reward"))->GetComponent<Text>()->color;
+  EXPECT_EQ(c, (Color{0x2B / 255.f, 0x28 / 255.f, 0, 1}));
+  EXPECT_EQ(at("Canvas/TopBar/Coins/Amount")->GetComponent<Text>()->text, "1200");
+  expectWeek(2, 1 << 2);
+
+  // A second tap on the same frame, a direct call and a stale index pay nothing.
+  for (int k : {2, 2, 3, 1}) script().ClaimReward(k);
+  EXPECT_EQ(Prefs::GetInt(keys::Coins), 1200);
+
+  // Reopened the same day: claimed, no claim button.
+  tap(std::string(kPanel) + "/Box/Close");
+  openPanel();
+  expectWeek(2, 1 << 2);
+  EXPECT_EQ(Prefs::GetInt(keys::Coins), 1200);
+}
+
+TEST_F(DailyReward, AClaimSurvivesARestartOfTheMenu) {
+  server.answerWithDate(kWednesday);
+  openAndSettle();
+  openPanel();
+  claim(2);
+  const int coins = Prefs::GetInt(keys::Coins);
+  openAndSettle();  // the menu again, the same saved settings
+  openPanel();
+  expectWeek(2, 1 << 2);
+  EXPECT_FALSE(shown(day(2, "Claim")));
+  EXPECT_EQ(Prefs::GetInt(keys::Coins), coins);
+}
+
+struct Later {
+  const char* name;
+  const char* date;
+  int today;
+  int claimedMask;  // after the Wednesday claim of week 1
+};
+class DailyRewardLater : public DailyReward, public ::testing::WithParamInterface<Later> {};
+
+TEST_P(DailyRewardLater, ResetsOnlyWhenTheWeekNumberChanges) {
+  server.answerWithDate(kWednesday);
+  openAndSettle();
+  openPanel();
+  claim(2);
+  tap(std::string(kPanel) + "/Box/Close");
+  server.answerWithDate(GetParam().date);
+  openPanel();
+  expectWeek(GetParam().today, GetParam().claimedMask);
+  EXPECT_EQ(Prefs::GetInt(keys::Day(2)), GetParam().claimedMask ? 1 : 0);
+}
+INSTANTIATE_TEST_SUITE_P(Dates, DailyRewardLater, ::testing::Values(
+    Later{"SameWeekFriday", "Fri, 09 Jan 2026 08:00:00 GMT", 4, 1 << 2},
+    Later{"NextMonday", "Mon, 12 Jan 2026 00:00:01 GMT", 0, 0},
+    Later{"SundayBeforeTheFirstMonday", "Sun, 04 Jan 2026 12:00:00 GMT", 6, 0},
+    // Week 1 of 2027 has the same number: the year is not kept, nothing resets.
+    Later{"SameWeekNumberAYearLater", "Wed, 06 Jan 2027 10:00:00 GMT", 2, 1 << 2}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(DailyReward, NoConnectionShowsThePanelAndKeepsTheLooks) {
+  server.answerWithDate(kWednesday);
+  openAndSettle();
+  openPanel();
+  claim(2);
+  tap(std::string(kPanel) + "/Box/Close");
+  {
+    std::string closed;
+    { LocalHttpServer gone; closed = gone.url(); }
+    GameConfig c = gameConfig();
+    c.dailyRewardUrl = closed;
+    setGameConfig(c);
+  }
+  openPanel();
+  EXPECT_TRUE(shown(std::string(kPanel) + "/NoConnection"));
+  EXPECT_FALSE(shown(std::string(kPanel) + "/Loading"));
+  expectWeek(2, 1 << 2);
+  tap(std::string(kPanel) + "/NoConnection/Box/Ok");
+  EXPECT_FALSE(shown(std::string(kPanel) + "/NoConnection"));
+}
+
+TEST_F(DailyReward, NoConnectionOnTheFirstRunKeepsTheSceneLooksAndPaysNothing) {
+  server.closeAtOnce();
+  openAndSettle();
+  openPanel();
+  EXPECT_TRUE(shown(std::string(kPanel) + "/NoConnection"));
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(look(k), Locked) << "day " << k;
+  script().ClaimReward(0);  // dayNum's default is Monday; no date, no pay
+  EXPECT_EQ(Prefs::GetInt(keys::Coins), 0);
+}
+
+class DailyRewardBadDate : public DailyReward, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DailyRewardBadDate, KeepsTheLooksWithoutTheNoConnectionPanel) {
+  server.answerWithDate(kWednesday);
+  openAndSettle();
+  openPanel();
+  claim(2);
+  tap(std::string(kPanel) + "/Box/Close");
+  server.answerWithDate(GetParam());  // "" sends no date header at all
+  openPanel();
+  EXPECT_FALSE(shown(std::string(kPanel) + "/NoConnection"));
+  EXPECT_FALSE(shown(std::string(kPanel) + "/Loading"));
+  expectWeek(2, 1 << 2);
+  EXPECT_EQ(Prefs::GetInt(keys::Day(2)), 1);
+}
+INSTANTIATE_TEST_SUITE_P(Headers, DailyRewardBadDate, ::testing::Values(
+    "", "garbage", "Mon, 07 Jan 2026 10:00:00 GMT", "Wed, 07 Jan 2026 10:00:00", "Wed, 31 Feb 2026 10:00:00 GMT"));
+
+TEST_F(DailyReward, ASilentServerTimesOutWhileFramesRunOn) {
+  server.silent();
+  ClaimRewardScript::connectTimeoutMs = 300;
+  ClaimRewardScript::totalTimeoutMs = 300;
+  openMenu();
+  tap("Canvas/HomePanel/Daily", 0.05);
+  EXPECT_TRUE(on(std::string(kPanel) + "/Loading"));
+  // Frames go on while the request waits: each step returns although the
+  // server holds the answer back.
+  frames(10);
+  EXPECT_GT(web::inFlight(), 0u);
+  EXPECT_TRUE(shown(std::string(kPanel) + "/Loading"));
+  settle();
+  EXPECT_TRUE(shown(std::string(kPanel) + "/NoConnection"));
+  EXPECT_FALSE(shown(std::string(kPanel) + "/Loading"));
+}
+
+}  // namespace
+}  // namespace cb::test
