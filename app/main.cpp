@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
                            !opt.parking && !opt.event;
   const auto startCareer = [&] {
     if (opt.autopilot && opt.parking) {
-      opt.scene = cb::scenes::Parking;
-      cb::selectParkingLevel(opt.levelFirst);
+      cb::selectParkingLevel(opt.levelFirst);  // the menu walk picks the course
       return;
     }
     if (opt.event && !opt.autopilot) {

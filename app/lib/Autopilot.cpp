@@ -245,7 +245,7 @@ void Autopilot::walkMenu() {
     if (cfg_.event)
       menu_.planEvent();
     else
-      menu_.plan(level_, true);  // shops whenever the coins cover a part
+      menu_.plan(level_, true, cfg_.parking);  // shops whenever the coins cover a part
     if (!menu_.bought().empty() && out_) *out_ << "autopilot: garage: buying " << menu_.bought() << "\n";
   }
   const double kMenuLimit = 60.0;  // real seconds a walk may take before the level is started directly
@@ -260,8 +260,13 @@ void Autopilot::walkMenu() {
       *out_ << fmt::format("autopilot: level {} cannot be chosen in the level list ({}); starting it directly\n", level_,
                            menu_.blocked() ? "locked" : "no answer from " + menu_.waitingFor());
     menuLeft_ = true;
-    selectCareerLevel(level_);
-    SceneManager::LoadScene(scenes::Career);
+    if (cfg_.parking) {
+      selectParkingLevel(level_);
+      SceneManager::LoadScene(scenes::Parking);
+    } else {
+      selectCareerLevel(level_);
+      SceneManager::LoadScene(scenes::Career);
+    }
     return;
   }
   const std::string drag = autopilot::MenuWalk::kDrag;

@@ -47,10 +47,10 @@ int priceOf(const std::string& path) {
 
 }  // namespace
 
-void MenuWalk::plan(int level, bool shop) {
+void MenuWalk::plan(int level, bool shop, bool parking) {
   steps_.clear();
   next_ = 0;
-  blocked_ = level != 0 && Prefs::GetInt(keys::Level(level), 0) != 1;
+  blocked_ = level != 0 && Prefs::GetInt(parking ? keys::PLevel(level) : keys::Level(level), 0) != 1;
   bought_.clear();
   steps_.push_back({"Canvas/HomePanel/Play", ""});
   const Cat* cat = nullptr;
@@ -74,10 +74,13 @@ void MenuWalk::plan(int level, bool shop) {
   } else {
     steps_.push_back({"Canvas/BusInfoPanel/Next", ""});
   }
-  steps_.push_back({"Canvas/ModeSelectionPanel/ModeList/Content/Level1", "Canvas/controlSelectionPanel"});
+ // The mode cards: career is the first, parking the second.
+  const std::string card = parking ? "Level2" : "Level1";
+  steps_.push_back({"Canvas/ModeSelectionPanel/ModeList/Content/" + card, "Canvas/controlSelectionPanel"});
   steps_.push_back({"Canvas/controlSelectionPanel/Touch", ""});
   steps_.push_back({"Canvas/controlSelectionPanel/Next", "Canvas/LevelSelectionPanel"});
-  const std::string button = fmt::format("Canvas/LevelSelectionPanel/CareerList/Content/Level{}", level + 1);
+  const std::string button = fmt::format("Canvas/LevelSelectionPanel/{}/Content/Level{}",
+                                         parking ? "ParkingList" : "CareerList", level + 1);
   steps_.push_back({button, button + "/Selected"});
   steps_.push_back({"Canvas/LevelSelectionPanel/Play", ""});
 }

@@ -19,7 +19,8 @@ class MenuWalk {
 
   /// Plans one visit: play career level `level`, first buying the cheapest
   /// garage part the coins cover when `shop`.
-  void plan(int level, bool shop);
+  /// `parking`: the PARKING card and the parking level list instead of the career's.
+  void plan(int level, bool shop, bool parking = false);
   /// Plans one visit: the event route, from home PLAY through the showroom
   /// to the mode list's EVENT ROUTE card.
   void planEvent();

@@ -132,8 +132,8 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
     selectParkingLevel(opt.levelFirst);
   else
     selectCareerLevel(opt.levelFirst);
-  const std::string first = opt.parking ? std::string(scenes::Parking)
-                            : opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
+  // Parking too starts from the splash and goes through the menu's PARKING card.
+  const std::string first = opt.scene.empty() ? std::string(scenes::Splash) : opt.scene;
   if (std::string err = loadFirstScene(engine, first); !err.empty()) {
     out << "cannot start: " << err << "\n";
     engine.removeSystem(&pilot);

@@ -132,8 +132,12 @@ void AdNetwork::load(uint64_t id, const AdRequest& request) {
   if (!ad) return;
   ad->phase = Phase::Loading;
   const uint64_t gen = ++ad->loadGen;
-  ad->record = loads_.size();
+  ad->record = loadsForgotten_ + loads_.size();
   loads_.push_back({ad->network, ad->format, ad->unit, request.keywords, false});
+  if (loads_.size() > kLoadLogSize) {
+    loads_.pop_front();
+    ++loadsForgotten_;
+  }
   schedule(settings_.latency, [this, id, gen] { answerLoad(id, gen); });
 }
 
@@ -153,7 +157,8 @@ void AdNetwork::answerLoad(uint64_t id, uint64_t gen) {
     const double draw = std::uniform_real_distribution<double>(0.0, 1.0)(rng_);
     if (!test && draw >= settings_.fillRate) error = AdError{ErrorCode::NoFill, "no fill"};
   }
-  if (ad->record < loads_.size()) loads_[ad->record].filled = !error;
+  if (ad->record >= loadsForgotten_ && ad->record - loadsForgotten_ < loads_.size())
+    loads_[ad->record - loadsForgotten_].filled = !error;
   if (error) {
     ad->phase = Phase::Failed;
     lock.unlock();
@@ -426,7 +431,7 @@ bool AdNetwork::clickBanner(uint64_t id) {
 
 std::vector<LoadRecord> AdNetwork::loadLog() const {
   std::lock_guard lock(mu_);
-  return loads_;
+  return {loads_.begin(), loads_.end()};
 }
 
 double AdNetwork::now() const {

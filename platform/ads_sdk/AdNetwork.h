@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -118,7 +119,10 @@ class AdNetwork {
   /// The viewer clicked a displayed banner: it reports opening.
   bool clickBanner(uint64_t id);
 
+  /// The latest loads, oldest first; older ones are forgotten so that a long
+  /// game does not grow memory.
   std::vector<LoadRecord> loadLog() const;
+  static constexpr size_t kLoadLogSize = 256;
 
   /// Main thread, once per frame: the real clock in seconds. Delivers every
   /// event due by then before returning.
@@ -138,7 +142,7 @@ class AdNetwork {
     bool visible = true;  // banners display once loaded unless hidden
     std::string creative;
     bool test = false;
-    size_t record = SIZE_MAX;  // its latest entry in loads_
+    size_t record = SIZE_MAX;  // number of its latest load (loadsForgotten_ + index in loads_)
     AdEvents events;
   };
   struct Showing {
@@ -186,7 +190,8 @@ class AdNetwork {
   uint64_t nextShowToken_ = 1;
   std::function<void()> inspectorClosed_;
   std::mt19937_64 rng_;
-  std::vector<LoadRecord> loads_;
+  std::deque<LoadRecord> loads_;
+  size_t loadsForgotten_ = 0;  // loads dropped from the front of loads_
 
   std::thread worker_;  // last: starts once everything above exists
 };

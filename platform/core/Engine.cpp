@@ -185,12 +185,27 @@ void Engine::forEachLive(void (Component::*hook)()) {
 void Engine::registerComponent(Component* c) {
   c->engineSlot = components_.size();
   components_.push_back(c);
+  for (auto& [type, index] : typeIndexes_)
+    if (index.is(c)) index.items.push_back(c);
+}
+
+const std::vector<Component*>& Engine::typeIndex(std::type_index type, bool (*is)(Component*)) {
+  auto found = typeIndexes_.find(type);
+  if (found != typeIndexes_.end()) return found->second.items;
+  TypeIndex& index = typeIndexes_[type];
+  index.is = is;
+  for (Component* c : components_)
+    if (c && is(c)) index.items.push_back(c);
+  return index.items;
 }
 
 void Engine::unregisterComponent(Component* c) {
   if (c->engineSlot < components_.size() && components_[c->engineSlot] == c) {
     components_[c->engineSlot] = nullptr;
     needsCompaction_ = true;
+    for (auto& [type, index] : typeIndexes_)
+      if (auto it = std::find(index.items.begin(), index.items.end(), c); it != index.items.end())
+        index.items.erase(it);
   }
   c->engineSlot = SIZE_MAX;
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Invoker.h"
@@ -124,12 +126,28 @@ class Engine {
   void queueStart(Component* c);
   size_t componentCount() const;
 
+  /// Every component that is a T (or derives from one), on any object, kept
+  /// up to date as components are added and destroyed so that a system can
+  /// find its few widgets without walking the world. In no particular order;
+  /// callers filter (active, in the world) and order what they need.
+  template <class T>
+  const std::vector<Component*>& componentsOfType() {
+    return typeIndex(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+  }
+
   /// Application focus and pause, forwarded to every component.
   void applicationFocus(bool focused);
   void applicationPause(bool paused);
   void applicationQuit();
 
  private:
+  struct TypeIndex {
+    bool (*is)(Component*);
+    std::vector<Component*> items;
+  };
+  const std::vector<Component*>& typeIndex(std::type_index type, bool (*is)(Component*));
+  std::unordered_map<std::type_index, TypeIndex> typeIndexes_;
+
   void runStarts();
   void fixedSteps();
   void forEachLive(void (Component::*hook)());

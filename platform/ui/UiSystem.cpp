@@ -76,36 +76,77 @@ void layoutNode(GameObject& g, const Frame& parent, Builder& b) {
   for (size_t i = 0; i < g.childCount(); ++i) layoutNode(*g.child(i), inner, b);
 }
 
-void forEachCanvas(const std::function<void(GameObject&, Canvas&)>& fn) {
-  std::vector<std::pair<GameObject*, Canvas*>> canvases;
-  std::function<void(GameObject&)> find = [&](GameObject& g) {
-    if (!g.activeSelf()) return;
-    if (auto* c = g.GetComponent<Canvas>()) {
-      canvases.emplace_back(&g, c);
-      return;  // canvases inside a canvas lay out with it
-    }
-    for (size_t i = 0; i < g.childCount(); ++i) find(*g.child(i));
-  };
-  for (auto& r : Engine::get().roots()) find(*r);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](auto& a, auto& b) { return a.second->sortingOrder < b.second->sortingOrder; });
-  for (auto& [g, c] : canvases)
-    if (c->enabled()) fn(*g, *c);
+// Sibling indices from the top of the world down to `g`: comparing two keys
+// orders objects as a depth-first, parents-first walk of the world visits them.
+std::vector<size_t> worldOrderKey(const GameObject& g) {
+  std::vector<size_t> key;
+  const GameObject* at = &g;
+  for (; at->parent(); at = at->parent()) {
+    const GameObject* p = at->parent();
+    size_t i = 0;
+    while (i < p->childCount() && p->child(i) != at) ++i;
+    key.push_back(i);
+  }
+  const auto& roots = Engine::get().roots();
+  size_t r = 0;
+  while (r < roots.size() && roots[r].get() != at) ++r;
+  key.push_back(r);
+  std::reverse(key.begin(), key.end());
+  return key;
 }
 
-// Every enabled component of each listed type on an active object, in world
-// order, gathered in one walk of the world. Only for updates that switch
-// nothing on or off, so the lists stay true while they run.
-template <class T>
-void gatherEnabled(GameObject& g, std::vector<T*>& out) {
-  for (auto* t : g.GetComponents<T>())
-    if (t->enabled()) out.push_back(t);
+size_t componentIndex(const GameObject& g, const Component* c) {
+  const auto& all = g.components();
+  size_t i = 0;
+  while (i < all.size() && all[i].get() != c) ++i;
+  return i;
 }
-template <class... T>
-void collectLive(std::vector<T*>&... out) {
-  Engine::get().forEachObject([&](GameObject& g) {
-    if (g.activeInHierarchy()) (gatherEnabled(g, out), ...);
+
+// The indexed components of type T that pass `keep`, in the order a walk of
+// the world meets them (objects depth first, then component order).
+template <class T, class Keep>
+std::vector<T*> inWorldOrder(Keep keep) {
+  struct Entry {
+    std::vector<size_t> key;
+    T* item;
+  };
+  std::vector<Entry> found;
+  for (Component* c : Engine::get().componentsOfType<T>()) {
+    auto* t = dynamic_cast<T*>(c);
+    if (!t || !keep(*t)) continue;
+    std::vector<size_t> key = worldOrderKey(t->gameObject());
+    key.push_back(componentIndex(t->gameObject(), c));
+    found.push_back({std::move(key), t});
+  }
+  std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  std::vector<T*> out;
+  out.reserve(found.size());
+  for (auto& e : found) out.push_back(e.item);
+  return out;
+}
+
+// The top canvases of the world (a canvas inside another lays out with it)
+// on active objects, by sorting order, ties in world order.
+void forEachCanvas(const std::function<void(GameObject&, Canvas&)>& fn) {
+  std::vector<Canvas*> canvases = inWorldOrder<Canvas>([](Canvas& c) {
+    const GameObject& g = c.gameObject();
+    if (!g.activeInHierarchy() || g.GetComponent<Canvas>() != &c) return false;
+    for (const GameObject* p = g.parent(); p; p = p->parent())
+      if (p->GetComponent<Canvas>()) return false;
+    return true;
   });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Canvas* c : canvases)
+    if (c->enabled()) fn(c->gameObject(), *c);
+}
+
+// Every enabled component of type T on an active object, in world order.
+// Only for updates that switch nothing on or off, so the list stays true
+// while they run.
+template <class T>
+std::vector<T*> collectLive() {
+  return inWorldOrder<T>([](T& t) { return t.enabled() && t.gameObject().activeInHierarchy(); });
 }
 
 }  // namespace
@@ -239,22 +280,21 @@ void UiSystem::pointerEvents() {
 }
 
 void UiSystem::uiPass() {
-  std::vector<Slider*> sliders;
-  std::vector<Scrollbar*> bars;
-  collectLive(sliders, bars);  // updating their visuals only moves anchors
-  for (Slider* s : sliders) s->updateVisuals();
-  for (Scrollbar* s : bars) s->updateVisuals();
+  // Updating their visuals only moves anchors.
+  for (Slider* s : collectLive<Slider>()) s->updateVisuals();
+  for (Scrollbar* s : collectLive<Scrollbar>()) s->updateVisuals();
   // The first layout only places rectangles and touch targets for the
   // pointer; the second, after the scroll views follow it, is drawn.
   layout(false);
   pointerEvents();
-  // Walked, not gathered first: a scroll bar's value change runs game handlers
-  // that may switch off or destroy the views after it.
-  Engine::get().forEachObject([](GameObject& g) {
-    if (!g.activeInHierarchy()) return;
-    for (auto* s : g.GetComponents<ScrollRect>())
-      if (s->enabled()) s->sync();
-  });
+  // Each view is checked again just before it syncs: a scroll bar's value
+  // change runs game handlers that may switch off or destroy the views after it.
+  const std::vector<ScrollRect*> views = inWorldOrder<ScrollRect>([](ScrollRect&) { return true; });
+  for (ScrollRect* s : views) {
+    const auto& live = Engine::get().componentsOfType<ScrollRect>();
+    if (std::find(live.begin(), live.end(), static_cast<Component*>(s)) == live.end()) continue;
+    if (s->enabled() && s->gameObject().activeInHierarchy()) s->sync();
+  }
   layout(true);
 
   gui_.cmds.clear();

@@ -2,7 +2,10 @@
 // server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -10,6 +13,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/MainThread.h"
 #include "platform/store/Prefs.h"
+#include "platform/store/SqliteStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/web/HttpClient.h"
@@ -156,6 +160,45 @@ TEST_F(DailyReward, AClaimSurvivesARestartOfTheMenu) {
   expectWeek(2, 1 << 2);
   EXPECT_FALSE(shown(day(2, "Claim")));
   EXPECT_EQ(Prefs::GetInt(keys::Coins), coins);
+}
+
+TEST_F(DailyReward, AClaimKilledRightAfterItsSaveIsPaidExactlyOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // One path for the test and its re-run child (which has another process id).
+  const auto file = std::filesystem::temp_directory_path() / "citybus-daily-kill-test" / "settings.db";
+  std::filesystem::remove_all(file.parent_path());
+  server.answerWithDate(kWednesday);
+  EXPECT_EXIT(
+      {
+        bool armed = false;
+        SqliteStoreOptions o;
+        o.onWritePoint = [&armed](std::string_view point) {
+          if (armed && point == "committed") ::_exit(7);  // killed as the claim's save lands
+        };
+        auto store = SqliteStore::open(file, nullptr, o);
+        if (!store) ::_exit(1);
+        Prefs::install(store.get());
+        openAndSettle();
+        openPanel();
+        armed = true;
+        claim(2);
+        ::_exit(2);  // the claim never saved
+      },
+      ::testing::ExitedWithCode(7), "");
+  auto store = SqliteStore::open(file);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->getInt(keys::Coins), 200);
+  EXPECT_EQ(store->getInt(keys::Day(2)), 1);
+  EXPECT_EQ(store->getInt(keys::Week), 1);
+  Prefs::install(store.get());
+  openAndSettle();
+  openPanel();
+  expectWeek(2, 1 << 2);
+  script().ClaimReward(2);
+  EXPECT_EQ(Prefs::GetInt(keys::Coins), 200);
+  Prefs::install(nullptr);
+  store.reset();
+  std::filesystem::remove_all(file.parent_path());
 }
 
 struct Later {

@@ -391,7 +391,7 @@ def day_card(k, name, coins):
     return ui(f"Day{k}", at(0.5, 0.5, -480 + 160 * k, -10, 150, 300), [image("#2a3a5c")], [
         ui("Locked", FULL, [image("#262e40")], [label("L", at(0.5, 0, 0, 40, 140, 36), "LOCKED", 22, "#c8d0e0")]),
         ui("Missed", FULL, [image("#5a2626")], active=False),
-        ui("Claimed", FULL, [image(GOLD)], active=False),
+        ui("Claimed", FULL, [image("#1d3a2a")], [ui("Band", at(0.5, 0.5, 0, -20, 150, 64), [image(GOLD)])], active=False),
         label("Name", at(0.5, 1, 0, -36, 140, 50), name, 32),
         ui("Coin", at(0.5, 0.5, 0, 40, 48, 48), [image("#ffdd66")]),
         label("Reward", at(0.5, 0.5, 0, -20, 140, 50), str(coins), 32, WHITE),

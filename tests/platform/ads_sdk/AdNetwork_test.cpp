@@ -154,6 +154,22 @@ TEST_P(AdNetworkTest, ASupersededOrDestroyedLoadReportsNothing) {
   EXPECT_EQ(rec.all(), std::vector<std::string>{"loaded"});
 }
 
+TEST_P(AdNetworkTest, TheLoadLogKeepsOnlyTheLatestLoads) {
+  frames(1);
+  AdNetwork& net = MobileAds::network();
+  const uint64_t id = net.create(Format::Interstitial, test_units::kInterstitial);
+  const size_t loads = AdNetwork::kLoadLogSize + 50;
+  for (size_t i = 0; i < loads; ++i) net.load(id, AdRequest{{std::to_string(i)}});
+  advance(1.0);
+  const std::vector<LoadRecord> log = net.loadLog();
+  ASSERT_EQ(log.size(), AdNetwork::kLoadLogSize) << "a long game must not grow the log";
+  EXPECT_EQ(log.front().keywords, std::vector<std::string>{"50"});
+  EXPECT_EQ(log.back().keywords, std::vector<std::string>{std::to_string(loads - 1)});
+  EXPECT_TRUE(log.back().filled) << "the answer finds its record after older ones were dropped";
+  EXPECT_FALSE(log[log.size() - 2].filled) << "superseded loads are never answered";
+  net.destroy(id);
+}
+
 TEST_P(AdNetworkTest, FullScreenShowsOnceAndOneAtATime) {
   AdsSettings s = quickAds(GetParam());
   s.autoClose = false;
