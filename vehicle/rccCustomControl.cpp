@@ -142,6 +142,7 @@ void rccCustomControl::engineStartStop() {
 
 void rccCustomControl::EngineStartStopTime() {
   setChild(EngineOnOff, 0, false);
+  setChild(EngineOnOff, 2, true);  // the running look, where the button has one
   GameManager::Instance().isTime = true;  // the level timer runs from now
   setActive(dnrOnOff, false);
   isRaceEngineStart = false;
@@ -286,7 +287,7 @@ void rccCustomControl::describe(TypeBuilder<rccCustomControl>& d) {
   d.field("race", &rccCustomControl::race, "throttle pedal");
   d.field("brake", &rccCustomControl::brake, "brake pedal");
   d.field("dummyRace", &rccCustomControl::dummyRace, "neutral pedal");
-  d.field("EngineOnOff", &rccCustomControl::EngineOnOff, "child 0 starting, child 1 waiting");
+  d.field("EngineOnOff", &rccCustomControl::EngineOnOff, "child 0 starting, child 1 waiting, optional child 2 running");
   d.field("headLightOnOff", &rccCustomControl::headLightOnOff, "its Image is recoloured");
   d.field("dnrOnOff", &rccCustomControl::dnrOnOff, "hidden once the engine runs");
   d.field("dashBoard_", &rccCustomControl::dashBoard_, "the dashboard panel");

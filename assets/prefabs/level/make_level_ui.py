@@ -194,7 +194,8 @@ def hud():
         button("EngineButton", at(0, 0, 430, 150, 90, 80), "", click=[cc("engineStartStop"), cc("GamePlayBtnSound", 0)], color="#333a44",
                children=[ui("EngineOnOff", FULL, [], [
                    dict(label("Starting", FULL, "STARTING", 16, "#ffd34d", bold=True), active=False),
-                   label("Waiting", FULL, "ENGINE", 18, "#ff9a9a", bold=True)])]),
+                   label("Waiting", FULL, "ENGINE", 18, "#ff9a9a", bold=True),
+                   dict(label("Running", FULL, "ENGINE ON", 14, "#7dffa0", bold=True), active=False)])]),
         # Bottom right: the steering wheel (wheel mode) or the < > buttons (buttons mode).
         obj("SteeringWheel", comps=[comp("onscreen_steer", wheelTexture="hud_wheel_held", wheelTexture2="hud_wheel")]),
         steer("Left", -205, "<", 2),
