@@ -15,6 +15,7 @@
 #include "route/Passenger.h"
 #include "route/RouteTags.h"
 #include "route/Signals.h"
+#include "route/StopView.h"
 #include "session/GameController.h"
 #include "session/GameManager.h"
 #include "session/omni.h"
@@ -22,12 +23,6 @@
 
 namespace cb {
 namespace {
-// The glass is tinted for the stop view (RGBA bytes 24, 24, 24, 200).
-constexpr Color kDarkGlass{24 / 255.f, 24 / 255.f, 24 / 255.f, 200 / 255.f};
-
-GameObject* bodyChild(const Ref<GameObject>& body, size_t i) {
-  return body && i < body->childCount() ? body->child(i) : nullptr;
-}
 std::vector<Ref<BusStop>>& openStops() {
   static std::vector<Ref<BusStop>> list;
   return list;
@@ -108,36 +103,17 @@ Routine BusStop::BusStopAnims() {
   co_await Wait(0.f);
 }
 
-void BusStop::setGlass(bool dark) {
-  GameObject* glass = bodyChild(Bus2, 4);
-  auto* mr = glass ? glass->GetComponent<MeshRenderer>() : nullptr;
-  if (!mr) return;
-  if (dark) {
-    busGlassColor = mr->material().color;
-    mr->material().color = kDarkGlass;
-  } else {
-    mr->material().color = busGlassColor;
-  }
-}
+void BusStop::setGlass(bool dark) { tintBusGlass(Bus2, dark, busGlassColor); }
 
 void BusStop::setDoorOpen(bool open) {
-  if (GameObject* openDoor = bodyChild(Bus2, 1)) openDoor->SetActive(open);
-  if (GameObject* closed = bodyChild(Bus2, 2))
+  if (GameObject* openDoor = busBodyChild(Bus2, 1)) openDoor->SetActive(open);
+  if (GameObject* closed = busBodyChild(Bus2, 2))
     if (auto* mr = closed->GetComponent<MeshRenderer>()) mr->setEnabled(!open);
 }
 
-void BusStop::setMinimapCanvas(bool on) {
-  GameObject* canvas = MiniMap && MiniMap->childCount() > 1 ? MiniMap->child(1) : nullptr;
-  if (!canvas) return;
-  if (auto* c = canvas->GetComponent<MiniMapCanvas>()) c->setEnabled(on);
-  if (auto* c = canvas->GetComponent<Canvas>()) c->setEnabled(on);
-}
+void BusStop::setMinimapCanvas(bool on) { showMinimapCanvas(MiniMap, on); }
 
-void BusStop::playClip(int index) {
-  if (!Sounds) return;
-  if (index >= 0 && index < static_cast<int>(clips.size())) Sounds->clip = clips[index];
-  Sounds->Play();
-}
+void BusStop::playClip(int index) { playStopClip(Sounds, clips, index); }
 
 Routine BusStop::openDoors() {
   // The same arrival for boarding and alighting: tinted glass, chime, doors.
@@ -157,7 +133,7 @@ Routine BusStop::pickup() {
   if (screenUi_) screenUi_->SetActive(false);
   setMinimapCanvas(false);
   if (!gm.isVRmode) {
-    if (GameObject* view = bodyChild(Bus2, 0)) view->SetActive(true);
+    if (GameObject* view = busBodyChild(Bus2, 0)) view->SetActive(true);
     if (gameController && gameController->gameObjs.screenControls)
       gameController->gameObjs.screenControls->SetActive(false);
     if (camera_) camera_->SetActive(false);
@@ -180,7 +156,7 @@ Routine BusStop::pickup() {
   setMinimapCanvas(true);
   if (!gm.isVRmode) {
     if (camera_) camera_->SetActive(true);
-    if (GameObject* view = bodyChild(Bus2, 0)) view->SetActive(false);
+    if (GameObject* view = busBodyChild(Bus2, 0)) view->SetActive(false);
     if (gameController && gameController->gameObjs.screenControls)
       gameController->gameObjs.screenControls->SetActive(true);
   }
@@ -201,7 +177,7 @@ Routine BusStop::dropOff() {
   setMinimapCanvas(false);
   omni::can_drive = true;
   if (!gm.isVRmode) {
-    if (GameObject* view = bodyChild(Bus2, 0)) view->SetActive(true);
+    if (GameObject* view = busBodyChild(Bus2, 0)) view->SetActive(true);
     if (camera_) camera_->SetActive(false);
   }
   co_await openDoors();
@@ -215,7 +191,7 @@ Routine BusStop::dropOff() {
   omni::can_drive = false;
   gm.isTime = true;
   setGlass(false);
-  if (GameObject* view = bodyChild(Bus2, 0)) view->SetActive(false);
+  if (GameObject* view = busBodyChild(Bus2, 0)) view->SetActive(false);
   spdlog::info("BusStop '{}': passengers dropped off", gameObject().name);
   if (gameController) gameController->CheckObjectives();
   pickUp = true;

@@ -13,18 +13,13 @@
 #include "route/Passenger.h"
 #include "route/RouteTags.h"
 #include "route/Signals.h"
+#include "route/StopView.h"
 #include "session/GameController.h"
 #include "session/GameManager.h"
 #include "session/omni.h"
 
 namespace cb {
 namespace {
-// The glass is tinted for the stop view (RGBA bytes 24, 24, 24, 200).
-constexpr Color kDarkGlass{24 / 255.f, 24 / 255.f, 24 / 255.f, 200 / 255.f};
-
-GameObject* bodyChild(const Ref<GameObject>& body, size_t i) {
-  return body && i < body->childCount() ? body->child(i) : nullptr;
-}
 Ref<EventBusStop>& openStop() {
   // Cleared by itself when the stop goes with its scene.
   static Ref<EventBusStop> current;
@@ -92,30 +87,11 @@ Routine EventBusStop::BusStopAnims() {
   co_await Wait(0.f);
 }
 
-void EventBusStop::setGlass(bool dark) {
-  GameObject* glass = bodyChild(Bus2, 4);
-  auto* mr = glass ? glass->GetComponent<MeshRenderer>() : nullptr;
-  if (!mr) return;
-  if (dark) {
-    busGlassColor = mr->material().color;
-    mr->material().color = kDarkGlass;
-  } else {
-    mr->material().color = busGlassColor;
-  }
-}
+void EventBusStop::setGlass(bool dark) { tintBusGlass(Bus2, dark, busGlassColor); }
 
-void EventBusStop::setMinimapCanvas(bool on) {
-  GameObject* canvas = MiniMap && MiniMap->childCount() > 1 ? MiniMap->child(1) : nullptr;
-  if (!canvas) return;
-  if (auto* c = canvas->GetComponent<MiniMapCanvas>()) c->setEnabled(on);
-  if (auto* c = canvas->GetComponent<Canvas>()) c->setEnabled(on);
-}
+void EventBusStop::setMinimapCanvas(bool on) { showMinimapCanvas(MiniMap, on); }
 
-void EventBusStop::playClip(int index) {
-  if (!Sounds) return;
-  if (index >= 0 && index < static_cast<int>(clips.size())) Sounds->clip = clips[index];
-  Sounds->Play();
-}
+void EventBusStop::playClip(int index) { playStopClip(Sounds, clips, index); }
 
 void EventBusStop::hold(bool on) {
   // The stop view: timer stopped, driving screen and map away, glass tinted.
@@ -124,8 +100,8 @@ void EventBusStop::hold(bool on) {
   // The on-screen driving controls go with it: the bus is not the player's to drive.
   if (gameController && gameController->gameObjs.screenControls) gameController->gameObjs.screenControls->SetActive(!on);
   setMinimapCanvas(!on);
-  if (GameObject* view = bodyChild(Bus2, 0)) view->SetActive(on);
-  if (GameObject* part = bodyChild(Bus2, 3)) part->SetActive(!on);
+  if (GameObject* view = busBodyChild(Bus2, 0)) view->SetActive(on);
+  if (GameObject* part = busBodyChild(Bus2, 3)) part->SetActive(!on);
   setGlass(on);
 }
 
@@ -133,16 +109,16 @@ Routine EventBusStop::arrive() {
   co_await Wait(5.f);
   playClip(0);
   co_await Wait(3.f);
-  if (GameObject* door = bodyChild(Bus2, 1)) door->SetActive(true);
-  if (GameObject* closed = bodyChild(Bus2, 2))
+  if (GameObject* door = busBodyChild(Bus2, 1)) door->SetActive(true);
+  if (GameObject* closed = busBodyChild(Bus2, 2))
     if (auto* mr = closed->GetComponent<MeshRenderer>()) mr->setEnabled(false);
   co_await Wait(2.f);
 }
 
 void EventBusStop::restoreBus() {
   hold(false);
-  if (GameObject* door = bodyChild(Bus2, 1)) door->SetActive(false);
-  if (GameObject* closed = bodyChild(Bus2, 2))
+  if (GameObject* door = busBodyChild(Bus2, 1)) door->SetActive(false);
+  if (GameObject* closed = busBodyChild(Bus2, 2))
     if (auto* mr = closed->GetComponent<MeshRenderer>()) mr->setEnabled(true);
 }
 
