@@ -6,12 +6,31 @@
 #include "app/lib/CommandLine.h"
 #include "app/lib/DesktopRunner.h"
 #include "app/lib/HeadlessRunner.h"
+#include "app/lib/ReplayPlayer.h"
 #include "session/GameManager.h"
 #include "session/Scenes.h"
 
 int main(int argc, char** argv) {
   cb::AppOptions opt;
   if (auto code = cb::parseCommandLine(argc, argv, opt, std::cout, std::cerr)) return *code;
+  if (!opt.replay.empty()) {
+    std::string error;
+    const auto replay = cb::loadReplayForRun(opt, opt.assetsDir, error);
+    if (!replay) {
+      std::cerr << error << "\n";
+      return 2;
+    }
+    if (!opt.headless) {
+      std::string whyNot;
+      if (auto code = cb::runDesktop(opt, std::cout, whyNot, &*replay)) return *code;
+      if (!opt.screenshot.empty()) {
+        std::cerr << "citybus: --screenshot: " << whyNot << "\n";
+        return 2;
+      }
+      std::cout << whyNot << ": running headless\n";
+    }
+    return cb::runReplayHeadless(opt, *replay, std::cout);
+  }
   // Launched with no flags where no display exists: the autopilot's demo.
   const bool plainLaunch = !opt.headless && !opt.autopilot && opt.scene.empty() && !opt.seconds && !opt.level &&
                            !opt.parking && !opt.event;

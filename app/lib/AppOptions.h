@@ -29,9 +29,10 @@ struct AppOptions {
   bool autopilot = false;            ///< the autopilot plays career levels levelFirst..levelLast
   int levelFirst = 0;                ///< --levels A-B, 0-based, inclusive
   int levelLast = 2;
-  int redLightsToRun = 0;
+  int redLightsToRun = 0;            ///< autopilot: red lights to cross on purpose (penalty checks)
   bool viewer = false;               ///< --level in viewer mode: driven by a game pad or a remote controller
-  bool realtime = false;             ///< headless: frames keep pace with the wall clock            ///< autopilot: red lights to cross on purpose (penalty checks)
+  bool realtime = false;             ///< headless: frames keep pace with the wall clock
+  std::filesystem::path replay;      ///< play this recorded replay back instead of a new run
 };
 
 }  // namespace cb

@@ -133,6 +133,13 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       ->type_name("FILE")
       ->group(kRuns);
 
+  std::string replay;
+  app.add_option("--replay", replay,
+                 "play back a recorded level (a .cbreplay file of the data folder's replays/), in a window or "
+                 "--headless, and check it ends in the recorded state")
+      ->type_name("FILE")
+      ->group(kRuns);
+
   app.add_option("--audio-capture", audioCapture,
                  "write what the game sounds like to this WAV file (44.1 kHz stereo), with or without a window")
       ->type_name("FILE")
@@ -184,6 +191,14 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     if (auto e = parseNumber(redLights, 0, kMaxRedLights, true, v); !e.empty())
       return refuse("--run-red-lights: " + e);
     opt.redLightsToRun = static_cast<int>(v);
+  }
+  if (app.count("--replay")) {
+    if (replay.empty()) return refuse("--replay: expected a replay file, got ''");
+    if (opt.autopilot || opt.level || opt.parking || opt.event || opt.viewer || app.count("--scene") ||
+        app.count("--seed"))
+      return refuse("--replay: the replay sets the level, scene and seed; give it without --autopilot, --level, "
+                    "--parking, --event, --viewer, --scene or --seed");
+    opt.replay = replay;
   }
   if (opt.viewer && !opt.level) return refuse("--viewer: needs --level N (the level to drive in viewer mode)");
   if (opt.realtime && !opt.headless) return refuse("--realtime: only for --headless runs (a window keeps real time)");
