@@ -7,6 +7,7 @@
 
 #include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
+#include "app/lib/Ghost.h"
 #include "app/lib/ReplayRecorder.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
@@ -143,6 +144,7 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
     return result;
   }
   auto recorder = startRecording(engine, opt, services->dataDir);
+  auto ghost = startGhost(engine, opt.replay.empty() ? services->dataDir : ghostDataDir(opt));
   // Every attempt ends by the autopilot's own limit; this bound only guards
   // against a flow that never reaches one.
   const int levels = opt.levelLast - opt.levelFirst + 1;

@@ -22,6 +22,7 @@
 #include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
 #include "app/lib/ReplayPlayer.h"
+#include "app/lib/Ghost.h"
 #include "app/lib/ReplayRecorder.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
@@ -216,6 +217,7 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   }
 
   auto recorder = startRecording(engine, opt, services->dataDir);
+  auto ghost = startGhost(engine, opt.replay.empty() ? services->dataDir : ghostDataDir(opt));
   std::optional<ReplayPlayer> player;
   if (replay) {
     player.emplace(*replay);
@@ -286,8 +288,9 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
         replayDone = true;
         break;
       }
-      // The recorded pace: a frame is not shown before its time.
-      std::this_thread::sleep_until(started + std::chrono::duration_cast<clock::duration>(
+      // The recorded pace: a frame is not shown before its time (a screenshot run goes as fast as it can).
+      if (!shooting)
+        std::this_thread::sleep_until(started + std::chrono::duration_cast<clock::duration>(
                                                   std::chrono::duration<double>(player->recordedTime())));
       if (Screen::width != fbw || Screen::height != fbh) SDL_SetWindowSize(w.win, Screen::width, Screen::height);
     } else {

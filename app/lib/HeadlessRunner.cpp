@@ -8,6 +8,7 @@
 #include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
 #include "app/lib/RemoteLinkRun.h"
+#include "app/lib/Ghost.h"
 #include "app/lib/ReplayRecorder.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
@@ -41,6 +42,7 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
     return 2;
   }
   auto recorder = startRecording(engine, opt, services->dataDir);
+  auto ghost = startGhost(engine, opt.replay.empty() ? services->dataDir : ghostDataDir(opt));
   // Without --seconds a headless run stops after a minute of game.
   const double limit = opt.seconds.value_or(60.0);
   Application::resetQuit();
