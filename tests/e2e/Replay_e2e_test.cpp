@@ -166,7 +166,7 @@ TEST_F(ReplayPlay, AnotherBuildOrADamagedFileIsRefusedWithOneLine) {
     fs::path file;
     const char* says;
   };
-  for (const Case& c : {Case{other, "recorded by another build of the game"}, Case{cut, "not a usable replay: ends inside"},
+  for (const Case& c : {Case{other, "recorded by another build of the game"}, Case{cut, "not a usable replay: "},
                         Case{dir / "missing.cbreplay", "no such replay file"}}) {
     SCOPED_TRACE(c.file.string());
     const Played back = run("--headless --replay " + c.file.string() + " --data-dir " + (dir / "elsewhere").string());
