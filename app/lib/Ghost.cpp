@@ -20,8 +20,10 @@
 
 namespace cb {
 namespace {
-/// The ghost's look: the bus's own colours washed towards pale blue, see-through.
-constexpr Color kTint{0.75f, 0.88f, 1.f, 0.38f};
+/// The ghost's look: the bus's own shapes in a pale, glowing blue, half see-through.
+constexpr Color kGlow{0.55f, 0.8f, 1.f, 0.5f};
+/// How much of the bus's own colour shows through the glow.
+constexpr float kOwnColour = 0.35f;
 }  // namespace
 
 Ghost::Ghost(Engine& engine, std::filesystem::path library) : engine_(engine), library_(std::move(library)) {
@@ -36,7 +38,7 @@ Ghost::~Ghost() {
 
 void Ghost::sceneLoaded() {
   track_.clear();
-  levelStart_ = engine_.clock().time;
+  driveStart_ = -1;
   const std::string& scene = engine_.scenes().activeName();
   const GameManager& gm = GameManager::Instance();
   if (gm.isVRmode || (scene != scenes::Career && scene != scenes::Parking)) return;
@@ -51,8 +53,12 @@ void Ghost::sceneLoaded() {
     return;
   }
   // Another build's path may not fit this build's city.
-  if (best->build != buildIdentity(engine_.assetsDir())) return;
+  if (best->build != buildIdentity(engine_.assetsDir())) {
+    spdlog::info("ghost: {} was recorded by another build; no ghost", file.string());
+    return;
+  }
   track_ = std::move(best->track);
+  spdlog::info("ghost: the best run of {} level {} ({:.1f} s) drives along", modeName(mode), best->level, best->seconds);
 }
 
 bool Ghost::poseAt(const std::vector<TrackSample>& track, float t, TrackSample& out) {
@@ -85,8 +91,10 @@ void Ghost::render() {
   if (!rs->buildDrawLists || track_.empty() || !gameConfig().ghostShow) return;
   CarController* car = CarSettings::activePlayerVehicle();
   if (!car) return;
+  // The ghost waits at the start until this run's engine first runs, then sets off.
+  if (driveStart_ < 0 && car->engineRunning) driveStart_ = engine_.clock().time;
   TrackSample pose;
-  poseAt(track_, static_cast<float>(engine_.clock().time - levelStart_), pose);
+  poseAt(track_, driveStart_ < 0 ? 0.f : static_cast<float>(engine_.clock().time - driveStart_), pose);
   // Each renderer of the player's bus, moved from the bus's pose to the ghost's.
   const Transform& bus = car->transform();
   Mat4 ghost = glm::mat4_cast(quatFromEuler(Vec3(0, pose.yaw, 0)));
@@ -100,11 +108,12 @@ void Ghost::render() {
     if (mat.color.a < 0.999f) continue;  // the windows: the ghost is see-through anyway
     DrawItem item{mesh.get(),
                   fromBus * mr->gameObject().transform().localToWorld(),
-                  Color{mat.color.r * kTint.r, mat.color.g * kTint.g, mat.color.b * kTint.b, kTint.a},
-                  mat.mainTexture,
+                  Color{kGlow.r + (mat.color.r - kGlow.r) * kOwnColour, kGlow.g + (mat.color.g - kGlow.g) * kOwnColour,
+                        kGlow.b + (mat.color.b - kGlow.b) * kOwnColour, kGlow.a},
+                  {},
                   mat.mainTextureOffset,
                   mat.mainTextureScale,
-                  mat.unlit,
+                  true,
                   false};
     rs->overlay.push_back(std::move(item));
   }

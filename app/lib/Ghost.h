@@ -2,7 +2,8 @@
 // The ghost: in a career or parking level, the best earlier run of that level
 // (the library's best replay, recorded by this build) drives along as a
 // translucent copy of the player's bus, following the path the replay
-// sampled, at the same time since the level loaded. It is drawn and nothing
+// sampled: it waits at the start until this run's engine first runs, then
+// drives as that run did from the moment its engine first ran. It is drawn and nothing
 // else: no object, no collider, no component of the world; the render pass
 // gets its meshes as overlay items. So a run plays the same with or without
 // it, and a headless run (which draws nothing) never builds it. Shown while
@@ -25,7 +26,7 @@ class Ghost : public System {
   void sceneLoaded() override;
   void render() override;
 
-  /// The ghost's pose at `t` seconds since the level loaded, from `track`
+  /// The ghost's pose at `t` seconds since the engine first ran, from `track`
   /// (held at the ends); false for an empty track.
   static bool poseAt(const std::vector<TrackSample>& track, float t, TrackSample& out);
   /// The overlay items drawn in the last frame (tests).
@@ -36,7 +37,7 @@ class Ghost : public System {
   Engine& engine_;
   std::filesystem::path library_;
   std::vector<TrackSample> track_;
-  double levelStart_ = 0;
+  double driveStart_ = -1;  ///< when this run's engine first ran, -1 before
   size_t drawn_ = 0;
 };
 

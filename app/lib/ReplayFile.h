@@ -62,7 +62,7 @@ struct SavedValue {
   bool operator==(const SavedValue&) const = default;
 };
 
-/// The bus at one moment of the level (seconds of game time since it loaded).
+/// The bus at one moment of the level (seconds of game time since its engine first ran).
 struct TrackSample {
   float t = 0, x = 0, y = 0, z = 0, yaw = 0;  ///< yaw in degrees
   bool operator==(const TrackSample&) const = default;

@@ -129,6 +129,7 @@ void ReplayRecorder::beginLevel() {
   mode_ = scene == scenes::Parking ? ReplayMode::Parking : scene == scenes::Event ? ReplayMode::Event : ReplayMode::Career;
   level_ = mode_ == ReplayMode::Parking ? gm.PLevel : mode_ == ReplayMode::Event ? 0 : gm.CLevel;
   levelStart_ = nextSample_ = engine_.clock().time;
+  driveStart_ = -1;
   levelStartFrame_ = static_cast<uint64_t>(engine_.clock().frameCount);
 }
 
@@ -165,8 +166,12 @@ void ReplayRecorder::endFrame() {
   const double now = engine_.clock().time;
   if (car) {
     const Vec3 p = car->transform().position();
-    if (now + 1e-9 >= nextSample_) {
-      track_.push_back({static_cast<float>(now - levelStart_), p.x, p.y, p.z, car->transform().eulerAngles().y});
+    // The path starts when the engine first runs (the level's clock starts with it), so a ghost
+    // of this run sets off when a later run's driver starts theirs, however long the
+    // instructions were read.
+    if (driveStart_ < 0 && car->engineRunning) driveStart_ = nextSample_ = now;
+    if (driveStart_ >= 0 && now + 1e-9 >= nextSample_) {
+      track_.push_back({static_cast<float>(now - driveStart_), p.x, p.y, p.z, car->transform().eulerAngles().y});
       nextSample_ = now + kSampleEvery;
       if (track_.size() >= replay_limits::kTrackSamples) nextSample_ = 1e300;
     }

@@ -57,6 +57,7 @@ class ReplayRecorder : public System {
   bool inLevel_ = false, written_ = false, deductionShown_ = false;
   int chances_ = 3;
   double levelStart_ = 0, nextSample_ = 0;
+  double driveStart_ = -1;  ///< when the engine first ran (the path's time 0), -1 before
   uint64_t levelStartFrame_ = 0;
   ReplayMode mode_ = ReplayMode::Career;
   int level_ = 0;
