@@ -37,6 +37,8 @@ struct AppOptions {
   std::vector<std::pair<std::string, double>> taps;
   bool realtime = false;             ///< headless: frames keep pace with the wall clock
   std::filesystem::path replay;      ///< play this recorded replay back instead of a new run
+  std::filesystem::path exportSave;  ///< write the save to this file and stop
+  std::filesystem::path importSave;  ///< bring the save in this file in and stop
 };
 
 }  // namespace cb

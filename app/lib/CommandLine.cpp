@@ -142,6 +142,16 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       ->type_name("FILE")
       ->group(kRuns);
 
+  std::string exportSave, importSave;
+  app.add_option("--export-save", exportSave, "write the saved progress of the data folder to this JSON file and stop")
+      ->type_name("FILE")
+      ->group(kRuns);
+  app.add_option("--import-save", importSave,
+                 "bring in saved progress from a file --export-save wrote (every key and value checked; a bad "
+                 "file changes nothing) and stop")
+      ->type_name("FILE")
+      ->group(kRuns);
+
   std::vector<std::string> taps;
   app.add_option("--tap", taps,
                  "desktop: tap the button at scene path PATH with the mouse when the run reaches SECONDS "
@@ -200,6 +210,14 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     if (auto e = parseNumber(redLights, 0, kMaxRedLights, true, v); !e.empty())
       return refuse("--run-red-lights: " + e);
     opt.redLightsToRun = static_cast<int>(v);
+  }
+  if (app.count("--export-save") || app.count("--import-save")) {
+    if (app.count("--export-save") && app.count("--import-save"))
+      return refuse("--export-save, --import-save: give one of them");
+    const std::string& f = app.count("--export-save") ? exportSave : importSave;
+    if (f.empty()) return refuse(std::string(app.count("--export-save") ? "--export-save" : "--import-save") +
+                                 ": expected a file, got ''");
+    (app.count("--export-save") ? opt.exportSave : opt.importSave) = f;
   }
   if (app.count("--replay")) {
     if (replay.empty()) return refuse("--replay: expected a replay file, got ''");

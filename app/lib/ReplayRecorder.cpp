@@ -10,6 +10,7 @@
 #include "app/lib/LevelHud.h"
 #include "app/lib/ReplayLibrary.h"
 #include "app/lib/ReplaySave.h"
+#include "app/lib/SaveTransfer.h"
 #include "parking/PlayerParkingMode.h"
 #include "platform/car/CarController.h"
 #include "platform/car/CarSettings.h"
@@ -135,6 +136,7 @@ void ReplayRecorder::beginLevel() {
 
 void ReplayRecorder::endLevel(ReplayResult result) {
   written_ = true;
+  if (result == ReplayResult::Completed || result == ReplayResult::Failed) backUpSave();
   Replay r = header_;
   r.mode = mode_;
   r.level = level_;
