@@ -9,9 +9,11 @@
 #include "vehicle/BusLights.h"
 #include "vehicle/BusSounds.h"
 #include "vehicle/ControlModeView.h"
+#include "vehicle/DriverCab.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/PadSettings.h"
 #include "vehicle/WheelParts.h"
+#include "vehicle/hands.h"
 #include "vehicle/onscreen_steer.h"
 
 #include "vehicle/rccCustomControl.h"
@@ -30,6 +32,9 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<BusGauges>("BusGauges");
   r.add<ControlModeView>("ControlModeView");
   r.add<PadSettings>("PadSettings");
+  r.add<hands>("hands");
+  r.add<CabWheel>("CabWheel");
+  r.add<HandGrip>("HandGrip");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
 }
 

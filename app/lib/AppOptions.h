@@ -4,11 +4,19 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ads_sdk/AdsSettings.h"
 #include "platform/analytics_sdk/Analytics.h"
 
 namespace cb {
+
+/// A key held or a click made by a screenshot run at set simulated times.
+struct ScriptedInput {
+  std::string key;        ///< SDL key name ("Right", "Space", "C"); empty for a click
+  double from = 0, to = 0;  ///< seconds: key held from..to; a click at `from`
+  int x = 0, y = 0;       ///< click position, window pixels from the top left
+};
 
 struct AppOptions {
   bool headless = false;             ///< no window; a fixed frame time drives both clocks
@@ -31,7 +39,8 @@ struct AppOptions {
   int levelLast = 2;
   int redLightsToRun = 0;
   bool viewer = false;               ///< --level in viewer mode: driven by a game pad or a remote controller
-  bool realtime = false;             ///< headless: frames keep pace with the wall clock            ///< autopilot: red lights to cross on purpose (penalty checks)
+  bool realtime = false;             ///< headless: frames keep pace with the wall clock
+  std::vector<ScriptedInput> script;  ///< --press / --tap of a screenshot run
 };
 
 }  // namespace cb

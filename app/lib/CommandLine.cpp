@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <cctype>
 #include <map>
 #include <string>
 
@@ -42,6 +43,44 @@ std::string parseLevels(const std::string& text, int& first, int& last, int top 
   return {};
 }
 
+// "KEY@A-B": a key name (letters, digits, spaces) held from A to B seconds.
+std::string parsePress(const std::string& text, ScriptedInput& in) {
+  const std::string want = fmt::format("expected KEY@A-B (seconds, 0 <= A < B <= {}), got {}", kMaxSeconds,
+                                       quoteText(text));
+  const size_t at = text.rfind('@');
+  if (at == std::string::npos || at == 0 || at > 32) return want;
+  for (size_t i = 0; i < at; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(text[i])) && text[i] != ' ') return want;
+  const std::string range = text.substr(at + 1);
+  const size_t dash = range.find('-');
+  if (dash == std::string::npos) return want;
+  double a = 0, b = 0;
+  if (!parseNumber(range.substr(0, dash), 0, kMaxSeconds, false, a).empty() ||
+      !parseNumber(range.substr(dash + 1), 0, kMaxSeconds, false, b).empty() || b <= a)
+    return want;
+  in.key = text.substr(0, at);
+  in.from = a;
+  in.to = b;
+  return {};
+}
+
+// "X,Y@T": window pixels from the top left, seconds.
+std::string parseTap(const std::string& text, ScriptedInput& in) {
+  const std::string want = fmt::format("expected X,Y@T (pixels 0..7680, seconds 0..{}), got {}", kMaxSeconds,
+                                       quoteText(text));
+  const size_t comma = text.find(','), at = text.find('@');
+  if (comma == std::string::npos || at == std::string::npos || at < comma) return want;
+  double x = 0, y = 0, t = 0;
+  if (!parseNumber(text.substr(0, comma), 0, 7680, true, x).empty() ||
+      !parseNumber(text.substr(comma + 1, at - comma - 1), 0, 7680, true, y).empty() ||
+      !parseNumber(text.substr(at + 1), 0, kMaxSeconds, false, t).empty())
+    return want;
+  in.x = static_cast<int>(x);
+  in.y = static_cast<int>(y);
+  in.from = in.to = t;
+  return {};
+}
+
 // "--flag: reason" with the option's key taken off setConfigValue's message.
 std::string asFlagError(std::string_view flag, std::string_view key, const std::string& err) {
   std::string_view reason = err;
@@ -57,6 +96,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
   app.footer(kFooter);
   app.get_formatter()->column_width(34);
   std::string seconds, level, levels, seed, redLights, scene, dataDir, assets, screenshot, audioCapture;
+  std::vector<std::string> presses, taps;
 
   app.add_option("--level", level, fmt::format("start straight in career level N (0..{})", kCareerLevels - 1))
       ->type_name("N")
@@ -133,6 +173,12 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       ->type_name("FILE")
       ->group(kRuns);
 
+  app.add_option("--press", presses, "screenshot run: hold the key KEY (SDL name) from A to B simulated seconds")
+      ->type_name("KEY@A-B")
+      ->group(kRuns);
+  app.add_option("--tap", taps, "screenshot run: click window pixel X,Y (from the top left) at T seconds")
+      ->type_name("X,Y@T")
+      ->group(kRuns);
   app.add_option("--audio-capture", audioCapture,
                  "write what the game sounds like to this WAV file (44.1 kHz stereo), with or without a window")
       ->type_name("FILE")
@@ -207,6 +253,18 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     opt.screenshot = screenshot;
     if (!opt.seconds) opt.seconds = kScreenshotSeconds;
   }
+  for (const std::string& p : presses) {
+    ScriptedInput in;
+    if (auto e = parsePress(p, in); !e.empty()) return refuse("--press: " + e);
+    opt.script.push_back(in);
+  }
+  for (const std::string& t : taps) {
+    ScriptedInput in;
+    if (auto e = parseTap(t, in); !e.empty()) return refuse("--tap: " + e);
+    opt.script.push_back(in);
+  }
+  if (!opt.script.empty() && opt.screenshot.empty())
+    return refuse(std::string(presses.empty() ? "--tap" : "--press") + ": only with --screenshot");
   if (app.count("--audio-capture")) {
     if (audioCapture.empty()) return refuse("--audio-capture: expected a WAV file name, got ''");
     std::error_code ec;

@@ -163,6 +163,43 @@ bool capture(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, const S
   return writePng(r.path, w, h, px);
 }
 
+// The --press and --tap steps due at `now`, fed to the input as the events a
+// person's keyboard and mouse would send.
+void playScript(const std::vector<ScriptedInput>& script, std::vector<int>& state, double now,
+                DesktopInput& input, int fbh, float ppp) {
+  for (size_t i = 0; i < script.size(); ++i) {
+    const ScriptedInput& in = script[i];
+    int& st = state[i];
+    if (st == 2 || now + 1e-9 < in.from) continue;
+    SDL_Event e{};
+    if (!in.key.empty()) {
+      const bool release = now + 1e-9 >= in.to;
+      if (st == 0 && release) {
+        st = 2;
+        continue;
+      }
+      if (st == 1 && !release) continue;
+      e.type = st == 0 ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.keysym.scancode = SDL_GetScancodeFromName(in.key.c_str());
+      e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    } else {
+      e.type = st == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = in.x;
+      e.button.y = in.y;
+      if (st == 0) {
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.x = in.x;
+        m.motion.y = in.y;
+        input.handle(m, fbh, ppp);
+      }
+    }
+    input.handle(e, fbh, ppp);
+    st += 1;
+  }
+}
+
 }  // namespace
 
 std::string missingDisplay() {
@@ -220,11 +257,18 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   std::string saveNotice;  // shown at the top while saving has a problem
   // A screenshot run steps a fixed 1/60 s so the picture shows the same moment
   // on any machine; a played run follows the wall clock.
+  std::vector<int> scriptState(opt.script.size(), 0);  // 0 waiting, 1 key held / button down, 2 done
+  for (const ScriptedInput& in : opt.script)
+    if (!in.key.empty() && SDL_GetScancodeFromName(in.key.c_str()) == SDL_SCANCODE_UNKNOWN) {
+      out << "cannot start: --press: no key named '" << in.key << "'\n";
+      return 2;
+    }
   for (long frame = 0; !quit; ++frame) {
     int fbw = 0, fbh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(w.win, &fbw, &fbh);
     SDL_GetWindowSize(w.win, &ww, &wh);
     const float ppp = ww > 0 ? static_cast<float>(fbw) / ww : 1.f;
+    playScript(opt.script, scriptState, engine.clock().unscaledTime, input, fbh, ppp);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       ImGui_ImplSDL2_ProcessEvent(&e);
