@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ads_sdk/AdsSettings.h"
@@ -11,11 +12,10 @@
 
 namespace cb {
 
-/// A key held or a click made by a screenshot run at set simulated times.
+/// A key held by a screenshot run between two simulated times.
 struct ScriptedInput {
-  std::string key;        ///< SDL key name ("Right", "Space", "C"); empty for a click
-  double from = 0, to = 0;  ///< seconds: key held from..to; a click at `from`
-  int x = 0, y = 0;       ///< click position, window pixels from the top left
+  std::string key;          ///< SDL key name ("Right", "Space", "C")
+  double from = 0, to = 0;  ///< seconds: held from..to
 };
 
 struct AppOptions {
@@ -39,8 +39,10 @@ struct AppOptions {
   int levelLast = 2;
   int redLightsToRun = 0;
   bool viewer = false;               ///< --level in viewer mode: driven by a game pad or a remote controller
+  /// Desktop: taps on buttons by scene path at a run time (--tap PATH@SECONDS), in time order.
+  std::vector<std::pair<std::string, double>> taps;
   bool realtime = false;             ///< headless: frames keep pace with the wall clock
-  std::vector<ScriptedInput> script;  ///< --press / --tap of a screenshot run
+  std::vector<ScriptedInput> script;  ///< --press: keys held by a screenshot run
 };
 
 }  // namespace cb

@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <cctype>
 #include <map>
@@ -64,23 +66,6 @@ std::string parsePress(const std::string& text, ScriptedInput& in) {
   return {};
 }
 
-// "X,Y@T": window pixels from the top left, seconds.
-std::string parseTap(const std::string& text, ScriptedInput& in) {
-  const std::string want = fmt::format("expected X,Y@T (pixels 0..7680, seconds 0..{}), got {}", kMaxSeconds,
-                                       quoteText(text));
-  const size_t comma = text.find(','), at = text.find('@');
-  if (comma == std::string::npos || at == std::string::npos || at < comma) return want;
-  double x = 0, y = 0, t = 0;
-  if (!parseNumber(text.substr(0, comma), 0, 7680, true, x).empty() ||
-      !parseNumber(text.substr(comma + 1, at - comma - 1), 0, 7680, true, y).empty() ||
-      !parseNumber(text.substr(at + 1), 0, kMaxSeconds, false, t).empty())
-    return want;
-  in.x = static_cast<int>(x);
-  in.y = static_cast<int>(y);
-  in.from = in.to = t;
-  return {};
-}
-
 // "--flag: reason" with the option's key taken off setConfigValue's message.
 std::string asFlagError(std::string_view flag, std::string_view key, const std::string& err) {
   std::string_view reason = err;
@@ -96,7 +81,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
   app.footer(kFooter);
   app.get_formatter()->column_width(34);
   std::string seconds, level, levels, seed, redLights, scene, dataDir, assets, screenshot, audioCapture;
-  std::vector<std::string> presses, taps;
+  std::vector<std::string> presses;
 
   app.add_option("--level", level, fmt::format("start straight in career level N (0..{})", kCareerLevels - 1))
       ->type_name("N")
@@ -176,9 +161,13 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
   app.add_option("--press", presses, "screenshot run: hold the key KEY (SDL name) from A to B simulated seconds")
       ->type_name("KEY@A-B")
       ->group(kRuns);
-  app.add_option("--tap", taps, "screenshot run: click window pixel X,Y (from the top left) at T seconds")
-      ->type_name("X,Y@T")
+  std::vector<std::string> taps;
+  app.add_option("--tap", taps,
+                 "desktop: tap the button at scene path PATH with the mouse when the run reaches SECONDS "
+                 "(repeatable; with --screenshot to picture a panel)")
+      ->type_name("PATH@SECONDS")
       ->group(kRuns);
+
   app.add_option("--audio-capture", audioCapture,
                  "write what the game sounds like to this WAV file (44.1 kHz stereo), with or without a window")
       ->type_name("FILE")
@@ -258,13 +247,16 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     if (auto e = parsePress(p, in); !e.empty()) return refuse("--press: " + e);
     opt.script.push_back(in);
   }
+  if (!opt.script.empty() && opt.screenshot.empty()) return refuse("--press: only with --screenshot");
   for (const std::string& t : taps) {
-    ScriptedInput in;
-    if (auto e = parseTap(t, in); !e.empty()) return refuse("--tap: " + e);
-    opt.script.push_back(in);
+    const size_t at = t.rfind('@');
+    double when = 0;
+    if (at == std::string::npos || at == 0 || !parseNumber(std::string_view(t).substr(at + 1), 0, 86400, false, when).empty())
+      return refuse(fmt::format("--tap: expected PATH@SECONDS with 0 <= SECONDS <= 86400, got {}", quoteText(t, 200)));
+    if (opt.headless) return refuse("--tap: needs a window; it cannot be used with --headless");
+    opt.taps.emplace_back(t.substr(0, at), when);
   }
-  if (!opt.script.empty() && opt.screenshot.empty())
-    return refuse(std::string(presses.empty() ? "--tap" : "--press") + ": only with --screenshot");
+  std::stable_sort(opt.taps.begin(), opt.taps.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   if (app.count("--audio-capture")) {
     if (audioCapture.empty()) return refuse("--audio-capture: expected a WAV file name, got ''");
     std::error_code ec;

@@ -27,10 +27,12 @@
 #include "platform/core/Application.h"
 #include "platform/core/Config.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "session/Scenes.h"
 
@@ -163,8 +165,8 @@ bool capture(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, const S
   return writePng(r.path, w, h, px);
 }
 
-// The --press and --tap steps due at `now`, fed to the input as the events a
-// person's keyboard and mouse would send.
+// The --press keys due at `now`, fed to the input as the events a person's
+// keyboard would send.
 void playScript(const std::vector<ScriptedInput>& script, std::vector<int>& state, double now,
                 DesktopInput& input, int fbh, float ppp) {
   for (size_t i = 0; i < script.size(); ++i) {
@@ -172,7 +174,7 @@ void playScript(const std::vector<ScriptedInput>& script, std::vector<int>& stat
     int& st = state[i];
     if (st == 2 || now + 1e-9 < in.from) continue;
     SDL_Event e{};
-    if (!in.key.empty()) {
+    {
       const bool release = now + 1e-9 >= in.to;
       if (st == 0 && release) {
         st = 2;
@@ -182,22 +184,44 @@ void playScript(const std::vector<ScriptedInput>& script, std::vector<int>& stat
       e.type = st == 0 ? SDL_KEYDOWN : SDL_KEYUP;
       e.key.keysym.scancode = SDL_GetScancodeFromName(in.key.c_str());
       e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
-    } else {
-      e.type = st == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = in.x;
-      e.button.y = in.y;
-      if (st == 0) {
-        SDL_Event m{};
-        m.type = SDL_MOUSEMOTION;
-        m.motion.x = in.x;
-        m.motion.y = in.y;
-        input.handle(m, fbh, ppp);
-      }
     }
     input.handle(e, fbh, ppp);
     st += 1;
   }
+}
+
+// A scripted tap (--tap PATH@SECONDS) goes in as the mouse would: a press
+// over the button's centre once the run reaches its time, the release on the
+// next frame.
+void pushScriptedTap(const AppOptions& opt, Engine& engine, size_t& next, bool& held, int fbh, float ppp,
+                     std::ostream& out) {
+  auto push = [&](Uint32 type, Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = 0;
+    e.button.x = static_cast<int>(at.x / ppp);
+    e.button.y = static_cast<int>((static_cast<float>(fbh) - at.y) / ppp);
+    SDL_PushEvent(&e);
+  };
+  static Vec2 heldAt;
+  if (held) {
+    push(SDL_MOUSEBUTTONUP, heldAt);
+    held = false;
+    return;
+  }
+  if (next >= opt.taps.size() || engine.clock().unscaledTime + 1e-9 < opt.taps[next].second) return;
+  const auto& [path, when] = opt.taps[next++];
+  GameObject* g = GameObject::Find(path);
+  auto* rt = g ? g->GetComponent<RectTransform>() : nullptr;
+  if (!rt || !g->activeInHierarchy()) {
+    out << fmt::format("[{:.2f}s] tap {}: not on screen\n", engine.clock().unscaledTime, path);
+    return;
+  }
+  heldAt = rt->screenRect().center();
+  push(SDL_MOUSEBUTTONDOWN, heldAt);
+  held = true;
+  out << fmt::format("[{:.2f}s] tap {}\n", engine.clock().unscaledTime, path);
 }
 
 }  // namespace
@@ -259,16 +283,19 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   // on any machine; a played run follows the wall clock.
   std::vector<int> scriptState(opt.script.size(), 0);  // 0 waiting, 1 key held / button down, 2 done
   for (const ScriptedInput& in : opt.script)
-    if (!in.key.empty() && SDL_GetScancodeFromName(in.key.c_str()) == SDL_SCANCODE_UNKNOWN) {
+    if (SDL_GetScancodeFromName(in.key.c_str()) == SDL_SCANCODE_UNKNOWN) {
       out << "cannot start: --press: no key named '" << in.key << "'\n";
       return 2;
     }
+  size_t nextTap = 0;
+  bool tapHeld = false;
   for (long frame = 0; !quit; ++frame) {
     int fbw = 0, fbh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(w.win, &fbw, &fbh);
     SDL_GetWindowSize(w.win, &ww, &wh);
     const float ppp = ww > 0 ? static_cast<float>(fbw) / ww : 1.f;
     playScript(opt.script, scriptState, engine.clock().unscaledTime, input, fbh, ppp);
+    pushScriptedTap(opt, engine, nextTap, tapHeld, fbh, ppp, out);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       ImGui_ImplSDL2_ProcessEvent(&e);

@@ -174,6 +174,9 @@ def parking_hud():
 def build(desc):
     if len(desc["courses"]) != 5:
         raise SystemExit("the parking scene has five courses")
+    for c in desc["courses"]:
+        if not c.get("instruction") or not c.get("strip"):
+            raise SystemExit(f"course '{c['name']}' needs an instruction and a strip text")
     starts, levels, defs = [], [], []
     for k, c in enumerate(desc["courses"]):
         s, l, d = course(k, c, desc["spacing"], desc["coneGap"])
@@ -185,9 +188,14 @@ def build(desc):
         "levels": defs, "buses_": BUSES,
         "cameraObjs": {"VRcamera": "VRCamera", "VRcamPos": [f"{b}/VRMount" for b in BUSES], "rccCamera": "RCCCamera"},
         "gamepopup": {"reSpawn_": "ParkingHud/Respawn"}}}],
-        "components": [comp("ParkingController")]}
-    hud = {"prefab": "level/hud", "set": [{"path": "RCC Customized Control", "component": "rccCustomControl", "fields": {
-        "sideMirror_": []}}]}
+        "components": [comp("ParkingController", courseTxt="HUD/Controls/Dashboard/L",
+                            courseNames=[c["strip"] for c in desc["courses"]])]}
+    # The shared HUD with the parking texts: the strip names the course, the
+    # start hint points at the bay instead of a bus stop.
+    hud = {"prefab": "level/hud", "set": [
+        {"path": "RCC Customized Control", "component": "rccCustomControl", "fields": {"sideMirror_": []}},
+        {"path": "Controls/Dashboard/L", "component": "Text", "fields": {"text": "PARKING"}},
+        {"path": "Controls/DnrHint", "component": "Text", "fields": {"text": "Start the engine, then park in the yellow bay"}}]}
     world = [
         obj("Sun", rot=(50, -30, 0), comps=[comp("Light", intensity=1.0)]),
         obj("RCCCamera", tag="MainCamera", active=False, pos=(0, 6, -14), comps=[
@@ -197,11 +205,9 @@ def build(desc):
         box("Ground", (w / 2 - 45, -0.5, 40), (w + 200, 1, 400), "#ffffff", collider=True, tex="asphalt",
             tiles=((w + 200) / 7, 400 / 7)),
     ]
-    for b in BUSES:  # the viewer mount the controller expects (parking never runs in viewer mode)
-        pass
     buses = [bus(b) for b in range(3)]
     for bb in buses:
-        bb["children"].append(obj("VRMount", pos=(0, 2.5, 4.95)))
+        bb["children"].append(obj("VRMount", pos=(0, 2.5, 4.95)))  # the controller expects it; parking never runs in viewer mode
     objects = [controller] + world + buses + [obj("Levels", children=starts + levels), hud, parking_hud()]
     return {"objects": objects}
 
