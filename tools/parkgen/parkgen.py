@@ -142,7 +142,7 @@ def bus(b):
                                    comp("CameraMirrorOn", mirror=f"{BUSES[b]}/MirrorCam", mirrorView=f"{hud}/MirrorView")],
                children=[obj("MirrorMount", pos=(0, 14, -1), rot=(90, 0, 0))])
     mirror = obj("MirrorCam", active=False, comps=[comp("Camera", fieldOfView=60, depth=5, farClipPlane=60,
-                                                        rect=[0.015, 0.5, 0.22, 0.3], backgroundColor=[0.2, 0.2, 0.2, 1])])
+                                                        rect=[0.785, 0.375, 0.2, 0.317], backgroundColor=[0.2, 0.2, 0.2, 1])])
     return {"prefab": f"buses/bus{b}", "name": BUSES[b], "position": [0, 1.0, 0], "active": b == 0,
             "set": [{"path": "Cameras/Cam0", "active": False}, {"path": "Cameras/Cam1", "active": True},
                     {"path": "Cameras/Cam1", "component": "Camera", "enabled": False}],
@@ -165,9 +165,12 @@ def parking_hud():
             label("Text", lui.FULL, "Chances Left : 3", 32, "#ffffff", bold=True)], active=False),
         ui("Respawn", at(0.5, 0.5, 0, 0, 520, 120), [image("#1e2a3aee")], [
             label("Text", lui.FULL, "BACK TO THE START...", 36, "#ffd34d", bold=True)], active=False),
-        lui.button("RespawnBtn", at(0, 1, 175, -50, 130, 60), "RESET",
+        # Under the chances, clear of the shared HUD's pause and camera buttons.
+        lui.button("RespawnBtn", at(1, 1, -130, -155, 220, 50), "RESET TO START",
                    click=[lui.bind("/GameController", "ParkingController", "RespawnFunc")], color="#33415c", size=20),
-        ui("MirrorView", at(0, 0.5, 150, 170, 290, 30), [image("#000000c8")], [
+        # The caption over the proximity camera's picture (the camera's own
+        # rect: the right edge, between the chances and the steering wheel).
+        ui("MirrorView", at(1, 1, -147, -205, 256, 30), [image("#000000c8")], [
             label("Text", lui.FULL, "CONE NEAR", 20, "#ff9a9a", bold=True)], active=False)])
 
 
