@@ -4,14 +4,17 @@
 #include "platform/core/Describe.h"
 #include "session/omni.h"
 #include "vehicle/AddBrakeTorque.h"
+#include "vehicle/AudioHelpers.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusGauges.h"
 #include "vehicle/BusLights.h"
 #include "vehicle/BusSounds.h"
+#include "vehicle/CharacterControl.h"
 #include "vehicle/ControlModeView.h"
 #include "vehicle/DriverCab.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/PadSettings.h"
+#include "vehicle/UiEffects.h"
 #include "vehicle/WheelParts.h"
 #include "vehicle/hands.h"
 #include "vehicle/onscreen_steer.h"
@@ -33,6 +36,12 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<ControlModeView>("ControlModeView");
   r.add<PadSettings>("PadSettings");
   r.add<hands>("hands");
+  r.add<CharacterControl>("CharacterControl");
+  r.add<audio_controller>("audio_controller");
+  r.add<musicScript>("musicScript");
+  r.add<Blinking>("Blinking");
+  r.add<BubbleEffectScript>("BubbleEffectScript");
+  r.add<DetectImgOnly>("DetectImgOnly");
   r.add<CabWheel>("CabWheel");
   r.add<HandGrip>("HandGrip");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };

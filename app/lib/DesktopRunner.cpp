@@ -148,16 +148,22 @@ bool capture(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, const S
              int fbw, int fbh, float ppp) {
   std::vector<unsigned char> px;
   int w = fbw, h = fbh;
-  if (r.superSize <= 1) {
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSide);
+  const int superSize = ScreenCapture::fitSuperSize(r.superSize, fbw, fbh, maxSide);
+  if (superSize < r.superSize)
+    spdlog::info("screen capture: {}x asked, {}x taken ({}x{})", r.superSize, superSize, fbw * superSize,
+                 fbh * superSize);
+  if (superSize <= 1) {
     glReadBuffer(GL_BACK);
     px = GlRenderer::readPixels(w, h);
   } else {
-    w = fbw * r.superSize;
-    h = fbh * r.superSize;
+    w = fbw * superSize;
+    h = fbh * superSize;
     GlRenderer::Target t = GlRenderer::makeTarget(w, h);
     if (!t.fbo) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    drawFrame(gl, engine, fonts, fbw, fbh, ppp, r.superSize);
+    drawFrame(gl, engine, fonts, fbw, fbh, ppp, superSize);
     px = GlRenderer::readPixels(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GlRenderer::freeTarget(t);

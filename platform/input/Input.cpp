@@ -236,6 +236,7 @@ void Input::endFrame() {
   }
 }
 
-void Input::reset() { st() = State{}; }
+void Input::reset() {
+  cursorLocked = false; st() = State{}; }
 
 }  // namespace cb
