@@ -36,7 +36,7 @@ void Viewer::SetActiveObject(GameObject* go) {
   if (GameObject* was = activeObject.get()) was->transform().localRotation = originalRotation;
   activeObject = go;
   shownFor_ = 0.f;
-  reportIn_ = 2;
+  reported_ = false;
   if (!go) return;
   originalRotation = go->transform().localRotation;
   size = cameraDistance;
@@ -127,9 +127,12 @@ void Viewer::OnGUI() {
     GUI::Label(Rect{margin, y, st.CalcSize(lines[i]).x + margin, lh}, lines[i], st);
     y += lh + 0.0125f * h;
   }
-  if (go && reportIn_ > 0 && --reportIn_ == 0)
+  // Logged once the camera has come round to it (1 s: what it then draws counts).
+  if (go && !reported_ && shownFor_ >= 1.f) {
+    reported_ = true;
     spdlog::info("Viewer: {} ({}/{}): LOD Count: {}, Mesh Count (LOD 0): {}, Total Tris: {}", name,
                  activeObjectIdx + 1, objects.size(), lodCount, meshCount, totalTriangles / 3);
+  }
 }
 
 void Viewer::describe(TypeBuilder<Viewer>& d) {

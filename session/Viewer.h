@@ -46,7 +46,7 @@ class Viewer : public Component {
 
  private:
   float shownFor_ = 0.f;   // seconds the current object has been shown
-  int reportIn_ = -1;      // frames until the shown object's counts are logged (rendered by then)
+  bool reported_ = true;   // the shown object's counts are logged
 };
 
 }  // namespace cb
