@@ -147,6 +147,7 @@ void drawFrame(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, int f
 bool capture(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, const ScreenCapture::Request& r,
              int fbw, int fbh, float ppp) {
   std::vector<unsigned char> px;
+  const auto started = std::chrono::steady_clock::now();
   int w = fbw, h = fbh;
   GLint maxSide = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSide);
@@ -168,7 +169,10 @@ bool capture(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, const S
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GlRenderer::freeTarget(t);
   }
-  return writePng(r.path, w, h, px);
+  const bool ok = writePng(r.path, w, h, px);
+  spdlog::info("screen capture: {} ({}x{}) in {:.2f} s", r.path, w, h,
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  return ok;
 }
 
 // The --press keys due at `now`, fed to the input as the events a person's
