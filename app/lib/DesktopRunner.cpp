@@ -169,9 +169,11 @@ bool capture(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, const S
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GlRenderer::freeTarget(t);
   }
+  const auto drawn = std::chrono::steady_clock::now();
   const bool ok = writePng(r.path, w, h, px);
-  spdlog::info("screen capture: {} ({}x{}) in {:.2f} s", r.path, w, h,
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  using secs = std::chrono::duration<double>;
+  spdlog::info("screen capture: {} ({}x{}): drawn in {:.2f} s, written in {:.2f} s", r.path, w, h,
+               secs(drawn - started).count(), secs(std::chrono::steady_clock::now() - drawn).count());
   return ok;
 }
 

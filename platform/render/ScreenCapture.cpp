@@ -35,6 +35,11 @@ int ScreenCapture::fitSuperSize(int requested, int width, int height, int maxSid
 
 bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+  // A supersized capture is encoded quickly: one row filter instead of
+  // trying all five, and a light compression level.
+  const bool big = 1LL * width * height > 2'000'000;
+  stbi_write_png_compression_level = big ? 2 : 8;
+  stbi_write_force_png_filter = big ? 1 : -1;
   return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
 
