@@ -147,27 +147,35 @@ def bus(b):
             "set": [{"path": "Cameras/Cam0", "active": False}, {"path": "Cameras/Cam1", "active": True},
                     {"path": "Cameras/Cam1", "component": "Camera", "enabled": False}],
             "components": [comp("AudioSource"),
-                           comp("PlayerParkingMode", extraSound=BUSES[b], clips=clips, reSpawntxt=f"{hud}/Chances/Count",
+                           comp("PlayerParkingMode", extraSound=BUSES[b], clips=clips, reSpawntxt="HUD/Controls/Chances/Count",
                                 LeftChancesTxt=f"{hud}/ChancesNotice/Text", cutScene=f"{BUSES[b]}/CutScene",
                                 leftChancesObj=f"{hud}/ChancesNotice")],
             "children": [cut, prox, mirror]}
 
 
-def parking_hud():
-    """The parking screen's own elements beside the shared HUD: chances, their notice, the respawn
-    panel and button, and the proximity picture's frame."""
+def parking_controls():
+    """The parking elements among the shared HUD's driving controls (top right):
+    the chances left and the respawn button."""
     ui, at, label, image = lui.ui, lui.at, lui.label, lui.image
-    return obj("ParkingHud", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=1.0), lui.FULL], children=[
+    return [
         ui("Chances", at(1, 1, -130, -95, 220, 56), [image("#000000b0")], [
             label("Caption", at(0.5, 0.5, -40, 0, 130, 40), "CHANCES", 22, "#c8d3e0"),
             label("Count", at(0.5, 0.5, 70, 0, 60, 44), "3", 34, "#ffd34d", bold=True)]),
+        lui.button("RespawnBtn", at(1, 1, -130, -155, 220, 50), "RESET TO START",
+                   click=[lui.bind("/GameController", "ParkingController", "RespawnFunc")], color="#33415c", size=20)]
+
+
+def parking_hud():
+    """The parking screen's own notices, under the shared HUD (its loading
+    screen and result panels cover them): the chances notice, the respawn
+    panel and the proximity picture's caption."""
+    ui, at, label, image = lui.ui, lui.at, lui.label, lui.image
+    return obj("ParkingHud", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=1.0, sortingOrder=-1),
+                                    lui.FULL], children=[
         ui("ChancesNotice", at(0.5, 0.5, 0, 120, 460, 70), [image("#9b2c2cdd")], [
             label("Text", lui.FULL, "Chances Left : 3", 32, "#ffffff", bold=True)], active=False),
         ui("Respawn", at(0.5, 0.5, 0, 0, 520, 120), [image("#1e2a3aee")], [
             label("Text", lui.FULL, "BACK TO THE START...", 36, "#ffd34d", bold=True)], active=False),
-        # Under the chances, clear of the shared HUD's pause and camera buttons.
-        lui.button("RespawnBtn", at(1, 1, -130, -155, 220, 50), "RESET TO START",
-                   click=[lui.bind("/GameController", "ParkingController", "RespawnFunc")], color="#33415c", size=20),
         # The caption over the proximity camera's picture (the camera's own
         # rect: the right edge, between the chances and the steering wheel).
         ui("MirrorView", at(1, 1, -147, -205, 256, 30), [image("#000000c8")], [
@@ -198,7 +206,11 @@ def build(desc):
     hud = {"prefab": "level/hud", "set": [
         {"path": "RCC Customized Control", "component": "rccCustomControl", "fields": {"sideMirror_": []}},
         {"path": "Controls/Dashboard/L", "component": "Text", "fields": {"text": "PARKING"}},
-        {"path": "Controls/DnrHint", "component": "Text", "fields": {"text": "Start the engine, then park in the yellow bay"}}]}
+        {"path": "Controls/DnrHint", "component": "Text", "fields": {"text": "Start the engine, then park in the yellow bay"}},
+        # The driving controls wait for the set-up (no wheel over the loading
+        # screen) and carry the parking ones: the chances and RESET go away
+        # with them for the instruction, the cut-scene and the result.
+        {"path": "Controls", "active": False, "children": parking_controls()}]}
     world = [
         obj("Sun", rot=(50, -30, 0), comps=[comp("Light", intensity=1.0)]),
         obj("RCCCamera", tag="MainCamera", active=False, pos=(0, 6, -14), comps=[
