@@ -77,13 +77,15 @@ def bay(k, x, z, yaw, w, l):
     """The finish: its trigger (child 0 the confetti, whose child 1 is the second burst) and its painted frame."""
     bursts = []
     colours = ["#ff3b30", "#ffcc00", "#34c759", "#007aff", "#af52de", "#ff9500"]
-    for i in range(12):
-        a = i * 30
-        px, pz = math.cos(math.radians(a)) * w * 0.6, math.sin(math.radians(a)) * l * 0.4
-        bursts.append(box(f"Bit{i}", (px, 3.2 + (i % 3) * 0.8, pz), (0.35, 0.08, 0.35), colours[i % 6], unlit=True,
+    # Big enough to read from the cut-scene cameras, over and around the roof.
+    for i in range(24):
+        a = i * 15
+        reach = 0.35 + 0.3 * (i % 2)
+        px, pz = math.cos(math.radians(a)) * w * reach, math.sin(math.radians(a)) * l * reach
+        bursts.append(box(f"Bit{i}", (px, 3.6 + (i % 4) * 0.7, pz), (0.6, 0.06, 0.45), colours[i % 6], unlit=True,
                           rot=(a, a * 2, 0)))
-    second = [box(f"Spark{i}", (math.cos(math.radians(i * 45)) * 1.5, 5.5, math.sin(math.radians(i * 45)) * 1.5),
-                  (0.25, 0.25, 0.25), colours[(i + 2) % 6], unlit=True) for i in range(8)]
+    second = [box(f"Spark{i}", (math.cos(math.radians(i * 30)) * 2.2, 6.2 + (i % 2) * 0.8, math.sin(math.radians(i * 30)) * 3.5),
+                  (0.45, 0.45, 0.45), colours[(i + 2) % 6], unlit=True) for i in range(12)]
     confetti = obj("Confetti", active=False, children=[obj("Burst", children=bursts),
                                                        obj("Sparks", active=False, children=second)])
     finish = obj("Finish", pos=(x, 0, z), rot=(0, yaw, 0), tag="Finsh",
@@ -210,7 +212,10 @@ def build(desc):
         # The driving controls wait for the set-up (no wheel over the loading
         # screen) and carry the parking ones: the chances and RESET go away
         # with them for the instruction, the cut-scene and the result.
-        {"path": "Controls", "active": False, "children": parking_controls()}]}
+        {"path": "Controls", "active": False, "children": parking_controls()},
+        # A course costs chances, never coins: the result shows no penalty row.
+        {"path": "LevelComplete/Box/PenaltyCaption", "active": False},
+        {"path": "LevelComplete/Box/Penalty", "active": False}]}
     world = [
         obj("Sun", rot=(50, -30, 0), comps=[comp("Light", intensity=1.0)]),
         obj("RCCCamera", tag="MainCamera", active=False, pos=(0, 6, -14), comps=[
