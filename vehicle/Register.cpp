@@ -12,6 +12,7 @@
 #include "vehicle/CharacterControl.h"
 #include "vehicle/ControlModeView.h"
 #include "vehicle/DriverCab.h"
+#include "vehicle/GhostSwitch.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/PadSettings.h"
 #include "vehicle/UiEffects.h"
@@ -44,6 +45,7 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<DetectImgOnly>("DetectImgOnly");
   r.add<CabWheel>("CabWheel");
   r.add<HandGrip>("HandGrip");
+  r.add<GhostSwitch>("GhostSwitch");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
 }
 

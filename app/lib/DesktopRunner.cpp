@@ -14,11 +14,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "app/lib/DesktopInput.h"
 #include "app/lib/DesktopPainter.h"
 #include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
+#include "app/lib/ReplayPlayer.h"
+#include "app/lib/Ghost.h"
+#include "app/lib/ReplayRecorder.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
 #include "app/lib/SoundWiring.h"
@@ -204,7 +209,7 @@ void playScript(const std::vector<ScriptedInput>& script, std::vector<int>& stat
 
 // A scripted tap (--tap PATH@SECONDS) goes in as the mouse would: a press
 // over the button's centre once the run reaches its time, the release on the
-// next frame.
+// next frame. "key:Escape" presses and releases the back key instead.
 void pushScriptedTap(const AppOptions& opt, Engine& engine, size_t& next, bool& held, int fbh, float ppp,
                      std::ostream& out) {
   auto push = [&](Uint32 type, Vec2 at) {
@@ -216,14 +221,29 @@ void pushScriptedTap(const AppOptions& opt, Engine& engine, size_t& next, bool& 
     e.button.y = static_cast<int>((static_cast<float>(fbh) - at.y) / ppp);
     SDL_PushEvent(&e);
   };
+  auto key = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+  };
   static Vec2 heldAt;
+  static bool keyHeld = false;
   if (held) {
-    push(SDL_MOUSEBUTTONUP, heldAt);
-    held = false;
+    if (keyHeld) key(SDL_KEYUP);
+    else push(SDL_MOUSEBUTTONUP, heldAt);
+    held = keyHeld = false;
     return;
   }
   if (next >= opt.taps.size() || engine.clock().unscaledTime + 1e-9 < opt.taps[next].second) return;
   const auto& [path, when] = opt.taps[next++];
+  if (path == "key:Escape") {  // the back key
+    key(SDL_KEYDOWN);
+    held = keyHeld = true;
+    out << fmt::format("[{:.2f}s] key Escape\n", engine.clock().unscaledTime);
+    return;
+  }
   GameObject* g = GameObject::Find(path);
   auto* rt = g ? g->GetComponent<RectTransform>() : nullptr;
   if (!rt || !g->activeInHierarchy()) {
@@ -247,7 +267,7 @@ std::string missingDisplay() {
   return "no display found (DISPLAY and WAYLAND_DISPLAY are unset)";
 }
 
-std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::string& whyNot) {
+std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::string& whyNot, const Replay* replay) {
   whyNot = missingDisplay();
   if (!whyNot.empty()) return std::nullopt;
   Window w;
@@ -257,7 +277,7 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
 
   registerAllTypes();
   std::string busy;
-  auto services = startServices(opt, &busy);
+  auto services = replay ? startReplayServices(opt, *replay) : startServices(opt, &busy);
   if (!services) {
     std::cerr << "citybus: " << busy << "\n";
     return kDataDirInUse;
@@ -284,8 +304,18 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     return 2;
   }
 
+  auto recorder = startRecording(engine, opt, services->dataDir);
+  auto ghost = startGhost(engine, opt.replay.empty() ? services->dataDir : ghostDataDir(opt));
+  std::optional<ReplayPlayer> player;
+  if (replay) {
+    player.emplace(*replay);
+    out << "replay: " << describeReplay(*replay) << "\n";
+  }
+  bool replayDone = false;
+
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
+  const auto started = last;
   bool quit = false, fullscreen = gameConfig().fullscreen && !shooting, minimised = false;
   if (fullscreen) SDL_SetWindowFullscreen(w.win, SDL_WINDOW_FULLSCREEN_DESKTOP);
   int exitCode = 0;
@@ -311,8 +341,13 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       ImGui_ImplSDL2_ProcessEvent(&e);
-      input.handle(e, fbh, ppp);
       if (e.type == SDL_QUIT) quit = true;
+      if (player) {
+        // A replay plays what was recorded: the window only stops it.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) quit = true;
+        continue;
+      }
+      input.handle(e, fbh, ppp);
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE &&
           !engine.scenes().failedLoad().empty())
         quit = true;
@@ -324,12 +359,14 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
         switch (e.window.event) {
           case SDL_WINDOWEVENT_MINIMIZED:
             minimised = true;
+            if (recorder) recorder->focus(false), recorder->pause(true);
             engine.applicationFocus(false);
             engine.applicationPause(true);
             break;
           case SDL_WINDOWEVENT_RESTORED:
             if (minimised) {
               minimised = false;
+              if (recorder) recorder->pause(false), recorder->focus(true);
               engine.applicationPause(false);
               engine.applicationFocus(true);
             }
@@ -340,13 +377,26 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
       }
     }
     if (quit) break;
-    Screen::width = std::max(1, fbw);
-    Screen::height = std::max(1, fbh);
     const auto now = clock::now();
     double dt = shooting ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
     last = now;
     dt = std::min(dt, 0.1);
-    input.update(static_cast<float>(dt));
+    if (player) {
+      if (!player->beforeStep(engine, dt)) {
+        replayDone = true;
+        break;
+      }
+      // The recorded pace: a frame is not shown before its time (a screenshot run goes as fast as it can).
+      if (!shooting)
+        std::this_thread::sleep_until(started + std::chrono::duration_cast<clock::duration>(
+                                                  std::chrono::duration<double>(player->recordedTime())));
+      if (Screen::width != fbw || Screen::height != fbh) SDL_SetWindowSize(w.win, Screen::width, Screen::height);
+    } else {
+      input.update(static_cast<float>(dt));
+      Screen::width = std::max(1, fbw);
+      Screen::height = std::max(1, fbh);
+    }
+    if (recorder) recorder->beforeStep(frame == 0 ? 0.0 : dt);
     const bool lastFrame = opt.seconds && engine.clock().unscaledTime + dt + 1e-9 >= *opt.seconds;
     if (lastFrame && shooting) ScreenCapture::CaptureScreenshot(opt.screenshot.string());
     engine.step(frame == 0 ? 0.0 : dt);
@@ -373,7 +423,9 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     SDL_GL_SwapWindow(w.win);
     if (lastFrame) break;
   }
+  if (recorder) recorder->finish();
   if (shooting && !shotTaken) exitCode = 3;
+  if (player && replayDone) exitCode = player->finish(engine, out);
   if (!engine.scenes().failedLoad().empty()) {
     out << engine.scenes().failedLoad() << "\n";
     exitCode = 3;
