@@ -49,6 +49,10 @@ void collectRenderers(GameObject& g, std::vector<MeshRenderer*>& out) {
 
 }  // namespace
 
+// Half sides of the sun's near and far shadow boxes, metres.
+constexpr float kNearShadowRadius = 70.f;
+constexpr float kFarShadowRadius = 280.f;
+
 void RenderSystem::buildView(const Camera& cam, CameraView& out) {
   const Transform& t = cam.gameObject().transform();
   const float w = std::max(1.f, Screen::width * cam.rect.z);
@@ -69,14 +73,21 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
   out.fogEnd = cam.farClipPlane;
   out.perspective = !cam.orthographic;
   const auto planes = frustumPlanes(out.projection * out.view);
-  // The shadow box: ahead of the eye on the ground. Casters are taken from a
-  // wider circle, since a tall object outside the box throws its shadow in.
+  // The shadow boxes: ahead of the eye on the ground, a near one round the
+  // bus and a far one out over the city in view. Casters are taken from a
+  // wider circle, since a tall object outside a box throws its shadow in.
   const bool shadowed = !cam.orthographic && !cam.clearDepthOnly;
   Vec3 fwd = t.forward();
   fwd.y = 0;
   fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : Vec3(0, 0, 1);
-  out.shadowCentre = Vec3(out.eye.x, 0, out.eye.z) + fwd * 35.f;
-  const float casterReach = out.shadowRadius * 1.45f + 40.f;
+  const Vec3 ground(out.eye.x, 0, out.eye.z);
+  if (shadowed) {
+    out.shadowCascades.resize(2);
+    out.shadowCascades[0].radius = kNearShadowRadius;
+    out.shadowCascades[0].centre = ground + fwd * (kNearShadowRadius / 2);
+    out.shadowCascades[1].radius = kFarShadowRadius;
+    out.shadowCascades[1].centre = ground + fwd * (kFarShadowRadius - 60.f);
+  }
 
   // Renderers hidden by their LOD group's choice for this camera.
   std::set<const MeshRenderer*> hidden;
@@ -127,10 +138,17 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
       DrawItem item{mesh.get(), g.transform().localToWorld(), mat.color, mat.mainTexture,
                     mat.mainTextureOffset, mat.mainTextureScale, mat.unlit, mr->castShadows};
       if (casts) {
-        // Distance from the box's centre to the object's box, on the ground.
-        const float dx = std::max({mn.x - out.shadowCentre.x, 0.f, out.shadowCentre.x - mx.x});
-        const float dz = std::max({mn.z - out.shadowCentre.z, 0.f, out.shadowCentre.z - mx.z});
-        if (dx * dx + dz * dz <= casterReach * casterReach) out.shadowCasters.push_back(item);
+        // Distance from each box's centre to the object's box, on the ground.
+        const Vec3 ext = mx - mn;
+        const bool big = std::max({ext.x, ext.y, ext.z}) >= 3.5f && std::min(ext.x, ext.z) >= 1.2f;
+        for (size_t c = 0; c < out.shadowCascades.size(); ++c) {
+          ShadowCascade& box = out.shadowCascades[c];
+          if (c > 0 && !big) continue;
+          const float reach = box.radius * 1.45f + 40.f;
+          const float dx = std::max({mn.x - box.centre.x, 0.f, box.centre.x - mx.x});
+          const float dz = std::max({mn.z - box.centre.z, 0.f, box.centre.z - mx.z});
+          if (dx * dx + dz * dz <= reach * reach) box.casters.push_back(item);
+        }
       }
       if (!visible) continue;
       mr->visibleThisFrame = true;
