@@ -89,16 +89,20 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
     out.shadowCascades[1].centre = ground + fwd * (kFarShadowRadius - 60.f);
   }
 
-  // Renderers hidden by their LOD group's choice for this camera.
+  // Renderers hidden by their LOD group's choice for this camera: those of
+  // the levels not chosen, unless the chosen level has them too (a building's
+  // body is in all its levels, its shop fronts in the near ones only).
   std::set<const MeshRenderer*> hidden;
   const float tanHalf = std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
-  Engine::get().forEachObject([&](GameObject& g) {
-    auto* lod = g.GetComponent<LODGroup>();
-    if (!lod || !lod->isActiveAndEnabled() || lod->lods.empty()) return;
+  std::vector<MeshRenderer*> shown, rs;
+  for (Component* c : Engine::get().componentsOfType<LODGroup>()) {
+    auto* lod = static_cast<LODGroup*>(c);
+    if (!lod->isActiveAndEnabled() || lod->lods.empty()) continue;
+    const Transform& gt = lod->gameObject().transform();
     int chosen = lod->forcedLOD();
     if (chosen < 0 || chosen >= lod->lodCount()) {
-      const Vec3 s = g.transform().lossyScale();
-      const float dist = std::max(0.01f, glm::length(g.transform().position() - out.eye));
+      const Vec3 s = gt.lossyScale();
+      const float dist = std::max(0.01f, glm::length(gt.position() - out.eye));
       const float height = cam.orthographic
                                ? lod->size * std::max({s.x, s.y, s.z}) / (2 * cam.orthographicSize)
                                : lod->size * std::max({s.x, s.y, s.z}) / (2 * dist * tanHalf);
@@ -110,14 +114,19 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
         }
     }
     lod->currentLOD = chosen;
+    shown.clear();
+    if (chosen >= 0)
+      for (auto& ref : lod->lods[static_cast<size_t>(chosen)].renderers)
+        if (GameObject* o = ref.get()) collectRenderers(*o, shown);
     for (int i = 0; i < lod->lodCount(); ++i) {
       if (i == chosen) continue;
-      std::vector<MeshRenderer*> rs;
-      for (auto& ref : lod->lods[i].renderers)
+      rs.clear();
+      for (auto& ref : lod->lods[static_cast<size_t>(i)].renderers)
         if (GameObject* o = ref.get()) collectRenderers(*o, rs);
-      hidden.insert(rs.begin(), rs.end());
+      for (MeshRenderer* r : rs)
+        if (std::find(shown.begin(), shown.end(), r) == shown.end()) hidden.insert(r);
     }
-  });
+  }
 
   Engine::get().forEachObject([&](GameObject& g) {
     if (!g.activeInHierarchy() || !(cam.cullingMask & (1 << (g.layer & 31)))) return;

@@ -187,14 +187,14 @@ def showroom():
 
 def garage_item(cat, op, k, base):
     price = 0 if k == 0 else base * k * (k + 1) // 2
-    return button(f"Item{k}", at(0, 0.5, 100 + 170 * k, 0, 150, 150), "", click=[bind(op, k)], color="#00000000", children=[
+    return button(f"Item{k}", at(0, 0.5, 95 + 170 * k, 0, 150, 130), "", click=[bind(op, k)], color="#00000000", children=[
         ui("Unlock", FULL, [image("#2a3a5c")]),
-        ui("Icon", at(0.5, 0.5, 0, 16, 84, 84), [image(ITEM_COLOURS[cat][k]), comp("Pulse")]),
+        ui("Icon", at(0.5, 0.5, 0, 14, 72, 72), [image(ITEM_COLOURS[cat][k]), comp("Pulse")]),
         ui("Selected", FULL, [], [ui("Frame", rect((0, 0), (1, 0), (0, 0), (0, 8), (0.5, 0)), [image("#2fd16b")]),
-                                  label("Tick", at(1, 1, -22, -22, 40, 40), "OK", 22, "#2fd16b")], active=(k == 0)),
+                                  label("Tick", at(1, 1, -20, -16, 40, 32), "OK", 20, "#2fd16b")], active=(k == 0)),
         ui("Lock", FULL, [image("#000000a0")], [label("L", at(0.5, 0.5, 0, 16, 150, 40), "LOCKED", 24, "#ffb4a8")],
            active=(k != 0)),
-        label("Price", at(0.5, 0, 0, 22, 140, 36), str(price), 26, GOLD),
+        label("Price", at(0.5, 0, 0, 20, 140, 34), str(price), 26, GOLD),
     ])
 
 
@@ -202,8 +202,9 @@ def garage():
     p = f"{C}/BusGeragePanel"
     tabs, bottom = [], []
     for k, (cat, tab, text, op, base) in enumerate(CATEGORIES):
-        tabs.append(ui(tab, rect((0, 0), (0, 0), (40, 150), (960, 190), (0, 0)), animated(1) + [image("#0c1426d0")], [
-            ui("Hint", at(0.5, 1, 0, 20, 900, 34), [comp("Text", text=f"{text}: tap an item to try it on", fontSize=26,
+        # Low on the screen, between the bus and the category buttons.
+        tabs.append(ui(tab, rect((0, 0), (0, 0), (40, 112), (910, 150), (0, 0)), animated(1) + [image("#0c1426d0")], [
+            ui("Hint", at(0.5, 1, 0, 20, 880, 34), [comp("Text", text=f"{text}: tap an item to try it on", fontSize=26,
                                                          color=GOLD, alignment=4, bold=True), comp("Pulse", amount=0.02)]),
         ] + [garage_item(cat, op, i, base) for i in range(5)], active=False))
         bottom.append(button(text.capitalize() + "Btn", at(0, 0, 115 + 180 * k, 60, 170, 80), "",
@@ -471,7 +472,7 @@ def daily_script():
 
 # World -------------------------------------------------------------------------------
 def showroom_bus(b):
-    model = {"prefab": f"buses/bus{b}", "name": f"Bus_{b}", "position": [0, 0.0, 0], "rotation": [0, 150, 0], "set": [
+    model = {"prefab": f"buses/bus{b}", "name": f"Bus_{b}", "position": [0, 0.0, 0], "rotation": [0, 120, 0], "set": [
         {"component": "Rigidbody", "fields": {"isKinematic": True}},
         {"component": "CarController", "enabled": False},
         {"component": "OmniVehicleInput", "enabled": False},
@@ -487,18 +488,22 @@ def showroom_bus(b):
         obj("KeyLight", position=[6, 8, -6], rotation=[45, -45, 0], components=[comp("Light", intensity=0.5)]),
         obj("Plinth", position=[0, -0.6, 0], scale=[16, 1, 16],
             components=[comp("MeshRenderer", mesh="cylinder", materials=[{"color": "#222a3a"}])]),
-        marker("StickerCam", [7, 2.2, -4], [8, -60, 0]),
-        marker("TyreCam", [4.5, 1.0, -4.5], [5, -35, 0]),
-        marker("SteeringCam", [0.4, 2.6, 3.0], [25, 180, 0]),
+        # The garage's views of the sticker side, a wheel and the cab, from
+        # above the item panel.
+        marker("StickerCam", [15.3, 2.8, 0.1], [10, -90, 0]),
+        marker("TyreCam", [7.65, 1.6, -2.05], [14, -65, 0]),
+        marker("SteeringCam", [-1.15, 2.6, 2.8], [25, 150, 0]),
     ])
 
 
 def world():
     return [
-        obj("Main Camera", tag="MainCamera", position=[9, 4.2, -11], rotation=[12, -40, 0], components=[
+        obj("Main Camera", tag="MainCamera", position=[10.8, 4.7, -13.2], rotation=[16, -36, 0], components=[
             comp("Camera", fieldOfView=50, backgroundColor=BG, farClipPlane=300),
             comp("AudioListener") if False else comp("camRot", target="Showroom/Centre")]),
-        obj("DefaultCamPos", position=[9, 4.2, -11], rotation=[12, -40, 0]),
+        # The bus stands in the upper middle of the picture, turned to show its
+        # doors: clear of the showroom's title and of the garage's item panel.
+        obj("DefaultCamPos", position=[10.8, 4.7, -13.2], rotation=[16, -36, 0]),
         obj("Sun", rotation=[50, -35, 0], components=[comp("Light", intensity=1.0)]),
         obj("Floor", position=[0, -1.1, 0], scale=[80, 1, 80],
             components=[comp("MeshRenderer", mesh="plane", materials=[{"color": "#1a2233"}])]),

@@ -163,6 +163,29 @@ TEST_F(RenderTest, LodGroupDrawsOneLevelChosenByScreenHeight) {
   EXPECT_FALSE(renderer("Car/Lod0")->visibleThisFrame);
 }
 
+TEST_F(RenderTest, LodLevelsSharingARendererKeepItShownInEachOfThem) {
+  // A building: its body in every level, the shop band in the near one only;
+  // past the last level nothing is drawn.
+  scene(R"({"name": "House", "position": [0, 5, 10], "scale": [8, 10, 8], "components": [
+      {"type": "MeshRenderer"},
+      {"type": "LODGroup", "fields": {"size": 1, "lods": [
+        {"screenRelativeTransitionHeight": 0.3, "renderers": ["House", "Shops"]},
+        {"screenRelativeTransitionHeight": 0.1, "renderers": ["House"]}]}}]},
+    {"name": "Shops", "position": [0, 2, 10], "scale": [8.3, 4, 8.3], "components": [{"type": "MeshRenderer"}]})");
+  struct Case {
+    float z;
+    bool house, shops;
+  };
+  // 10 m at distance d fills 10 / (2 d tan 30deg) of the screen height.
+  for (const Case c : {Case{10, true, true}, Case{40, true, false}, Case{150, false, false}}) {
+    GameObject::Find("House")->transform().localPosition = {0, 5, c.z};
+    GameObject::Find("Shops")->transform().localPosition = {0, 2, c.z};
+    frames(1);
+    EXPECT_EQ(renderer("House")->visibleThisFrame, c.house) << c.z;
+    EXPECT_EQ(renderer("Shops")->visibleThisFrame, c.shops) << c.z;
+  }
+}
+
 TEST_F(RenderTest, LineRendererBecomesARibbonThroughItsPoints) {
   scene(R"({"name": "Path", "components": [{"type": "LineRenderer", "fields": {
       "startWidth": 1, "endWidth": 1, "positions": [[0, 0, 5], [0, 0, 10], [2, 0, 15]]}}]})");
