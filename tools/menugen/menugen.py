@@ -11,6 +11,7 @@ references. Garage prices rise with the item number; item 0 is free.
 """
 import argparse
 import json
+import math
 import os
 import sys
 
@@ -471,8 +472,38 @@ def daily_script():
 
 
 # World -------------------------------------------------------------------------------
+SHOWROOM_YAW = 120  # the showroom buses turn their doors to the camera
+
+
+def garage_views(b):
+    """The garage's camera markers for bus b (children 5, 6 and 7): the
+    sticker side, the front wheel and the cab, framed above the item panel.
+    Made from the bus model's own camera places (tools/modelgen writes them)
+    and turned with the bus on its turntable."""
+    with open(os.path.join(HERE, "..", "..", "assets", "prefabs", "buses", f"bus{b}.json")) as fh:
+        model = next(c for c in json.load(fh)["root"]["children"] if c["name"] == "BusModel")
+    place = {c["name"]: c for c in model["children"]}
+    tyres = {t["name"]: t["position"] for t in place["Tyres"]["children"]}
+    yaw = math.radians(SHOWROOM_YAW)
+
+    def world(p):
+        x, y, z = p
+        return [round(x * math.cos(yaw) + z * math.sin(yaw), 3), round(y, 3), round(-x * math.sin(yaw) + z * math.cos(yaw), 3)]
+
+    sx, sy, sz = place["CamSticker"]["position"]
+    sticker = [sx * 1.9, sy + 0.5, sz]  # twice as far out: the whole side shows
+    tx, ty, tz = tyres["Tyre_FR"]
+    cx, _, cz = place["CamTyre"]["position"]
+    tyre = [tx + 2 * (cx - tx), 1.6, tz + 2 * (cz - tz)]  # the front wheel with the bus's nose
+    tyre_yaw = math.degrees(math.atan2(tx - tyre[0], tz - tyre[2]))
+    wx, wy, wz = place["CamSteering"]["position"]
+    return [("StickerCam", world(sticker), [7, place["CamSticker"]["rotation"][1] + SHOWROOM_YAW, 0]),
+            ("TyreCam", world(tyre), [8, round(tyre_yaw + SHOWROOM_YAW, 1), 0]),
+            ("SteeringCam", world([wx, wy + 0.05, wz - 0.2]), [35, SHOWROOM_YAW, 0])]
+
+
 def showroom_bus(b):
-    model = {"prefab": f"buses/bus{b}", "name": f"Bus_{b}", "position": [0, 0.0, 0], "rotation": [0, 120, 0], "set": [
+    model = {"prefab": f"buses/bus{b}", "name": f"Bus_{b}", "position": [0, 0.0, 0], "rotation": [0, SHOWROOM_YAW, 0], "set": [
         {"component": "Rigidbody", "fields": {"isKinematic": True}},
         {"component": "CarController", "enabled": False},
         {"component": "OmniVehicleInput", "enabled": False},
@@ -488,11 +519,7 @@ def showroom_bus(b):
         obj("KeyLight", position=[6, 8, -6], rotation=[45, -45, 0], components=[comp("Light", intensity=0.5)]),
         obj("Plinth", position=[0, -0.6, 0], scale=[16, 1, 16],
             components=[comp("MeshRenderer", mesh="cylinder", materials=[{"color": "#222a3a"}])]),
-        # The garage's views of the sticker side, a wheel and the cab, from
-        # above the item panel.
-        marker("StickerCam", [15.3, 2.8, 0.1], [10, -90, 0]),
-        marker("TyreCam", [7.65, 1.6, -2.05], [14, -65, 0]),
-        marker("SteeringCam", [-1.15, 2.6, 2.8], [25, 150, 0]),
+        *[marker(n, pos, rot) for n, pos, rot in garage_views(b)],
     ])
 
 
