@@ -252,7 +252,10 @@ bool GlRenderer::init() {
 
   // A CPU rasteriser fills every texel of the maps each frame: a quarter of
   // them there (14 cm texels over the near 140 m box instead of 7 cm).
-  if (software_) shadowSize_ = 1024;
+  if (software_) {
+    shadowSize_ = 1024;
+    farShadowInterval = 8;
+  }
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kCascades * shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
@@ -516,7 +519,7 @@ void GlRenderer::draw(const RenderFrame& frame, int fbw, int fbh) {
         if (n >= 2) {
           const ShadowCascade& far = v.shadowCascades[1];
           const bool stale = ++farAge_ >= farShadowInterval || far.radius != farDrawnRadius_ ||
-                             glm::length(far.centre - farDrawnCentre_) > 6.f ||
+                             glm::length(far.centre - farDrawnCentre_) > 0.5f ||
                              glm::length(frame.lightDirection - farDrawnLight_) > 1e-3f;
           if (stale) {
             shadowPass(frame, far, 1);

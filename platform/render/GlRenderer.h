@@ -50,7 +50,7 @@ class GlRenderer {
   /// one, 1 the near one only (shadows end 140 m round the bus).
   int shadowBoxes = 2;
   /// Frames the far box's map is kept before it is drawn again (it is drawn
-  /// at once when its box moves more than a few metres or the sun turns).
+  /// at once when its box steps on or the sun turns); 8 on a software GL.
   int farShadowInterval = 4;
   /// Samples of the multisampled target; 1 draws straight into the bound
   /// framebuffer.
@@ -114,8 +114,8 @@ class GlRenderer {
   Vec2 shadowBias_[kCascades] = {};
   Vec3 eye_{0, 0, 0};  // where batches are sorted near to far from
   int shadowsReady_ = 0;  // boxes usable this frame
-  // The far box's map is redrawn every few frames, or when its box or the sun
-  // moved: what it shades is far away, and its texels are half a metre.
+  // The far box's map is redrawn every few frames, or when its box stepped on
+  // or the sun moved: what it shades is far away, its texels half a metre.
   Vec3 farDrawnCentre_{0, 0, 0}, farDrawnLight_{0, 0, 0};
   float farDrawnRadius_ = 0;
   int farAge_ = 1 << 20;

@@ -52,6 +52,7 @@ void collectRenderers(GameObject& g, std::vector<MeshRenderer*>& out) {
 // Half sides of the sun's near and far shadow boxes, metres.
 constexpr float kNearShadowRadius = 70.f;
 constexpr float kFarShadowRadius = 280.f;
+constexpr float kFarShadowStep = 40.f;
 
 void RenderSystem::buildView(const Camera& cam, CameraView& out) {
   const Transform& t = cam.gameObject().transform();
@@ -86,7 +87,11 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
     out.shadowCascades[0].radius = kNearShadowRadius;
     out.shadowCascades[0].centre = ground + fwd * (kNearShadowRadius / 2);
     out.shadowCascades[1].radius = kFarShadowRadius;
-    out.shadowCascades[1].centre = ground + fwd * (kFarShadowRadius - 60.f);
+    // The far box moves in whole steps of its grid, so that its map (redrawn
+    // when it moves) is not redrawn every frame while the view turns.
+    const Vec3 far = ground + fwd * (kFarShadowRadius - 60.f);
+    out.shadowCascades[1].centre = {std::round(far.x / kFarShadowStep) * kFarShadowStep, 0,
+                                    std::round(far.z / kFarShadowStep) * kFarShadowStep};
   }
 
   // Renderers hidden by their LOD group's choice for this camera: those of
