@@ -129,6 +129,11 @@ void PhysicsWorld::sync() {
   ++m.syncs;
   for (auto& r : m.standalone) {
     Collider& c = *r;
+    // Unmoved since it was last posed: the same pose again.
+    const uint64_t stamp = c.transform().worldStamp();
+    if (stamp == c.syncedStamp_ && c.center == c.syncedCenter_) continue;
+    c.syncedStamp_ = stamp;
+    c.syncedCenter_ = c.center;
     const btTransform t = colliderFrame(c, c.gameObject().transform().lossyScale());
     const btTransform& cur = c.object_->getWorldTransform();
     if (samePose(glmv(t.getOrigin()), glmq(t.getRotation()), glmv(cur.getOrigin()), glmq(cur.getRotation())))
@@ -145,6 +150,10 @@ void PhysicsWorld::sync() {
       bodyChanged(b);
     }
     if (st.wheelsDirty) rebuildVehicle(b, w);
+    // A kinematic body follows its transform exactly; unmoved, it keeps its pose.
+    const uint64_t stamp = b.transform().worldStamp();
+    if (b.kinematic_ && stamp == st.posedStamp) continue;
+    st.posedStamp = stamp;
     const Pose p = worldPose(b.gameObject());
     if (b.kinematic_ || !samePose(p.pos, p.rot, st.lastPos, st.lastRot)) {
       const btTransform t = bodyFrame(p, b);
