@@ -3,6 +3,8 @@
 #include "menu/ClaimRewardScript.h"
 #include "menu/LevelSelection.h"
 #include "menu/Pulse.h"
+#include "menu/Rateus.h"
+#include "menu/UtmLink.h"
 #include "menu/UiController.h"
 #include "menu/camRot.h"
 #include "menu/swipe.h"
@@ -18,6 +20,8 @@ void registerMenuTypes(TypeRegistry& r) {
   r.add<camRot>("camRot");
   r.add<Pulse>("Pulse");
   r.add<ClaimRewardScript>("ClaimRewardScript");
+  r.add<Rateus>("Rateus");
+  r.add<UtmLink>("UtmLink");
 }
 
 }  // namespace cb

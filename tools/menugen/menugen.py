@@ -14,8 +14,11 @@ import json
 import os
 import sys
 
+import icons
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "assets", "scenes", "menu.json")
+TEXTURES = os.path.join(HERE, "..", "..", "assets", "textures")
 
 UC = "UiController"
 C = "Canvas"
@@ -146,13 +149,11 @@ def home():
         button("Settings", at(0.5, 0, -330, 110, 280, 96), "SETTINGS",
                click=[bind("SettingOn"), bind("ObjectSetActiveFalse", ref(f"{C}/HomePanel")),
                       bind("ObjectSetActiveTrue", ref(f"{C}/SettingPanel"))], size=34),
-        button("RateUs", at(0.5, 0, 0, 110, 280, 96), "RATE US",
-               click=[bind("ObjectSetActiveTrue", ref(f"{C}/RateUsPopUp"))], size=34),
+        button("RateUs", at(0.5, 0, 0, 110, 280, 96), "RATE US", click=[bind("clickRateUs")], size=34),
         button("Daily", at(0, 0.5, 230, -10, 300, 130), "DAILY REWARD",
                click=[bind("CheckConnection", target=DR, component="ClaimRewardScript")], color="#b7791f", size=34,
                text_color="#1a1000"),
-        button("MoreGames", at(0.5, 0, 330, 110, 280, 96), "MORE GAMES",
-               click=[bind("ObjectSetActiveTrue", ref(f"{C}/MoreGamesPanel"))], size=34),
+        button("MoreGames", at(0.5, 0, 330, 110, 280, 96), "MORE GAMES", click=[bind("MoreGamesPopUpOn")], size=34),
     ], active=True)
 
 
@@ -368,10 +369,8 @@ def coins_panels():
 
 def small_popups():
     return [
-        popup("RateUsPopUp", "RATE US", "Rating arrives with a later update", [
-            button("Close", at(0.5, 0, 0, 60, 220, 80), "CLOSE", click=[bind("ObjectSetActiveFalse", ref(f"{C}/RateUsPopUp"))], color=GREY)]),
-        popup("MoreGamesPanel", "MORE GAMES", "More games arrive with a later update", [
-            button("Close", at(0.5, 0, 0, 60, 220, 80), "CLOSE", click=[bind("ObjectSetActiveFalse", ref(f"{C}/MoreGamesPanel"))], color=GREY)]),
+        rate_us(),
+        more_games(),
         popup("ExitPanel", "QUIT?", "Leave City Bus now?", [
             button("Yes", at(0.5, 0, -130, 60, 220, 80), "YES", click=[bind("Yes")], color=RED),
             button("No", at(0.5, 0, 130, 60, 220, 80), "NO", click=[bind("No")], color=GREEN)]),
@@ -380,6 +379,48 @@ def small_popups():
         ui("Fps", at(0, 1, 200, -120, 360, 44), [image("#000000c0")], [label("L", FULL, "DIAGNOSTICS ON", 24, "#7fe07f")], active=False),
         ui("Loading", FULL, [image("#0b1320", True)], [label("L", at(0.5, 0.5, 0, 0, 600, 80), "LOADING...", 56, GOLD)]),
     ]
+
+
+# Rate us and more games ----------------------------------------------------------------
+PROMOTED = [("com.example.taxirush", "promo_taxi"), ("com.example.truckcargo", "promo_truck"),
+            ("com.example.traindriver", "promo_train")]
+
+
+def rate_us():
+    p = f"{C}/RateUsPopUp/Box"
+    def star(k):
+        return ui(f"Star{k}", at(0.5, 0.5, -200 + 100 * k, 10, 90, 90), [
+            comp("Image", color=WHITE, sprite="star_off", raycastTarget=True, preserveAspect=True),
+            {"type": "Button", "fields": {"onClick": [bind("OnClickStar", k, target=p, component="Rateus"),
+                                                      bind("PlayBtnSound")]}}])
+    box = ui("Box", at(0.5, 0.5, 0, 0, 640, 420), [image(PANEL, True), comp("Rateus", stars=[f"{p}/Star{k}" for k in range(5)])], [
+        label("Title", at(0.5, 1, 0, -50, 600, 60), "ENJOYING CITY BUS?", 44, GOLD),
+        label("Body", at(0.5, 1, 0, -110, 600, 44), "Tap the stars to rate the game", 28, "#e8eefc", bold=False),
+        *[star(k) for k in range(5)],
+        button("Later", at(0.5, 0, -130, 60, 220, 80), "LATER",
+               click=[bind("OnLater", target=p, component="Rateus"), bind("RateUsBtn")], color=GREY),
+        button("Rate", at(0.5, 0, 130, 60, 220, 80), "RATE",
+               click=[bind("OnClickRateUs", target=p, component="Rateus"), bind("RateUsBtn")], color=GREEN),
+    ])
+    return panel("RateUsPopUp", [box], color="#000000b0")
+
+
+def more_games():
+    p = f"{C}/MoreGamesPanel"
+    # Clear of the big banner, which takes the bottom-left 300 x 250 while the panel is open.
+    tile = button("Featured", at(0.5, 0.5, -150, 20, 280, 280), "", click=[bind("GetLink", target=f"{p}/Featured", component="UtmLink")],
+                  color="#00000000", extra=[comp("UtmLink", Info=[{"link": l, "gameIcon": i} for l, i in PROMOTED],
+                                                 AdIcon=f"{p}/Featured/Icon")], children=[
+        ui("Icon", FULL, [comp("Image", color=WHITE, sprite=PROMOTED[0][1], preserveAspect=True)])])
+    return panel("MoreGamesPanel", [
+        button("Back", at(0, 1, 110, -150, 180, 80), "< BACK", click=[bind("MoreGamesPopUpOff")], color=GREY),
+        label("Heading", at(0.5, 1, 0, -150, 600, 60), "MORE GAMES", 44, GOLD),
+        tile,
+        label("Pitch", at(0.5, 0.5, 250, 120, 440, 70), "Taxis, trucks and trains: more driving games from our garage", 28),
+        label("Caption", at(0.5, 0.5, 250, 55, 440, 40), "Tap the picture to open it in the store", 24, "#e8eefc", bold=False),
+        button("AllGames", at(0.5, 0.5, 250, -40, 380, 96), "ALL OUR GAMES", click=[bind("clickMoreGames")], color=GREEN, size=34),
+        button("RateStore", at(0.5, 0.5, 250, -160, 380, 96), "RATE CITY BUS", click=[bind("RateUsLink")], color=BLUE, size=34),
+    ], color="#14203af2")
 
 
 DR = "DailyReward"  # the object holding ClaimRewardScript
@@ -533,14 +574,17 @@ def main():
     ap.add_argument("--check", action="store_true", help="fail when the scene on disk differs")
     a = ap.parse_args()
     text = json.dumps(build(), indent=1) + "\n"
+    files = {a.out: text.encode()}
+    files.update({os.path.join(TEXTURES, name + ".png"): draw() for name, draw in icons.PICTURES.items()})
     if a.check:
-        with open(a.out) as fh:
-            if fh.read() != text:
-                sys.exit(f"{a.out} is out of date: run tools/menugen/menugen.py")
+        for path, data in files.items():
+            if not os.path.exists(path) or open(path, "rb").read() != data:
+                sys.exit(f"{path} is out of date: run tools/menugen/menugen.py")
         return
-    with open(a.out, "w") as fh:
-        fh.write(text)
-    print(f"wrote {a.out}")
+    for path, data in files.items():
+        with open(path, "wb") as fh:
+            fh.write(data)
+        print(f"wrote {path}")
 
 
 if __name__ == "__main__":
