@@ -79,7 +79,6 @@ struct Rigidbody::State {
   bool wheelsDirty = false;
   Vec3 lastPos{0, 0, 0};
   Quat lastRot{1, 0, 0, 0};
-  uint64_t posedStamp = 0;  // the object's world stamp when a kinematic body was last posed
   btVector3 inertia{1, 1, 1};
 };
 

@@ -178,7 +178,6 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
     if (body.getBroadphaseHandle()) impl_->world->removeRigidBody(&body);
   }
   body.setUserIndex3(kMovingFlag | (b.kinematic_ ? 0 : kDynamicFlag));
-  st.posedStamp = 0;  // posed again at the next sync
   int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (b.kinematic_) {
     body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);

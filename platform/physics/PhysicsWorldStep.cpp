@@ -150,10 +150,6 @@ void PhysicsWorld::sync() {
       bodyChanged(b);
     }
     if (st.wheelsDirty) rebuildVehicle(b, w);
-    // A kinematic body follows its transform exactly; unmoved, it keeps its pose.
-    const uint64_t stamp = b.transform().worldStamp();
-    if (b.kinematic_ && stamp == st.posedStamp) continue;
-    st.posedStamp = stamp;
     const Pose p = worldPose(b.gameObject());
     if (b.kinematic_ || !samePose(p.pos, p.rot, st.lastPos, st.lastRot)) {
       const btTransform t = bodyFrame(p, b);
