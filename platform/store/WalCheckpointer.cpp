@@ -34,8 +34,13 @@ WalCheckpointer::~WalCheckpointer() {
 }
 
 int WalCheckpointer::afterCommit(void* self, sqlite3*, const char*, int pages) {
-  if (pages >= kPagesPerCheckpoint) {
-    auto* c = static_cast<WalCheckpointer*>(self);
+  auto* c = static_cast<WalCheckpointer*>(self);
+  // One request per kPagesPerCheckpoint pages of log: the log only starts
+  // again from the top at a commit after a checkpoint has copied all of it.
+  if (pages < kPagesPerCheckpoint) {
+    c->nextAt_ = kPagesPerCheckpoint;
+  } else if (pages >= c->nextAt_) {
+    c->nextAt_ = pages + kPagesPerCheckpoint;
     {
       std::lock_guard lock(c->mutex_);
       c->wanted_ = true;

@@ -43,6 +43,7 @@ class WalCheckpointer {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool wanted_ = false;
+  int nextAt_ = kPagesPerCheckpoint;  // log size of the next request (the writer's thread only)
   bool stop_ = false;
   std::atomic<std::size_t> done_{0};
   std::thread thread_;
