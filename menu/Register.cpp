@@ -7,6 +7,7 @@
 #include "menu/UtmLink.h"
 #include "menu/UiController.h"
 #include "menu/camRot.h"
+#include "menu/menu.h"
 #include "menu/swipe.h"
 #include "platform/core/Describe.h"
 
@@ -22,6 +23,7 @@ void registerMenuTypes(TypeRegistry& r) {
   r.add<ClaimRewardScript>("ClaimRewardScript");
   r.add<Rateus>("Rateus");
   r.add<UtmLink>("UtmLink");
+  r.add<menu>("menu");
 }
 
 }  // namespace cb

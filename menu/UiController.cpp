@@ -8,6 +8,7 @@
 #include "menu/MenuAds.h"
 #include "menu/MenuHelpers.h"
 #include "menu/camRot.h"
+#include "menu/menu.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/core/Describe.h"
@@ -234,7 +235,9 @@ void UiController::No() {
 void UiController::Yes() { Application::Quit(); }
 
 void UiController::Update() {
-  if (activeInScene(menuPanel.HomePanel_) && !activeInScene(menuPanel.dailyRewardPanel_) &&
+  // With the menu script in the scene, the home screen's back key is its
+  // (armed after 1.51 s, on the same exit dialog): one key, one dialog.
+  if (!menu::instance && activeInScene(menuPanel.HomePanel_) && !activeInScene(menuPanel.dailyRewardPanel_) &&
       Input::GetKeyUp(KeyCode::Escape)) {
     OnExit();
     ShowAds(AdsType::showBigBanner);

@@ -167,7 +167,7 @@ bool capture(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, const S
 
 // A scripted tap (--tap PATH@SECONDS) goes in as the mouse would: a press
 // over the button's centre once the run reaches its time, the release on the
-// next frame.
+// next frame. "key:Escape" presses and releases the back key instead.
 void pushScriptedTap(const AppOptions& opt, Engine& engine, size_t& next, bool& held, int fbh, float ppp,
                      std::ostream& out) {
   auto push = [&](Uint32 type, Vec2 at) {
@@ -179,14 +179,29 @@ void pushScriptedTap(const AppOptions& opt, Engine& engine, size_t& next, bool& 
     e.button.y = static_cast<int>((static_cast<float>(fbh) - at.y) / ppp);
     SDL_PushEvent(&e);
   };
+  auto key = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+  };
   static Vec2 heldAt;
+  static bool keyHeld = false;
   if (held) {
-    push(SDL_MOUSEBUTTONUP, heldAt);
-    held = false;
+    if (keyHeld) key(SDL_KEYUP);
+    else push(SDL_MOUSEBUTTONUP, heldAt);
+    held = keyHeld = false;
     return;
   }
   if (next >= opt.taps.size() || engine.clock().unscaledTime + 1e-9 < opt.taps[next].second) return;
   const auto& [path, when] = opt.taps[next++];
+  if (path == "key:Escape") {  // the back key
+    key(SDL_KEYDOWN);
+    held = keyHeld = true;
+    out << fmt::format("[{:.2f}s] key Escape\n", engine.clock().unscaledTime);
+    return;
+  }
   GameObject* g = GameObject::Find(path);
   auto* rt = g ? g->GetComponent<RectTransform>() : nullptr;
   if (!rt || !g->activeInHierarchy()) {
