@@ -8,6 +8,7 @@
 #include "menu/MenuAds.h"
 #include "menu/MenuHelpers.h"
 #include "menu/camRot.h"
+#include "menu/menu.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/core/Describe.h"
@@ -26,10 +27,10 @@
 
 namespace cb {
 
-using menu::activeInScene;
-using menu::hide;
-using menu::setActive;
-using menu::show;
+using menus::activeInScene;
+using menus::hide;
+using menus::setActive;
+using menus::show;
 
 Ref<UiController> UiController::_instance;
 
@@ -162,13 +163,13 @@ void UiController::OffAllPanels() {
 }
 
 void UiController::StartModeSelectionPanel() {
-  menu::customEvent("BusSelection");
+  menus::customEvent("BusSelection");
   OffAllPanels();
   show(menuPanel.ModeSelectionPanel_);
 }
 
 void UiController::StartLevelSelectionPanel() {
-  menu::customEvent(GameManager::Instance().isVRmode ? "VRMode" : "TouchMode");
+  menus::customEvent(GameManager::Instance().isVRmode ? "VRMode" : "TouchMode");
   OffAllPanels();
   show(menuPanel.LevelSelectionPanel_);
 }
@@ -234,7 +235,9 @@ void UiController::No() {
 void UiController::Yes() { Application::Quit(); }
 
 void UiController::Update() {
-  if (activeInScene(menuPanel.HomePanel_) && !activeInScene(menuPanel.dailyRewardPanel_) &&
+  // With the menu script in the scene, the home screen's back key is its
+  // (armed after 1.51 s, on the same exit dialog): one key, one dialog.
+  if (!menu::instance && activeInScene(menuPanel.HomePanel_) && !activeInScene(menuPanel.dailyRewardPanel_) &&
       Input::GetKeyUp(KeyCode::Escape)) {
     OnExit();
     ShowAds(AdsType::showBigBanner);
@@ -245,7 +248,7 @@ void UiController::Update() {
 
 // Ads -------------------------------------------------------------------------
 
-void UiController::ShowAds(AdsType type) { menu::showAds(type); }
+void UiController::ShowAds(AdsType type) { menus::showAds(type); }
 void UiController::showAd() { ShowAds(AdsType::intertitial); }
 
 // Controls --------------------------------------------------------------------
@@ -342,7 +345,7 @@ void UiController::SetModeNumber(int mode) {
 }
 
 void UiController::StartControlSelectionPanel() {
-  if (GameManager::Instance().isClassicMode) menu::customEvent("CareerMode");
+  if (GameManager::Instance().isClassicMode) menus::customEvent("CareerMode");
 }
 
 // Diagnostics and the event route ---------------------------------------------
@@ -452,6 +455,15 @@ void UiController::describe(TypeBuilder<UiController>& d) {
   d.method("StartEventRoute", &UiController::StartEventRoute);
   d.method("StartTutorial", &UiController::StartTutorial);
   d.method("ComingSoon", &UiController::ComingSoon);
+  d.method("clickRateUs", &UiController::clickRateUs);
+  d.method("rateUsOff", &UiController::rateUsOff);
+  d.method("RateUsBtn", &UiController::RateUsBtn);
+  d.method("RateUsLink", &UiController::RateUsLink);
+  d.method("MoreGamesPopUpOn", &UiController::MoreGamesPopUpOn);
+  d.method("MoreGamesPopUpOff", &UiController::MoreGamesPopUpOff);
+  d.method("clickMoreGames", &UiController::clickMoreGames);
+  d.method("moreGames", &UiController::moreGames);
+  d.method("MoreGamesLink", &UiController::MoreGamesLink);
   d.method("SetCoinText", &UiController::SetCoinText);
   d.method("AddCoins", &UiController::AddCoins);
   d.method("WatchVideo", &UiController::WatchVideo);

@@ -14,11 +14,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "app/lib/DesktopInput.h"
 #include "app/lib/DesktopPainter.h"
 #include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
+#include "app/lib/ReplayPlayer.h"
+#include "app/lib/Ghost.h"
+#include "app/lib/ReplayRecorder.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
 #include "app/lib/SoundWiring.h"
@@ -27,10 +32,12 @@
 #include "platform/core/Application.h"
 #include "platform/core/Config.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "session/Scenes.h"
 
@@ -163,6 +170,55 @@ bool capture(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, const S
   return writePng(r.path, w, h, px);
 }
 
+// A scripted tap (--tap PATH@SECONDS) goes in as the mouse would: a press
+// over the button's centre once the run reaches its time, the release on the
+// next frame. "key:Escape" presses and releases the back key instead.
+void pushScriptedTap(const AppOptions& opt, Engine& engine, size_t& next, bool& held, int fbh, float ppp,
+                     std::ostream& out) {
+  auto push = [&](Uint32 type, Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = 0;
+    e.button.x = static_cast<int>(at.x / ppp);
+    e.button.y = static_cast<int>((static_cast<float>(fbh) - at.y) / ppp);
+    SDL_PushEvent(&e);
+  };
+  auto key = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+  };
+  static Vec2 heldAt;
+  static bool keyHeld = false;
+  if (held) {
+    if (keyHeld) key(SDL_KEYUP);
+    else push(SDL_MOUSEBUTTONUP, heldAt);
+    held = keyHeld = false;
+    return;
+  }
+  if (next >= opt.taps.size() || engine.clock().unscaledTime + 1e-9 < opt.taps[next].second) return;
+  const auto& [path, when] = opt.taps[next++];
+  if (path == "key:Escape") {  // the back key
+    key(SDL_KEYDOWN);
+    held = keyHeld = true;
+    out << fmt::format("[{:.2f}s] key Escape\n", engine.clock().unscaledTime);
+    return;
+  }
+  GameObject* g = GameObject::Find(path);
+  auto* rt = g ? g->GetComponent<RectTransform>() : nullptr;
+  if (!rt || !g->activeInHierarchy()) {
+    out << fmt::format("[{:.2f}s] tap {}: not on screen\n", engine.clock().unscaledTime, path);
+    return;
+  }
+  heldAt = rt->screenRect().center();
+  push(SDL_MOUSEBUTTONDOWN, heldAt);
+  held = true;
+  out << fmt::format("[{:.2f}s] tap {}\n", engine.clock().unscaledTime, path);
+}
+
 }  // namespace
 
 std::string missingDisplay() {
@@ -174,7 +230,7 @@ std::string missingDisplay() {
   return "no display found (DISPLAY and WAYLAND_DISPLAY are unset)";
 }
 
-std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::string& whyNot) {
+std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::string& whyNot, const Replay* replay) {
   whyNot = missingDisplay();
   if (!whyNot.empty()) return std::nullopt;
   Window w;
@@ -184,7 +240,7 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
 
   registerAllTypes();
   std::string busy;
-  auto services = startServices(opt, &busy);
+  auto services = replay ? startReplayServices(opt, *replay) : startServices(opt, &busy);
   if (!services) {
     std::cerr << "citybus: " << busy << "\n";
     return kDataDirInUse;
@@ -211,25 +267,48 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     return 2;
   }
 
+  auto recorder = startRecording(engine, opt, services->dataDir);
+  auto ghost = startGhost(engine, opt.replay.empty() ? services->dataDir : ghostDataDir(opt));
+  std::optional<ReplayPlayer> player;
+  if (replay) {
+    player.emplace(*replay);
+    out << "replay: " << describeReplay(*replay) << "\n";
+  }
+  bool replayDone = false;
+
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
+  const auto started = last;
   bool quit = false, fullscreen = gameConfig().fullscreen && !shooting, minimised = false;
   if (fullscreen) SDL_SetWindowFullscreen(w.win, SDL_WINDOW_FULLSCREEN_DESKTOP);
   int exitCode = 0;
   bool shotTaken = false;
   std::string saveNotice;  // shown at the top while saving has a problem
+  // What the played frames cost (after the first second of loading), told
+  // when the run ends.
+  double frameMsSum = 0, rendererMsSum = 0;
+  long timedFrames = 0;
+  auto frameStart = clock::now();
   // A screenshot run steps a fixed 1/60 s so the picture shows the same moment
   // on any machine; a played run follows the wall clock.
+  size_t nextTap = 0;
+  bool tapHeld = false;
   for (long frame = 0; !quit; ++frame) {
     int fbw = 0, fbh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(w.win, &fbw, &fbh);
     SDL_GetWindowSize(w.win, &ww, &wh);
     const float ppp = ww > 0 ? static_cast<float>(fbw) / ww : 1.f;
+    pushScriptedTap(opt, engine, nextTap, tapHeld, fbh, ppp, out);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       ImGui_ImplSDL2_ProcessEvent(&e);
-      input.handle(e, fbh, ppp);
       if (e.type == SDL_QUIT) quit = true;
+      if (player) {
+        // A replay plays what was recorded: the window only stops it.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) quit = true;
+        continue;
+      }
+      input.handle(e, fbh, ppp);
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE &&
           !engine.scenes().failedLoad().empty())
         quit = true;
@@ -241,12 +320,14 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
         switch (e.window.event) {
           case SDL_WINDOWEVENT_MINIMIZED:
             minimised = true;
+            if (recorder) recorder->focus(false), recorder->pause(true);
             engine.applicationFocus(false);
             engine.applicationPause(true);
             break;
           case SDL_WINDOWEVENT_RESTORED:
             if (minimised) {
               minimised = false;
+              if (recorder) recorder->pause(false), recorder->focus(true);
               engine.applicationPause(false);
               engine.applicationFocus(true);
             }
@@ -257,13 +338,26 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
       }
     }
     if (quit) break;
-    Screen::width = std::max(1, fbw);
-    Screen::height = std::max(1, fbh);
     const auto now = clock::now();
     double dt = shooting ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
     last = now;
     dt = std::min(dt, 0.1);
-    input.update(static_cast<float>(dt));
+    if (player) {
+      if (!player->beforeStep(engine, dt)) {
+        replayDone = true;
+        break;
+      }
+      // The recorded pace: a frame is not shown before its time (a screenshot run goes as fast as it can).
+      if (!shooting)
+        std::this_thread::sleep_until(started + std::chrono::duration_cast<clock::duration>(
+                                                  std::chrono::duration<double>(player->recordedTime())));
+      if (Screen::width != fbw || Screen::height != fbh) SDL_SetWindowSize(w.win, Screen::width, Screen::height);
+    } else {
+      input.update(static_cast<float>(dt));
+      Screen::width = std::max(1, fbw);
+      Screen::height = std::max(1, fbh);
+    }
+    if (recorder) recorder->beforeStep(frame == 0 ? 0.0 : dt);
     const bool lastFrame = opt.seconds && engine.clock().unscaledTime + dt + 1e-9 >= *opt.seconds;
     if (lastFrame && shooting) ScreenCapture::CaptureScreenshot(opt.screenshot.string());
     engine.step(frame == 0 ? 0.0 : dt);
@@ -288,15 +382,29 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
       }
     }
     SDL_GL_SwapWindow(w.win);
+    const auto frameEnd = clock::now();
+    if (frame >= 60) {
+      frameMsSum += std::chrono::duration<double, std::milli>(frameEnd - frameStart).count();
+      rendererMsSum += gl.stats().cpuMs;
+      ++timedFrames;
+    }
+    frameStart = frameEnd;
     if (lastFrame) break;
   }
+  if (recorder) recorder->finish();
   if (shooting && !shotTaken) exitCode = 3;
+  if (player && replayDone) exitCode = player->finish(engine, out);
   if (!engine.scenes().failedLoad().empty()) {
     out << engine.scenes().failedLoad() << "\n";
     exitCode = 3;
   }
   out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
                      engine.clock().frameCount, engine.scenes().activeName());
+  if (timedFrames > 0)
+    out << fmt::format("frames: {} timed, {:.1f} ms a frame on average ({:.1f} ms of it in the renderer's calls); "
+                       "the last one {} draw calls, {} triangles\n",
+                       timedFrames, frameMsSum / static_cast<double>(timedFrames),
+                       rendererMsSum / static_cast<double>(timedFrames), gl.stats().drawCalls, gl.stats().triangles);
   engine.applicationQuit();
   engine.removeSystem(&audio);
   if (!finishAudioCapture(engine, std::move(audioCapture), opt, out) && exitCode == 0) exitCode = 4;

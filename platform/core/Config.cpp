@@ -31,6 +31,7 @@ const std::vector<Entry>& entries() {
       {{"window.width", "CITYBUS_WINDOW_WIDTH", "--window-width", "player", "width of the first window in pixels", K::Int, 320, 7680}, &GameConfig::windowWidth},
       {{"window.height", "CITYBUS_WINDOW_HEIGHT", "--window-height", "player", "height of the first window in pixels", K::Int, 240, 4320}, &GameConfig::windowHeight},
       {{"window.fullscreen", "CITYBUS_FULLSCREEN", "--fullscreen", "player", "start in full screen (F11 toggles)", K::Bool}, &GameConfig::fullscreen},
+      {{"ghost.show", "CITYBUS_GHOST", "--ghost", "player", "show the best earlier run of a career or parking level as a translucent bus", K::Bool}, &GameConfig::ghostShow},
       {{"keys.tilt", "", "", "player", "g of sideways tilt that holding Q or E emulates", K::Float, 0.05, 1}, &GameConfig::keyTilt},
       {{"keys.tiltRate", "", "", "player", "g per second the emulated tilt moves while Q or E is held", K::Float, 0.1, 20}, &GameConfig::keyTiltRate},
       {{"pad.deadZone", "CITYBUS_PAD_DEAD_ZONE", "--pad-dead-zone", "player", "share of a game pad stick's travel that reads as centred", K::Float, 0, 0.9}, &GameConfig::padDeadZone},
@@ -43,6 +44,10 @@ const std::vector<Entry>& entries() {
       {{"daily.url", "CITYBUS_DAILY_URL", "", "player", "http(s) page the daily reward reads the date from", K::Url}, &GameConfig::dailyRewardUrl},
       {{"remote.address", "CITYBUS_REMOTE_ADDRESS", "--remote-address", "player", "IPv4 address:port the remote-controller link listens on", K::Address}, &GameConfig::remoteAddress},
       {{"remote.announce", "CITYBUS_REMOTE_ANNOUNCE", "--remote-announce", "player", "IPv4 address:port the link announces the game to", K::Address}, &GameConfig::remoteAnnounce},
+      {{"store.web", "CITYBUS_STORE_WEB", "", "player", "http(s) address of the app store's web pages", K::Url}, &GameConfig::storeWeb},
+      {{"store.app", "CITYBUS_STORE_APP", "", "player", "http(s) address of the store app's details page", K::Url}, &GameConfig::storeApp},
+      {{"store.appId", "CITYBUS_STORE_APP_ID", "", "player", "this game's identifier in the app store", K::Ident}, &GameConfig::storeAppId},
+      {{"store.developerId", "CITYBUS_STORE_DEVELOPER_ID", "", "player", "the maker's developer identifier in the app store", K::Ident}, &GameConfig::storeDeveloperId},
   };
   return table;
 }
@@ -93,6 +98,15 @@ std::string checkUrl(std::string_view s) {
                      kMaxUrl, quoteText(s));
 }
 
+std::string checkIdent(std::string_view s) {
+  bool ok = !s.empty() && s.size() <= 128;
+  for (char ch : s)
+    ok = ok && ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.' ||
+                ch == '_' || ch == '-');
+  if (ok) return {};
+  return fmt::format("expected 1 to 128 letters, digits, '.', '_' or '-', got {}", quoteText(s));
+}
+
 std::string setFromText(GameConfig& c, const Entry& e, std::string_view text) {
   const ConfigOption& o = e.opt;
   std::string err;
@@ -118,7 +132,11 @@ std::string setFromText(GameConfig& c, const Entry& e, std::string_view text) {
     case ConfigKind::Text:
     case ConfigKind::Address:
     case ConfigKind::Url:
-      err = o.kind == ConfigKind::Address ? checkAddress(text) : o.kind == ConfigKind::Url ? checkUrl(text) : "";
+    case ConfigKind::Ident:
+      err = o.kind == ConfigKind::Address ? checkAddress(text)
+            : o.kind == ConfigKind::Url   ? checkUrl(text)
+            : o.kind == ConfigKind::Ident ? checkIdent(text)
+                                          : "";
       if (err.empty()) c.*std::get<std::string GameConfig::*>(e.member) = std::string(text);
       break;
   }

@@ -2,7 +2,8 @@
 // A bound UDP socket read by a background thread. The thread only receives:
 // each datagram whose size is within the limits goes into a DatagramInbox with
 // its sender's address; empty and oversized datagrams are dropped (counted)
-// before anything looks at their bytes. stop() (or the destructor) wakes the
+// before anything looks at their bytes, and so, while onlyFrom() names an
+// address, is every datagram from any other. stop() (or the destructor) wakes the
 // thread, joins it and closes the socket. Nothing thrown on the thread
 // escapes it: an unexpected error ends the thread and is kept in error().
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/net/DatagramInbox.h"
 #include "platform/net/Ipv4.h"
@@ -23,6 +25,8 @@ class UdpListener {
  public:
   /// Longest datagram taken; anything longer is dropped whole.
   static constexpr size_t kDefaultMaxDatagram = 512;
+  /// The socket's receive buffer asked of the kernel.
+  static constexpr int kReceiveBufferBytes = 1 << 20;
 
   UdpListener() = default;
   ~UdpListener();
@@ -39,13 +43,24 @@ class UdpListener {
   Endpoint local() const { return local_; }
   std::string error() const;
 
+  /// From now on only datagrams from `address` are taken; 0 takes them from
+  /// every address again. Any thread.
+  void onlyFrom(uint32_t address) { onlyFrom_.store(address); }
+
   uint64_t received() const { return received_.load(); }
   /// Empty or longer than the limit.
   uint64_t droppedBySize() const { return droppedBySize_.load(); }
+  /// From another address than the one onlyFrom() named.
+  uint64_t droppedFromOthers() const { return droppedFromOthers_.load(); }
 
  private:
   void run();
+  /// One receive call for up to kBatch datagrams; how many it read.
+  size_t receiveBatch();
   void setError(std::string e);
+
+  static constexpr size_t kBatch = 32;
+  std::vector<uint8_t> buffer_;  // kBatch slots of maxDatagram_ + 1 bytes (thread only)
 
   UdpSocket socket_;
   int wakeFd_ = -1;
@@ -56,6 +71,8 @@ class UdpListener {
   std::atomic<bool> running_{false};
   std::atomic<uint64_t> received_{0};
   std::atomic<uint64_t> droppedBySize_{0};
+  std::atomic<uint64_t> droppedFromOthers_{0};
+  std::atomic<uint32_t> onlyFrom_{0};
   mutable std::mutex errorMu_;
   std::string error_;
 };

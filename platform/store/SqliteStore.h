@@ -18,6 +18,8 @@ struct sqlite3_stmt;
 
 namespace cb {
 
+class WalCheckpointer;
+
 // How opening the settings file went.
 enum class OpenStatus {
   Ok,                    // the file was opened, or created empty
@@ -43,6 +45,9 @@ struct OpenReport {
   std::filesystem::path movedAside;
   // Why the file was unreadable, or why it can't be used; empty when Ok.
   std::string reason;
+  // RecoveredFromCorrupt: the backup the save was restored from (the newest
+  // that opened), or empty when none did and the game started on defaults.
+  std::filesystem::path restoredFrom;
 };
 
 struct SqliteStoreOptions {
@@ -59,7 +64,8 @@ struct SqliteStoreOptions {
 // The saved settings on disk: one SQLite file holding a table of typed
 // key/values. Everything is read into memory when the file is opened, so
 // reads never touch the disk; every write is committed at once, so a crash
-// or power cut loses at most the change being written.
+// or power cut loses at most the change being written. The write-ahead log is
+// copied back into the file on a thread of the store's own, never inside a save.
 //
 // A write that fails (disk full, the file taken by another program) is logged
 // and kept in memory: the running game still sees the value, and it is saved
@@ -97,8 +103,21 @@ public:
   void retryPending() override;
 
   const std::filesystem::path& file() const { return file_; }
+
+  // Backups: "<folder>/backups/<name>.1" (newest) .. ".<kBackups>". An
+  // unreadable file at open is replaced by the newest backup that opens
+  // (after being kept aside as ever); only when none does are defaults used.
+  static constexpr int kBackups = 3;
+  static std::filesystem::path backupFile(const std::filesystem::path& file, int n);
+  // Copies the file as committed now into backup 1 with SQLite's online
+  // backup, the older ones moving down (the oldest dropped). Empty on
+  // success, else why not (the backups are then as they were).
+  std::string backUp();
   // Changes held in memory because writing them failed; 0 when all is saved.
   std::size_t unsavedChanges();
+  // Checkpoints of the write-ahead log run so far on the store's own thread
+  // (they never run inside a save); 0 without a write-ahead log.
+  std::size_t checkpoints() const;
 
 private:
   SqliteStore(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert,
@@ -122,6 +141,7 @@ private:
   bool failing_ = false;
   int batchDepth_ = 0;
   const SqliteStoreOptions options_;
+  std::unique_ptr<WalCheckpointer> checkpointer_;  // null: SQLite checkpoints in the commits
 };
 
 // The game's way in: the settings file if it can be used (recovering from an

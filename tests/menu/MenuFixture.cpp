@@ -1,5 +1,6 @@
 #include "tests/menu/MenuFixture.h"
 
+#include "platform/core/Config.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "session/GameManager.h"
@@ -7,9 +8,16 @@
 namespace cb::test {
 
 MenuTest::MenuTest() {
+  // The menu dates its daily reward from a web page: in tests a closed port on
+  // loopback (a test of the calendar sets its own server), never the internet.
+  GameConfig c;
+  c.dailyRewardUrl = "http://127.0.0.1:9/";
+  setGameConfig(c);
   GameManager::Instance().resetForTests();
   Input::reset();
 }
+
+MenuTest::~MenuTest() { setGameConfig(GameConfig{}); }
 
 void MenuTest::openMenu() {
   ASSERT_EQ(engine->scenes().loadNow("menu"), "");

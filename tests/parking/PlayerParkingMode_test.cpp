@@ -2,11 +2,13 @@
 // respawns, coins, the finish, the cut-scene and its skip, and the sounds.
 #include <gtest/gtest.h>
 
+#include "parking/CameraMirrorOn.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/Text.h"
+#include "session/GameManager.h"
 #include "session/SavedKeys.h"
 #include "tests/parking/ParkingFixture.h"
 
@@ -129,6 +131,27 @@ TEST_F(ParkingTest, TheFinishHoldsTheBusAndASecondEntryDoesNothing) {
   EXPECT_EQ(Prefs::GetInt(keys::PLevel(1)), 1);
 }
 
+// A course finished in its last seconds: the timer stops in the bay, so the
+// cut-scene ends in the level's completion, not in a failure; the proximity
+// picture is not left over the cut-scene.
+TEST_F(ParkingTest, TheTimerStopsInTheBayAndTheProximityViewGoes) {
+  build();
+  gc->isTime = true;
+  gc->timer_ = 5.f;
+  GameManager::Instance().isTime = true;
+  bus->transform().setPosition(hurdles[0]->transform().position() - Vec3(0, 0, 6));
+  frames(3);
+  ASSERT_TRUE(mirror->activeSelf());
+  enterFinish();
+  EXPECT_FALSE(mirror->activeSelf());
+  EXPECT_FALSE(mirrorView->activeSelf());
+  const float left = gc->timer_;
+  advance(20);
+  EXPECT_FLOAT_EQ(gc->timer_, left) << "no time counted after the finish";
+  EXPECT_EQ(Prefs::GetInt(keys::PLevel(1)), 1) << "completed";
+  EXPECT_EQ(Prefs::GetInt(keys::Coins), 100);
+}
+
 struct BayCase {
   float dz;       // bus centre's offset from the bay centre along the bay, units
   bool finishes;  // the whole bus (half length 3) lies inside the bay (half length 4)
@@ -246,6 +269,48 @@ TEST_F(ParkingTest, TheProximityViewShowsWhileAHurdleIsNear) {
   EXPECT_NEAR(mirror->transform().position().y, 3, 0.01) << "placed at the volume's child 0";
   bus->transform().setPosition(at);
   frames(3);
+  EXPECT_FALSE(mirror->activeSelf());
+  EXPECT_FALSE(mirrorView->activeSelf());
+}
+
+// The camera is not a child of the bus here: it still keeps to the mount
+// while the bus moves past the hurdle.
+TEST_F(ParkingTest, TheProximityCameraFollowsTheBusWhileTheHurdleIsNear) {
+  build();
+  const Vec3 cone = hurdles[0]->transform().position();
+  bus->transform().setPosition(cone - Vec3(0, 0, 6.5f));
+  frames(3);
+  ASSERT_TRUE(mirror->activeSelf());
+  for (const Vec3 step : {Vec3(0, 0, 1.f), Vec3(0.8f, 0, 0), Vec3(-1.6f, 0, 0.5f)}) {
+    bus->transform().setPosition(bus->transform().position() + step);
+    body->setVelocity({0, 0, 0});
+    frames(2);
+    ASSERT_TRUE(mirror->activeSelf()) << "the cone is still inside the volume";
+    const Vec3 mount = proximity->child(0)->transform().position();
+    const Vec3 cam = mirror->transform().position();
+    EXPECT_NEAR(cam.x, mount.x, 0.01);
+    EXPECT_NEAR(cam.z, mount.z, 0.01);
+  }
+}
+
+// Cones stand close along a lane: one leaving the volume while the next is
+// inside keeps the picture up; the last one leaving takes it down.
+TEST_F(ParkingTest, TheProximityViewStaysUpUntilTheLastHurdleHasLeft) {
+  build();
+  const Vec3 cone = hurdles[0]->transform().position();
+  hurdles[1]->transform().setPosition(cone + Vec3(0, 0, 3));
+  bus->transform().setPosition(cone - Vec3(0, 0, 4.5f));  // the volume's centre 1.5 past the first cone
+  frames(3);
+  auto* view = proximity->GetComponent<CameraMirrorOn>();
+  ASSERT_EQ(view->hurdlesNear(), 2u);
+  bus->transform().setPosition(cone - Vec3(0, 0, 2.f));  // only the second cone inside now
+  frames(3);
+  EXPECT_EQ(view->hurdlesNear(), 1u);
+  EXPECT_TRUE(mirror->activeSelf());
+  EXPECT_TRUE(mirrorView->activeSelf());
+  hurdles[1]->SetActive(false);  // switched off inside: it never reports leaving
+  frames(2);
+  EXPECT_EQ(view->hurdlesNear(), 0u);
   EXPECT_FALSE(mirror->activeSelf());
   EXPECT_FALSE(mirrorView->activeSelf());
 }

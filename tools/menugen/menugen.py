@@ -11,13 +11,18 @@ references. Garage prices rise with the item number; item 0 is free.
 """
 import argparse
 import json
+import math
 import os
 import sys
 
+import icons
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "assets", "scenes", "menu.json")
+TEXTURES = os.path.join(HERE, "..", "..", "assets", "textures")
 
 UC = "UiController"
+MS = "MenuScript"  # the object holding the menu script (sound switches, back key, viewer screens)
 C = "Canvas"
 CAREER_LEVELS, PARKING_LEVELS = 15, 5
 CATEGORIES = [  # bottom-bar order; index 1 is the colour tab the garage opens on
@@ -142,17 +147,16 @@ def top_bar():
 def home():
     return panel("HomePanel", [
         label("Tagline", at(0.5, 1, 0, -170, 900, 60), "Drive the city. Pick up passengers. Earn coins.", 34),
-        button("Play", at(1, 0.5, -300, -10, 420, 150), "PLAY", click=[bind("StartBusInfoPanel")], color=GREEN, size=72),
+        button("Play", at(1, 0.5, -300, -10, 420, 150), "PLAY",
+               click=[bind("StartBusInfoPanel"), bind("OnPlay", target=MS, component="menu")], color=GREEN, size=72),
         button("Settings", at(0.5, 0, -330, 110, 280, 96), "SETTINGS",
                click=[bind("SettingOn"), bind("ObjectSetActiveFalse", ref(f"{C}/HomePanel")),
                       bind("ObjectSetActiveTrue", ref(f"{C}/SettingPanel"))], size=34),
-        button("RateUs", at(0.5, 0, 0, 110, 280, 96), "RATE US",
-               click=[bind("ObjectSetActiveTrue", ref(f"{C}/RateUsPopUp"))], size=34),
+        button("RateUs", at(0.5, 0, 0, 110, 280, 96), "RATE US", click=[bind("clickRateUs")], size=34),
         button("Daily", at(0, 0.5, 230, -10, 300, 130), "DAILY REWARD",
                click=[bind("CheckConnection", target=DR, component="ClaimRewardScript")], color="#b7791f", size=34,
                text_color="#1a1000"),
-        button("MoreGames", at(0.5, 0, 330, 110, 280, 96), "MORE GAMES",
-               click=[bind("ObjectSetActiveTrue", ref(f"{C}/MoreGamesPanel"))], size=34),
+        button("MoreGames", at(0.5, 0, 330, 110, 280, 96), "MORE GAMES", click=[bind("MoreGamesPopUpOn")], size=34),
     ], active=True)
 
 
@@ -186,14 +190,14 @@ def showroom():
 
 def garage_item(cat, op, k, base):
     price = 0 if k == 0 else base * k * (k + 1) // 2
-    return button(f"Item{k}", at(0, 0.5, 100 + 170 * k, 0, 150, 150), "", click=[bind(op, k)], color="#00000000", children=[
+    return button(f"Item{k}", at(0, 0.5, 95 + 170 * k, 0, 150, 130), "", click=[bind(op, k)], color="#00000000", children=[
         ui("Unlock", FULL, [image("#2a3a5c")]),
-        ui("Icon", at(0.5, 0.5, 0, 16, 84, 84), [image(ITEM_COLOURS[cat][k]), comp("Pulse")]),
+        ui("Icon", at(0.5, 0.5, 0, 14, 72, 72), [image(ITEM_COLOURS[cat][k]), comp("Pulse")]),
         ui("Selected", FULL, [], [ui("Frame", rect((0, 0), (1, 0), (0, 0), (0, 8), (0.5, 0)), [image("#2fd16b")]),
-                                  label("Tick", at(1, 1, -22, -22, 40, 40), "OK", 22, "#2fd16b")], active=(k == 0)),
+                                  label("Tick", at(1, 1, -20, -16, 40, 32), "OK", 20, "#2fd16b")], active=(k == 0)),
         ui("Lock", FULL, [image("#000000a0")], [label("L", at(0.5, 0.5, 0, 16, 150, 40), "LOCKED", 24, "#ffb4a8")],
            active=(k != 0)),
-        label("Price", at(0.5, 0, 0, 22, 140, 36), str(price), 26, GOLD),
+        label("Price", at(0.5, 0, 0, 20, 140, 34), str(price), 26, GOLD),
     ])
 
 
@@ -201,8 +205,9 @@ def garage():
     p = f"{C}/BusGeragePanel"
     tabs, bottom = [], []
     for k, (cat, tab, text, op, base) in enumerate(CATEGORIES):
-        tabs.append(ui(tab, rect((0, 0), (0, 0), (40, 150), (960, 190), (0, 0)), animated(1) + [image("#0c1426d0")], [
-            ui("Hint", at(0.5, 1, 0, 20, 900, 34), [comp("Text", text=f"{text}: tap an item to try it on", fontSize=26,
+        # Low on the screen, between the bus and the category buttons.
+        tabs.append(ui(tab, rect((0, 0), (0, 0), (40, 112), (910, 150), (0, 0)), animated(1) + [image("#0c1426d0")], [
+            ui("Hint", at(0.5, 1, 0, 20, 880, 34), [comp("Text", text=f"{text}: tap an item to try it on", fontSize=26,
                                                          color=GOLD, alignment=4, bold=True), comp("Pulse", amount=0.02)]),
         ] + [garage_item(cat, op, i, base) for i in range(5)], active=False))
         bottom.append(button(text.capitalize() + "Btn", at(0, 0, 115 + 180 * k, 60, 170, 80), "",
@@ -332,16 +337,16 @@ def level_selection():
 
 def settings():
     p = f"{C}/SettingPanel"
-    def toggle(name, x, text, op):
-        return button(name, at(0.5, 0.5, x, 60, 220, 110), "", click=[bind(op)], color=GREY, children=[
+    def toggle(name, x, y, text, op, target=UC, component=UC, h=100):
+        return button(name, at(0.5, 0.5, x, y, 220, h), "", click=[bind(op, target=target, component=component)], color=GREY, children=[
             ui("On", FULL, [image(GREEN)], [ui("Frame", rect((0, 0), (1, 0), (0, 0), (0, 8), (0.5, 0)), [image(GOLD)])], active=False),
             label("Label", FULL, text, 32)])
-    box = ui("Box", at(0.5, 0.5, 0, 0, 1100, 520), [image(PANEL, True)], [
-        label("Title", at(0.5, 1, 0, -50, 800, 60), "SETTINGS", 48, GOLD),
-        label("Sub", at(0.5, 1, 0, -110, 900, 40), "Steering in a level", 28, "#e8eefc", bold=False),
-        toggle("Steering", -390, "WHEEL", "steeringOn"), toggle("Tap", -130, "BUTTONS", "tapOn"),
-        toggle("Tilt", 130, "TILT", "tiltOn"), toggle("Viewer", 390, "VIEWER", "VRModeOn"),
-        ui("Sensitivity", at(0.5, 0.5, 0, -70, 700, 90), [], [
+    box = ui("Box", at(0.5, 0.5, 0, 0, 1100, 600), [image(PANEL, True)], [
+        label("Title", at(0.5, 1, 0, -45, 800, 60), "SETTINGS", 48, GOLD),
+        label("Sub", at(0.5, 1, 0, -100, 900, 40), "Steering in a level", 28, "#e8eefc", bold=False),
+        toggle("Steering", -390, 115, "WHEEL", "steeringOn"), toggle("Tap", -130, 115, "BUTTONS", "tapOn"),
+        toggle("Tilt", 130, 115, "TILT", "tiltOn"), toggle("Viewer", 390, 115, "VIEWER", "VRModeOn"),
+        ui("Sensitivity", at(0.5, 0.5, 0, 10, 700, 80), [], [
             label("Label", at(0, 0.5, 130, 0, 260, 50), "TILT SENSITIVITY", 26, align=3),
             ui("Slider", at(1, 0.5, -220, 0, 420, 40), [image("#0c1426", True),
                comp("Slider", minValue=0.3, maxValue=3.0, value=1.0, fillRect=f"{p}/Box/Sensitivity/Slider/Fill",
@@ -349,9 +354,74 @@ def settings():
                 ui("Fill", rect((0, 0), (1, 1)), [image("#2f7fd8")]),
                 ui("Handle", at(0, 0.5, 0, 0, 40, 60), [image("#e8eefc")])]),
         ], active=False),
-        button("Close", at(0.5, 0, 0, 60, 260, 90), "CLOSE", click=[bind("SettingOff")], color=GREEN, size=36),
+        # The bottom-left corner is left to the big banner shown while the panel is open.
+        label("Sub2", at(0.5, 0.5, 130, -55, 760, 36), "Music, sound effects and privacy", 28, "#e8eefc", bold=False),
+        toggle("Music", -130, -115, "MUSIC", "OnMusic", MS, "menu", 80),
+        toggle("Sound", 130, -115, "SOUND", "OnSound", MS, "menu", 80),
+        button("Privacy", at(0.5, 0.5, 390, -115, 220, 80), "PRIVACY", click=[bind("OnPrivacy", target=MS, component="menu")],
+               color=GREY, size=30),
+        button("Close", at(0.5, 0, 0, 55, 240, 80), "CLOSE", click=[bind("SettingOff")], color=GREEN, size=36),
+        button("ViewerMode", at(0.5, 0, 390, 55, 240, 80), "VIEWER MODE",
+               click=[bind("ObjectSetActiveFalse", ref(p)), bind("RateUsBtn"), bind("vrModeEnter", target=MS, component="menu")],
+               color=BLUE, size=28),
     ])
     return panel("SettingPanel", [box], color="#000000b0")
+
+
+def notice(name, text, color="#7a1f1f"):
+    return ui(name, at(0.5, 0, 0, 110, 760, 70), [image(color)], [label("L", FULL, text, 30)], active=False)
+
+
+def viewer_screen():
+    go = [bind("vrModeExit", target=MS, component="menu"), bind("ObjectSetActiveTrue", ref(f"{C}/HomePanel"))]
+    return panel("ViewerScreen", [
+        button("Back", at(0, 1, 110, -150, 180, 80), "< BACK", click=go, color=GREY),
+        label("Heading", at(0.5, 1, 0, -150, 700, 60), "VIEWER MODE", 44, GOLD),
+        label("Sub", at(0.5, 1, 0, -215, 1000, 40), "Put on the viewer and drive the career route hands-free", 28, "#e8eefc", bold=False),
+        entry("GamePad", 0, "GAME PAD", "Plug in a game pad, then tap here to drive", [bind("GamePadMode", target=MS, component="menu")],
+              GREEN, at(0.5, 0.5, -200, -20, 340, 260)),
+        entry("Remote", 0, "REMOTE", "Drive from a second phone or computer on the same network",
+              [bind("ObjectSetActiveFalse", ref(f"{C}/ViewerScreen")), bind("RemoteVRX", target=MS, component="menu")],
+              BLUE, at(0.5, 0.5, 200, -20, 340, 260)),
+        notice("ConnectGamePad", "Connect a game pad first"),
+        notice("NoRemote", "No phone remote is linked yet"),
+    ], kind=4, color="#14203af2")
+
+
+def remote_screen():
+    p = f"{C}/RemoteScreen"
+    status = [
+        ui("Waiting", at(0.5, 0.5, 0, 10, 760, 90), [image("#2a3a5c")], [
+            label("L", FULL, "WAITING FOR A REMOTE...", 34, GOLD)]),
+        ui("Linked", at(0.5, 0.5, 0, 10, 760, 90), [image(GREEN)], [label("L", FULL, "REMOTE LINKED: READY TO DRIVE", 34)],
+           active=False),
+    ]
+    back = [bind("ObjectSetActiveFalse", ref(p)), bind("ObjectSetActiveTrue", ref(f"{C}/ViewerScreen"))]
+    return ui("RemoteScreen", FULL, animated(4) + [image("#14203af2", True),
+              comp("vrxConnection", connect_=f"{p}/Linked", not_connect=f"{p}/Waiting")], [
+        button("Back", at(0, 1, 110, -150, 180, 80), "< BACK", click=back, color=GREY),
+        label("Heading", at(0.5, 1, 0, -150, 700, 60), "PHONE REMOTE", 44, GOLD),
+        label("Body", at(0.5, 1, 0, -240, 1000, 90),
+              "On the other device run citybus-remote (or the remote app) on the same network: it finds this game by itself",
+              28, "#e8eefc", bold=False),
+        *status,
+        button("Drive", at(0.5, 0, 0, 80, 360, 110), "DRIVE", click=[bind("RemoteMode", target=MS, component="menu")],
+               color=GREEN, size=56),
+    ], active=False)
+
+
+def privacy():
+    body = ("City Bus keeps your progress and settings on this computer only; its ads and analytics are simulated "
+            "here too. It asks one web page for today's date for the daily reward, opens store pages only when you "
+            "tap them, and only in viewer mode announces itself on your local network so a remote can find it. "
+            "No personal data leaves this computer.")
+    box = ui("Box", at(0.5, 0.5, 20, 20, 660, 560), [image(PANEL, True)], [
+        label("Title", at(0.5, 1, 0, -50, 620, 60), "PRIVACY", 44, GOLD),
+        label("Body", at(0.5, 0.5, 0, 20, 620, 320), body, 26, bold=False),
+        button("Close", at(0.5, 0, 0, 60, 240, 80), "CLOSE", click=[bind("showPP", False, target=MS, component="menu")],
+               color=GREEN, size=34),
+    ])
+    return panel("PrivacyCanvas", [box], color="#000000b0")
 
 
 def coins_panels():
@@ -368,18 +438,60 @@ def coins_panels():
 
 def small_popups():
     return [
-        popup("RateUsPopUp", "RATE US", "Rating arrives with a later update", [
-            button("Close", at(0.5, 0, 0, 60, 220, 80), "CLOSE", click=[bind("ObjectSetActiveFalse", ref(f"{C}/RateUsPopUp"))], color=GREY)]),
-        popup("MoreGamesPanel", "MORE GAMES", "More games arrive with a later update", [
-            button("Close", at(0.5, 0, 0, 60, 220, 80), "CLOSE", click=[bind("ObjectSetActiveFalse", ref(f"{C}/MoreGamesPanel"))], color=GREY)]),
+        rate_us(),
+        more_games(),
         popup("ExitPanel", "QUIT?", "Leave City Bus now?", [
             button("Yes", at(0.5, 0, -130, 60, 220, 80), "YES", click=[bind("Yes")], color=RED),
-            button("No", at(0.5, 0, 130, 60, 220, 80), "NO", click=[bind("No")], color=GREEN)]),
+            button("No", at(0.5, 0, 130, 60, 220, 80), "NO", click=[bind("No"), bind("No", target=MS, component="menu")],
+                   color=GREEN)]),
+        privacy(),
         daily_reward(),
         ui("ComingSoon", at(0.5, 0, 0, 200, 640, 80), [image("#6a3d9a")], [label("L", FULL, "COMING SOON", 40)], active=False),
         ui("Fps", at(0, 1, 200, -120, 360, 44), [image("#000000c0")], [label("L", FULL, "DIAGNOSTICS ON", 24, "#7fe07f")], active=False),
         ui("Loading", FULL, [image("#0b1320", True)], [label("L", at(0.5, 0.5, 0, 0, 600, 80), "LOADING...", 56, GOLD)]),
     ]
+
+
+# Rate us and more games ----------------------------------------------------------------
+PROMOTED = [("com.example.taxirush", "promo_taxi"), ("com.example.truckcargo", "promo_truck"),
+            ("com.example.traindriver", "promo_train")]
+
+
+def rate_us():
+    p = f"{C}/RateUsPopUp/Box"
+    def star(k):
+        return ui(f"Star{k}", at(0.5, 0.5, -200 + 100 * k, 10, 90, 90), [
+            comp("Image", color=WHITE, sprite="star_off", raycastTarget=True, preserveAspect=True),
+            {"type": "Button", "fields": {"onClick": [bind("OnClickStar", k, target=p, component="Rateus"),
+                                                      bind("PlayBtnSound")]}}])
+    box = ui("Box", at(0.5, 0.5, 0, 0, 640, 420), [image(PANEL, True), comp("Rateus", stars=[f"{p}/Star{k}" for k in range(5)])], [
+        label("Title", at(0.5, 1, 0, -50, 600, 60), "ENJOYING CITY BUS?", 44, GOLD),
+        label("Body", at(0.5, 1, 0, -110, 600, 44), "Tap the stars to rate the game", 28, "#e8eefc", bold=False),
+        *[star(k) for k in range(5)],
+        button("Later", at(0.5, 0, -130, 60, 220, 80), "LATER",
+               click=[bind("OnLater", target=p, component="Rateus"), bind("RateUsBtn")], color=GREY),
+        button("Rate", at(0.5, 0, 130, 60, 220, 80), "RATE",
+               click=[bind("OnClickRateUs", target=p, component="Rateus"), bind("RateUsBtn")], color=GREEN),
+    ])
+    return panel("RateUsPopUp", [box], color="#000000b0")
+
+
+def more_games():
+    p = f"{C}/MoreGamesPanel"
+    # Clear of the big banner, which takes the bottom-left 300 x 250 while the panel is open.
+    tile = button("Featured", at(0.5, 0.5, -150, 20, 280, 280), "", click=[bind("GetLink", target=f"{p}/Featured", component="UtmLink")],
+                  color="#00000000", extra=[comp("UtmLink", Info=[{"link": l, "gameIcon": i} for l, i in PROMOTED],
+                                                 AdIcon=f"{p}/Featured/Icon")], children=[
+        ui("Icon", FULL, [comp("Image", color=WHITE, sprite=PROMOTED[0][1], preserveAspect=True)])])
+    return panel("MoreGamesPanel", [
+        button("Back", at(0, 1, 110, -150, 180, 80), "< BACK", click=[bind("MoreGamesPopUpOff")], color=GREY),
+        label("Heading", at(0.5, 1, 0, -150, 600, 60), "MORE GAMES", 44, GOLD),
+        tile,
+        label("Pitch", at(0.5, 0.5, 250, 120, 440, 70), "Taxis, trucks and trains: more driving games from our garage", 28),
+        label("Caption", at(0.5, 0.5, 250, 55, 440, 40), "Tap the picture to open it in the store", 24, "#e8eefc", bold=False),
+        button("AllGames", at(0.5, 0.5, 250, -40, 380, 96), "ALL OUR GAMES", click=[bind("clickMoreGames")], color=GREEN, size=34),
+        button("RateStore", at(0.5, 0.5, 250, -160, 380, 96), "RATE CITY BUS", click=[bind("RateUsLink")], color=BLUE, size=34),
+    ], color="#14203af2")
 
 
 DR = "DailyReward"  # the object holding ClaimRewardScript
@@ -429,8 +541,38 @@ def daily_script():
 
 
 # World -------------------------------------------------------------------------------
+SHOWROOM_YAW = 120  # the showroom buses turn their doors to the camera
+
+
+def garage_views(b):
+    """The garage's camera markers for bus b (children 5, 6 and 7): the
+    sticker side, the front wheel and the cab, framed above the item panel.
+    Made from the bus model's own camera places (tools/modelgen writes them)
+    and turned with the bus on its turntable."""
+    with open(os.path.join(HERE, "..", "..", "assets", "prefabs", "buses", f"bus{b}.json")) as fh:
+        model = next(c for c in json.load(fh)["root"]["children"] if c["name"] == "BusModel")
+    place = {c["name"]: c for c in model["children"]}
+    tyres = {t["name"]: t["position"] for t in place["Tyres"]["children"]}
+    yaw = math.radians(SHOWROOM_YAW)
+
+    def world(p):
+        x, y, z = p
+        return [round(x * math.cos(yaw) + z * math.sin(yaw), 3), round(y, 3), round(-x * math.sin(yaw) + z * math.cos(yaw), 3)]
+
+    sx, sy, sz = place["CamSticker"]["position"]
+    sticker = [sx * 1.9, sy + 0.5, sz]  # twice as far out: the whole side shows
+    tx, ty, tz = tyres["Tyre_FR"]
+    cx, _, cz = place["CamTyre"]["position"]
+    tyre = [tx + 2 * (cx - tx), 1.6, tz + 2 * (cz - tz)]  # the front wheel with the bus's nose
+    tyre_yaw = math.degrees(math.atan2(tx - tyre[0], tz - tyre[2]))
+    wx, wy, wz = place["CamSteering"]["position"]
+    return [("StickerCam", world(sticker), [7, place["CamSticker"]["rotation"][1] + SHOWROOM_YAW, 0]),
+            ("TyreCam", world(tyre), [8, round(tyre_yaw + SHOWROOM_YAW, 1), 0]),
+            ("SteeringCam", world([wx, wy + 0.05, wz - 0.2]), [35, SHOWROOM_YAW, 0])]
+
+
 def showroom_bus(b):
-    model = {"prefab": f"buses/bus{b}", "name": f"Bus_{b}", "position": [0, 0.0, 0], "rotation": [0, 150, 0], "set": [
+    model = {"prefab": f"buses/bus{b}", "name": f"Bus_{b}", "position": [0, 0.0, 0], "rotation": [0, SHOWROOM_YAW, 0], "set": [
         {"component": "Rigidbody", "fields": {"isKinematic": True}},
         {"component": "CarController", "enabled": False},
         {"component": "OmniVehicleInput", "enabled": False},
@@ -446,23 +588,25 @@ def showroom_bus(b):
         obj("KeyLight", position=[6, 8, -6], rotation=[45, -45, 0], components=[comp("Light", intensity=0.5)]),
         obj("Plinth", position=[0, -0.6, 0], scale=[16, 1, 16],
             components=[comp("MeshRenderer", mesh="cylinder", materials=[{"color": "#222a3a"}])]),
-        marker("StickerCam", [7, 2.2, -4], [8, -60, 0]),
-        marker("TyreCam", [4.5, 1.0, -4.5], [5, -35, 0]),
-        marker("SteeringCam", [0.4, 2.6, 3.0], [25, 180, 0]),
+        *[marker(n, pos, rot) for n, pos, rot in garage_views(b)],
     ])
 
 
 def world():
     return [
-        obj("Main Camera", tag="MainCamera", position=[9, 4.2, -11], rotation=[12, -40, 0], components=[
+        obj("Main Camera", tag="MainCamera", position=[10.8, 4.7, -13.2], rotation=[16, -36, 0], components=[
             comp("Camera", fieldOfView=50, backgroundColor=BG, farClipPlane=300),
             comp("AudioListener") if False else comp("camRot", target="Showroom/Centre")]),
-        obj("DefaultCamPos", position=[9, 4.2, -11], rotation=[12, -40, 0]),
+        # The bus stands in the upper middle of the picture, turned to show its
+        # doors: clear of the showroom's title and of the garage's item panel.
+        obj("DefaultCamPos", position=[10.8, 4.7, -13.2], rotation=[16, -36, 0]),
         obj("Sun", rotation=[50, -35, 0], components=[comp("Light", intensity=1.0)]),
         obj("Floor", position=[0, -1.1, 0], scale=[80, 1, 80],
             components=[comp("MeshRenderer", mesh="plane", materials=[{"color": "#1a2233"}])]),
         obj("Showroom", children=[obj("Centre", position=[0, 1.2, 0])] + [showroom_bus(b) for b in range(3)]),
         obj("SoundManager", components=[comp("AudioSource")]),
+        # The remote link: it listens only in viewer mode, and lives on into the level.
+        {"prefab": "remote/handler", "name": "Handler"},
     ]
 
 
@@ -515,16 +659,28 @@ def controller():
                   obj("Instruction", components=[comp("AudioSource", clip="menu_instruction", bus=2)])])
 
 
+def menu_script():
+    p = C
+    return obj(MS, components=[comp("menu", ass=f"{UC}/Music", MusicBtn=f"{p}/SettingPanel/Box/Music",
+                                    SoundBtn=f"{p}/SettingPanel/Box/Sound", home_=f"{p}/HomePanel",
+                                    setting_=f"{p}/SettingPanel", rateUs_=f"{p}/RateUsPopUp",
+                                    dailyReward_=f"{p}/DailyRewardPanel", ExitPopUp=f"{p}/ExitPanel",
+                                    MainScreen=f"{p}/HomePanel", Loading=f"{p}/Loading", ppCanvas=f"{p}/PrivacyCanvas",
+                                    vr_screen=f"{p}/ViewerScreen", remote_screen=f"{p}/RemoteScreen",
+                                    remote_connected=f"{p}/RemoteScreen/Linked", pop_=f"{p}/ViewerScreen/NoRemote",
+                                    ConnectGamePad=f"{p}/ViewerScreen/ConnectGamePad", uiControl=UC)])
+
+
 def build():
     canvas = obj(C, components=[comp("Canvas", referenceResolution=[1280, 720], expand=True), FULL], children=[
-        home(), showroom(), garage(), modes(), controls(), level_selection(), settings(), *coins_panels(), *small_popups(),
+        home(), showroom(), garage(), modes(), controls(), level_selection(), viewer_screen(), remote_screen(), settings(), *coins_panels(), *small_popups(),
         top_bar()])
     # The top bar draws over the panels but under the popups and the loading overlay.
     kids = canvas["children"]
     bar = kids.pop()
     first_popup = next(i for i, k in enumerate(kids) if k["name"] == "SettingPanel")
     kids.insert(first_popup, bar)
-    return {"objects": world() + [controller(), daily_script(), canvas]}
+    return {"objects": world() + [controller(), menu_script(), daily_script(), canvas]}
 
 
 def main():
@@ -533,14 +689,17 @@ def main():
     ap.add_argument("--check", action="store_true", help="fail when the scene on disk differs")
     a = ap.parse_args()
     text = json.dumps(build(), indent=1) + "\n"
+    files = {a.out: text.encode()}
+    files.update({os.path.join(TEXTURES, name + ".png"): draw() for name, draw in icons.PICTURES.items()})
     if a.check:
-        with open(a.out) as fh:
-            if fh.read() != text:
-                sys.exit(f"{a.out} is out of date: run tools/menugen/menugen.py")
+        for path, data in files.items():
+            if not os.path.exists(path) or open(path, "rb").read() != data:
+                sys.exit(f"{path} is out of date: run tools/menugen/menugen.py")
         return
-    with open(a.out, "w") as fh:
-        fh.write(text)
-    print(f"wrote {a.out}")
+    for path, data in files.items():
+        with open(path, "wb") as fh:
+            fh.write(data)
+        print(f"wrote {path}")
 
 
 if __name__ == "__main__":
