@@ -4,6 +4,7 @@
 #include "session/GameController.h"
 #include "session/LoadingScript.h"
 #include "session/ScreenManager.h"
+#include "session/Tutorial.h"
 #include "session/UiAnmations.h"
 
 #include "session/GameManager.h"
@@ -16,6 +17,8 @@ void registerSessionTypes(TypeRegistry& r) {
   r.add<GameController>("GameController");
   r.add<UiAnmations>("UiAnmations");
   r.add<ScreenManager>("ScreenManager");
+  r.add<Tutorial>("Tutorial");
+  r.add<PlayAnimationScript>("PlayAnimationScript");
 }
 
 void resetSessionState() {

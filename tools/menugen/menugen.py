@@ -265,7 +265,7 @@ def modes():
         entry("Level1", 0, "CAREER", "15 city routes: pick up, drop off, beat the clock", [bind("ModeSelect", 0)] + go_controls, GREEN),
         entry("Level2", 0, "PARKING", "5 parking courses", [bind("ModeSelect", 1)] + go_controls, BLUE),
         entry("Level3", 0, "EVENT ROUTE", "8 stops, 500 coins", [bind("StartEventRoute")], "#6a3d9a"),
-        entry("Level4", 0, "TUTORIAL", "A guided first drive (coming soon)", [bind("StartTutorial")], "#6a3d9a"),
+        entry("Level4", 0, "TUTORIAL", "A guided first drive: gears, pedals, steering", [bind("StartTutorial")], "#6a3d9a"),
     ]
     view = fix_paths(scroll_list("ModeList", comp("swipModeSelection"), entries, y=-20, h=360), f"{p}/ModeList")
     return panel("ModeSelectionPanel", [
@@ -376,6 +376,11 @@ def small_popups():
             button("Yes", at(0.5, 0, -130, 60, 220, 80), "YES", click=[bind("Yes")], color=RED),
             button("No", at(0.5, 0, 130, 60, 220, 80), "NO", click=[bind("No")], color=GREEN)]),
         daily_reward(),
+        # Offered at a first launch (until answered; the answer is kept in config.json).
+        popup("TutorialOffer", "NEW TO CITY BUS?", "Take a guided first drive: the gears, the pedals, steering and braking, with the keys to press.", [
+            button("Start", at(0.5, 0, -150, 60, 260, 80), "START TUTORIAL", click=[bind("StartTutorial")], color=GREEN, size=26),
+            button("NotNow", at(0.5, 0, 150, 60, 260, 80), "NOT NOW", click=[bind("DeclineTutorial")], color=GREY, size=26)],
+              w=700),
         ui("ComingSoon", at(0.5, 0, 0, 200, 640, 80), [image("#6a3d9a")], [label("L", FULL, "COMING SOON", 40)], active=False),
         ui("Fps", at(0, 1, 200, -120, 360, 44), [image("#000000c0")], [label("L", FULL, "DIAGNOSTICS ON", 24, "#7fe07f")], active=False),
         ui("Loading", FULL, [image("#0b1320", True)], [label("L", at(0.5, 0.5, 0, 0, 600, 80), "LOADING...", 56, GOLD)]),
@@ -501,7 +506,7 @@ def controller():
              BtnSound_=f"{UC}/Click", btnSoundClip_=["menu_click", "menu_garage_click"],
              bgMusic=f"{UC}/Music", bgInstruction=f"{UC}/Instruction",
              sensitivitySlider=f"{C}/SettingPanel/Box/Sensitivity/Slider",
-             FpsObj=f"{p}/Fps", comingSoon_=f"{p}/ComingSoon",
+             FpsObj=f"{p}/Fps", comingSoon_=f"{p}/ComingSoon", tutorialOffer_=f"{p}/TutorialOffer",
              garagepanel=gp,
              busesData={"Buses_": [f"Showroom/ShowroomBus{b}" for b in range(3)], "pricetxt_": f"{s}/Buy/Price",
                         "BusSpeed": f"{s}/Ratings/SpeedRow/Track/Bar", "BusPower": f"{s}/Ratings/PowerRow/Track/Bar",
