@@ -91,6 +91,11 @@ void Tutorial::Update() {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", x);
     ACCELRATION->text = buf;
+    // Its box shows beside the tilt pointers only.
+    if (GameObject* box = ACCELRATION->gameObject().parent()) {
+      const bool tilting = shown(leftTiltAnim) || shown(rightTiltAnim);
+      if (box->activeSelf() != tilting) box->SetActive(tilting);
+    }
   }
   if (isTutorial) {
     if (shown(leftTiltAnim) && x <= -kTilt)

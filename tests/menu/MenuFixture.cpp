@@ -1,5 +1,6 @@
 #include "tests/menu/MenuFixture.h"
 
+#include "platform/core/Config.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "session/GameManager.h"
@@ -9,7 +10,10 @@ namespace cb::test {
 MenuTest::MenuTest() {
   GameManager::Instance().resetForTests();
   Input::reset();
+  setGameConfig(GameConfig{});  // a first launch: the tutorial offer not yet answered
 }
+
+MenuTest::~MenuTest() { setGameConfig(GameConfig{}); }
 
 void MenuTest::openMenu() {
   ASSERT_EQ(engine->scenes().loadNow("menu"), "");

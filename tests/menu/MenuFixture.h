@@ -12,6 +12,7 @@ namespace cb::test {
 class MenuTest : public EngineTest {
  protected:
   MenuTest();
+  ~MenuTest() override;
   /// Loads "menu" and runs a few frames (start-up, offLoading).
   void openMenu();
   UiController& ui();

@@ -453,10 +453,13 @@ class City:
         (x, z), yaw = self.lane_point(t["bay"], 0.5)
         tut, hud = "TutorialBay", "HUD/Tutorial"
         gold = "#ffd34d"
-        bay = [box("Fill", (0, 0.03, 0), (4.0, 0.04, 14.0), [1.0, 0.83, 0.3, 0.45], unlit=True, shadows=False)]
-        for k, (bx, bz, w, l) in enumerate([(-2.0, 0, 0.2, 14.0), (2.0, 0, 0.2, 14.0), (0, -7.0, 4.2, 0.2), (0, 7.0, 4.2, 0.2)]):
-            bay.append(box(f"Line{k}", (bx, 0.05, bz), (w, 0.05, l), "#ffffff", unlit=True, shadows=False))
-        bay.append(box("Post", (-2.6, 1.5, 6.5), (0.15, 3.0, 0.15), gold))
+        # A yellow box painted on the lane, a white frame and a yellow post at
+        # each corner, seen from far down the road.
+        bay = [box("Fill", (0, 0.03, 0), (4.0, 0.04, 14.0), [1.0, 0.83, 0.3, 0.7], unlit=True, shadows=False)]
+        for k, (bx, bz, w, l) in enumerate([(-2.0, 0, 0.25, 14.0), (2.0, 0, 0.25, 14.0), (0, -7.0, 4.25, 0.25), (0, 7.0, 4.25, 0.25)]):
+            bay.append(box(f"Line{k}", (bx, 0.05, bz), (w, 0.06, l), "#ffffff", unlit=True, shadows=False))
+        for k, (bx, bz) in enumerate([(-2.4, -7.0), (2.4, -7.0), (-2.4, 7.0), (2.4, 7.0)]):
+            bay.append(box(f"Post{k}", (bx, 1.2, bz), (0.2, 2.4, 0.2), gold))
         fields = {f: f"{hud}/{n}" for f, n in (("driveAnim", "DriveAnim"), ("raceAnim", "RaceAnim"),
                   ("leftTiltAnim", "LeftTiltAnim"), ("rightTiltAnim", "RightTiltAnim"),
                   ("destPointAnim", "DestPointAnim"), ("parkBus", "ParkBus"), ("brakeAnim", "BrakeAnim"))}

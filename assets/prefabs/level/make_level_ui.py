@@ -152,9 +152,9 @@ TUTORIAL_STEPS = [
      "Click D on the gear lever, or press Up / W (pad: stick up)"),
     ("RaceAnim", ("down", (0, 0), (195, 242), (0, 14)), "STEP 2 OF 5  \u00b7  DRIVE OFF",
      "Hold GO, or hold Up / W (pad: stick up)"),
-    ("LeftTiltAnim", ("left", (1, 0), (-250, 215), (-14, 0)), "STEP 3 OF 5  \u00b7  STEER LEFT",
+    ("LeftTiltAnim", ("left", (1, 0), (-230, 300), (-14, 0)), "STEP 3 OF 5  \u00b7  STEER LEFT",
      "Hold Left / A or steer left on screen  \u00b7  tilt: Q or 3"),
-    ("RightTiltAnim", ("right", (1, 0), (-40, 215), (14, 0)), "STEP 4 OF 5  \u00b7  STEER RIGHT",
+    ("RightTiltAnim", ("right", (1, 0), (-70, 300), (14, 0)), "STEP 4 OF 5  \u00b7  STEER RIGHT",
      "Hold Right / D or steer right on screen  \u00b7  tilt: E or 4"),
     ("DestPointAnim", ("up", (0.5, 0.5), (0, 30), (0, 14)), "STEP 5 OF 5  \u00b7  DRIVE TO THE YELLOW BAY",
      "Straight on past the junction: the yellow mark on the map"),
@@ -183,7 +183,8 @@ def tutorial_overlay():
                            [comp("Image", sprite=f"hud_pointer_{pic}", color="#ffffff", raycastTarget=False, preserveAspect=True),
                             comp("Animator", states=[{"name": "HandAnimation", "move": list(move), "period": 0.8}])]))
         pointers.append(ui(name, FULL, [comp("PlayAnimationScript")], kids, active=False))
-    tilt = ui("Tilt", at(0.5, 0.5, 0, 108, 220, 30), [image("#101820d0")], [
+    # Shown by the tutorial while a tilt pointer is up.
+    tilt = ui("Tilt", at(0.5, 0.5, 0, 108, 220, 30), [image("#101820d0")], active=False, children=[
         label("Caption", at(0, 0.5, 62, 0, 120, 30), "PHONE TILT", 16, "#c8d3e0", align=3),
         label("Accel", at(1, 0.5, -45, 0, 80, 30), "0.00", 18, "#ffffff", align=5, bold=True)])
     return ui("Tutorial", FULL, [], pointers + [tilt], active=False)
