@@ -76,8 +76,8 @@ void ClaimRewardScript::completion(bool ok) {
   if (ok) {
     Invoke("HideLoading", 0.01f);
   } else {
-    menu::setActive(InternetNotConnectedPnl, true);
-    menu::setActive(loadingPnl, false);
+    menus::setActive(InternetNotConnectedPnl, true);
+    menus::setActive(loadingPnl, false);
   }
 }
 
@@ -86,13 +86,13 @@ void ClaimRewardScript::CheckConnection1() {
 }
 
 void ClaimRewardScript::CheckConnection() {
-  if (UiController* ui = uiController.get()) menu::show(ui->menuPanel.dailyRewardPanel_);
-  menu::setActive(InternetNotConnectedPnl, false);
-  menu::setActive(loadingPnl, true);
+  if (UiController* ui = uiController.get()) menus::show(ui->menuPanel.dailyRewardPanel_);
+  menus::setActive(InternetNotConnectedPnl, false);
+  menus::setActive(loadingPnl, true);
   StartCoroutine(CheckInternetConnection([this](bool ok) { completion(ok); }));
 }
 
-void ClaimRewardScript::HideLoading() { menu::setActive(loadingPnl, false); }
+void ClaimRewardScript::HideLoading() { menus::setActive(loadingPnl, false); }
 
 Routine ClaimRewardScript::CheckInternetConnection(std::function<void(bool)> action) {
   struct Answer {
@@ -161,10 +161,10 @@ void ClaimRewardScript::ResetRewards() {
 void ClaimRewardScript::CloseAllObj(int ind) {
   if (ind < 0 || ind >= static_cast<int>(DaysList.size())) return;
   DaysNumber& d = DaysList[static_cast<size_t>(ind)];
-  menu::setActive(d.claim, false);
-  menu::setActive(d.claimed, false);
-  menu::setActive(d.missed, false);
-  menu::setActive(d.locked, false);
+  menus::setActive(d.claim, false);
+  menus::setActive(d.claimed, false);
+  menus::setActive(d.missed, false);
+  menus::setActive(d.locked, false);
 }
 
 void ClaimRewardScript::ShowTodayReward() {
@@ -177,16 +177,16 @@ void ClaimRewardScript::ShowTodayReward() {
     setText(d.RewardQuantityTxt, std::to_string(d.RewardQuantity));
     if (d.RewardQuantityTxt && k < labelColours_.size()) d.RewardQuantityTxt->color = labelColours_[k];
     if (Prefs::GetInt(keys::Day(i), 0) != 0) {
-      menu::setActive(d.claimed, true);
+      menus::setActive(d.claimed, true);
       setText(d.RewardQuantityTxt, "CLAIMED");
       if (d.RewardQuantityTxt) d.RewardQuantityTxt->color = htmlColour("#2B2800");
     } else if (i < dayNum) {
-      menu::setActive(d.missed, true);
+      menus::setActive(d.missed, true);
       setText(d.RewardQuantityTxt, "MISSED");
     } else if (i == dayNum) {
-      menu::setActive(d.claim, true);
+      menus::setActive(d.claim, true);
     } else {
-      menu::setActive(d.locked, true);
+      menus::setActive(d.locked, true);
     }
   }
 }

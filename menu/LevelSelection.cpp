@@ -14,7 +14,7 @@
 
 namespace cb {
 
-using menu::setActive;
+using menus::setActive;
 
 void Level::UnlockedLevel() {
   setActive(LevelLocked_, false);
@@ -135,15 +135,15 @@ void LevelSelection::LoadLevel() {
 }
 
 Routine LevelSelection::LoadScene() {
-  menu::customEvent("GamePlayStart");
+  menus::customEvent("GamePlayStart");
   if (UiController* ui = uiControl.get()) {
     if (ui->bgMusic) ui->bgMusic->Stop();
     if (ui->bgInstruction) ui->bgInstruction->Stop();
   }
   co_await WaitRealtime(0.5f);
   GameManager& gm = GameManager::Instance();
-  menu::showAds(AdsType::hideMTopBanner);
-  if (wantsInterstitial(gm.CLevel, gm.PLevel)) menu::showAds(AdsType::intertitial);
+  menus::showAds(AdsType::hideMTopBanner);
+  if (wantsInterstitial(gm.CLevel, gm.PLevel)) menus::showAds(AdsType::intertitial);
   co_await WaitRealtime(0.5f);
   if (gm.isClassicMode)
     SceneManager::LoadScene(scenes::Career);

@@ -2,7 +2,7 @@
 
 #include "ads/GoogleAdMobController.h"
 
-namespace cb::menu {
+namespace cb::menus {
 
 void showAds(AdsType type) {
   if (GoogleAdMobController* c = GoogleAdMobController::_instance.get()) c->ShowAds(type);
@@ -12,4 +12,4 @@ void customEvent(const std::string& name) {
   if (GoogleAdMobController* c = GoogleAdMobController::_instance.get()) c->CustomEvent(name);
 }
 
-}  // namespace cb::menu
+}  // namespace cb::menus

@@ -5,9 +5,9 @@
 
 #include "session/AdsType.h"
 
-namespace cb::menu {
+namespace cb::menus {
 
 void showAds(AdsType type);
 void customEvent(const std::string& name);
 
-}  // namespace cb::menu
+}  // namespace cb::menus

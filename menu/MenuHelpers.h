@@ -4,7 +4,7 @@
 #include "platform/core/Ref.h"
 #include "session/LevelRecords.h"
 
-namespace cb::menu {
+namespace cb::menus {
 
 inline void setActive(const Ref<GameObject>& g, bool on) {
   if (g) g->SetActive(on);
@@ -14,4 +14,4 @@ inline bool activeInScene(const Ref<GameObject>& g) { return g && g->activeInHie
 inline void show(const Ref<GameObject>& g) { openPanel(g.get()); }
 inline void hide(const Ref<GameObject>& g) { closePanel(g.get()); }
 
-}  // namespace cb::menu
+}  // namespace cb::menus

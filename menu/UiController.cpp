@@ -8,6 +8,7 @@
 #include "menu/MenuAds.h"
 #include "menu/MenuHelpers.h"
 #include "menu/camRot.h"
+#include "menu/menu.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/core/Config.h"
@@ -27,10 +28,10 @@
 
 namespace cb {
 
-using menu::activeInScene;
-using menu::hide;
-using menu::setActive;
-using menu::show;
+using menus::activeInScene;
+using menus::hide;
+using menus::setActive;
+using menus::show;
 
 Ref<UiController> UiController::_instance;
 
@@ -164,13 +165,13 @@ void UiController::OffAllPanels() {
 }
 
 void UiController::StartModeSelectionPanel() {
-  menu::customEvent("BusSelection");
+  menus::customEvent("BusSelection");
   OffAllPanels();
   show(menuPanel.ModeSelectionPanel_);
 }
 
 void UiController::StartLevelSelectionPanel() {
-  menu::customEvent(GameManager::Instance().isVRmode ? "VRMode" : "TouchMode");
+  menus::customEvent(GameManager::Instance().isVRmode ? "VRMode" : "TouchMode");
   OffAllPanels();
   show(menuPanel.LevelSelectionPanel_);
 }
@@ -236,7 +237,9 @@ void UiController::No() {
 void UiController::Yes() { Application::Quit(); }
 
 void UiController::Update() {
-  if (activeInScene(menuPanel.HomePanel_) && !activeInScene(menuPanel.dailyRewardPanel_) &&
+  // With the menu script in the scene, the home screen's back key is its
+  // (armed after 1.51 s, on the same exit dialog): one key, one dialog.
+  if (!menu::instance && activeInScene(menuPanel.HomePanel_) && !activeInScene(menuPanel.dailyRewardPanel_) &&
       Input::GetKeyUp(KeyCode::Escape)) {
     OnExit();
     ShowAds(AdsType::showBigBanner);
@@ -247,7 +250,7 @@ void UiController::Update() {
 
 // Ads -------------------------------------------------------------------------
 
-void UiController::ShowAds(AdsType type) { menu::showAds(type); }
+void UiController::ShowAds(AdsType type) { menus::showAds(type); }
 void UiController::showAd() { ShowAds(AdsType::intertitial); }
 
 // Controls --------------------------------------------------------------------
@@ -344,7 +347,7 @@ void UiController::SetModeNumber(int mode) {
 }
 
 void UiController::StartControlSelectionPanel() {
-  if (GameManager::Instance().isClassicMode) menu::customEvent("CareerMode");
+  if (GameManager::Instance().isClassicMode) menus::customEvent("CareerMode");
 }
 
 // Diagnostics and the event route ---------------------------------------------
@@ -492,6 +495,15 @@ void UiController::describe(TypeBuilder<UiController>& d) {
   d.method("StartTutorial", &UiController::StartTutorial);
   d.method("DeclineTutorial", &UiController::DeclineTutorial);
   d.method("ComingSoon", &UiController::ComingSoon);
+  d.method("clickRateUs", &UiController::clickRateUs);
+  d.method("rateUsOff", &UiController::rateUsOff);
+  d.method("RateUsBtn", &UiController::RateUsBtn);
+  d.method("RateUsLink", &UiController::RateUsLink);
+  d.method("MoreGamesPopUpOn", &UiController::MoreGamesPopUpOn);
+  d.method("MoreGamesPopUpOff", &UiController::MoreGamesPopUpOff);
+  d.method("clickMoreGames", &UiController::clickMoreGames);
+  d.method("moreGames", &UiController::moreGames);
+  d.method("MoreGamesLink", &UiController::MoreGamesLink);
   d.method("SetCoinText", &UiController::SetCoinText);
   d.method("AddCoins", &UiController::AddCoins);
   d.method("WatchVideo", &UiController::WatchVideo);

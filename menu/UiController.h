@@ -124,6 +124,17 @@ class UiController : public Component {
   /// Whether the build ships the scene file of `name`.
   static bool sceneShips(const char* name);
 
+  // Rate us, more games and the developer page (UiControllerPromo.cpp).
+  void clickRateUs();
+  void rateUsOff();
+  void RateUsBtn();
+  void RateUsLink();
+  void MoreGamesPopUpOn();
+  void MoreGamesPopUpOff();
+  void clickMoreGames();
+  void moreGames();
+  void MoreGamesLink();
+
   // Coins.
   void SetCoinText();
   void AddCoins(int coins);

@@ -15,10 +15,10 @@
 
 namespace cb {
 
-using menu::activeInScene;
-using menu::hide;
-using menu::setActive;
-using menu::show;
+using menus::activeInScene;
+using menus::hide;
+using menus::setActive;
+using menus::show;
 
 /// One garage category: its items, tab, camera target and bus operations.
 struct UiController::Category {
@@ -133,7 +133,7 @@ int shownBus(const BusesData& d) {
 }  // namespace
 
 void UiController::StartBusInfoPanel() {
-  menu::customEvent("PlayMenu");
+  menus::customEvent("PlayMenu");
   ShowAds(AdsType::hideBigBanner);
   const int shown = shownBus(busesData);
   setActive(busesData.slidePrevBtn_, shown != 0);
@@ -223,7 +223,7 @@ void UiController::BuyBus() {
 // Garage tabs -----------------------------------------------------------------
 
 void UiController::StartGeragePanel() {
-  menu::customEvent("BusCustomization");
+  menus::customEvent("BusCustomization");
   OffGaragePanelObject();
   for (const auto& b : garagepanel.botomPanel_)
     if (b && b->childCount() > 0) b->child(0)->SetActive(false);

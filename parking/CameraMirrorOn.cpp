@@ -1,5 +1,7 @@
 #include "parking/CameraMirrorOn.h"
 
+#include <algorithm>
+
 #include "platform/core/Describe.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -15,21 +17,49 @@ bool isHurdle(Collider* c) {
 
 void CameraMirrorOn::OnTriggerEnter(Collider* other) {
   if (!isHurdle(other)) return;
-  if (GameObject* cam = mirror.get()) {
-    cam->SetActive(true);
-    if (gameObject().childCount() > 0) {
-      const Transform& mount = gameObject().child(0)->transform();
-      cam->transform().setPosition(mount.position());
-      cam->transform().setRotation(mount.rotation());
-    }
-  }
-  if (mirrorView) mirrorView->SetActive(true);
+  GameObject* g = &other->gameObject();
+  if (std::none_of(near_.begin(), near_.end(), [&](const Ref<GameObject>& r) { return r.get() == g; }))
+    near_.emplace_back(g);
+  show(true);
 }
 
 void CameraMirrorOn::OnTriggerExit(Collider* other) {
   if (!isHurdle(other)) return;
-  if (mirror) mirror->SetActive(false);
-  if (mirrorView) mirrorView->SetActive(false);
+  GameObject* g = &other->gameObject();
+  std::erase_if(near_, [&](const Ref<GameObject>& r) { return r.get() == g; });
+  forgetGone();
+  if (near_.empty()) show(false);
+}
+
+void CameraMirrorOn::LateUpdate() {
+  if (near_.empty()) return;
+  // A hurdle switched off or removed while inside never reports leaving.
+  forgetGone();
+  if (near_.empty()) return show(false);
+  place();
+}
+
+void CameraMirrorOn::OnDisable() {
+  near_.clear();
+  show(false);
+}
+
+void CameraMirrorOn::forgetGone() {
+  std::erase_if(near_, [](const Ref<GameObject>& r) { return !r || !r->activeInHierarchy(); });
+}
+
+void CameraMirrorOn::place() {
+  GameObject* cam = mirror.get();
+  if (!cam || gameObject().childCount() == 0) return;
+  const Transform& mount = gameObject().child(0)->transform();
+  cam->transform().setPosition(mount.position());
+  cam->transform().setRotation(mount.rotation());
+}
+
+void CameraMirrorOn::show(bool on) {
+  if (mirror) mirror->SetActive(on);
+  if (on) place();
+  if (mirrorView) mirrorView->SetActive(on);
 }
 
 void CameraMirrorOn::describe(TypeBuilder<CameraMirrorOn>& d) {

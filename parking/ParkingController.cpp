@@ -78,6 +78,8 @@ Routine ParkingController::SetParkingMode() {
   if (gc->isTime && gc->textObj.timeTxt) gc->textObj.timeTxt->text = GameController::TimerText(gc->timer_);
   gc->Objectives_ = lv.Objectives_;
   if (gc->textObj.instruction_) gc->textObj.instruction_->text = lv.instructionText_;
+  if (courseTxt && gc->levelNo < static_cast<int>(courseNames.size()))
+    courseTxt->text = courseNames[static_cast<size_t>(gc->levelNo)];
   gc->isSignal = lv.isSignal;
   gc->reward_ = lv.reward_;
   if (gm.isMusic && gc->sounds.bgSound) gc->sounds.bgSound->Play();
@@ -100,6 +102,8 @@ void ParkingController::SkipCutScene() {
 void ParkingController::describe(TypeBuilder<ParkingController>& d) {
   d.field("cameraDelay", &ParkingController::cameraDelay, "seconds before the bus appears");
   d.field("layoutDelay", &ParkingController::layoutDelay, "seconds before the instruction");
+  d.field("courseTxt", &ParkingController::courseTxt, "the HUD strip naming the course");
+  d.field("courseNames", &ParkingController::courseNames, "the strip's text for each course");
   d.method("ParkingModeOn", &ParkingController::ParkingModeOn);
   d.method("RespawnFunc", &ParkingController::RespawnFunc);
   d.method("SkipCutScene", &ParkingController::SkipCutScene);

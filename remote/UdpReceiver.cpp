@@ -20,6 +20,9 @@ bool UdpReceiver::listening() const { return listener && listener->running(); }
 size_t UdpReceiver::pending() const { return pQueue ? pQueue->size() : 0; }
 uint64_t UdpReceiver::droppedFull() const { return pQueue ? pQueue->dropped() : 0; }
 uint64_t UdpReceiver::droppedBySize() const { return listener ? listener->droppedBySize() : 0; }
+uint64_t UdpReceiver::droppedFromOthers() const {
+  return discardedQueued_ + (listener ? listener->droppedFromOthers() : 0);
+}
 int UdpReceiver::boundPort() const { return listening() ? listener->local().port : 0; }
 
 void UdpReceiver::Start() {
@@ -52,18 +55,30 @@ void UdpReceiver::Update() {
     pQueue->clear();
     tried_ = false;
   }
+  // While linked, only the linked controller's datagrams are taken.
+  uint32_t holder = 0;
+  if (link && link->connected_) holder = net::parseIpv4(link->client_ip).value_or(0);
+  listener->onlyFrom(holder);
   // Drops are counted on the receive thread; the log hears of them at most once a second.
-  if (const uint64_t drops = droppedFull() + droppedBySize();
+  if (const uint64_t drops = droppedFull() + droppedBySize() + droppedFromOthers();
       drops > reportedDrops_ && Time::unscaledTime() - lastDropReport_ >= 1.0) {
-    spdlog::warn("Remote link: {} datagram(s) dropped ({} queue full, {} empty or over {} bytes)",
-                 drops - reportedDrops_, droppedFull(), droppedBySize(), net::UdpListener::kDefaultMaxDatagram);
+    spdlog::warn("Remote link: {} datagram(s) dropped ({} queue full, {} empty or over {} bytes, {} from other "
+                 "addresses while linked)",
+                 drops - reportedDrops_, droppedFull(), droppedBySize(), net::UdpListener::kDefaultMaxDatagram,
+                 droppedFromOthers());
     reportedDrops_ = drops;
     lastDropReport_ = Time::unscaledTime();
   }
-  // One datagram a frame; the rest wait in order.
-  auto d = pQueue->pop();
-  if (!d) return;
-  if (NetworkHandler* h = handler_.get()) h->messageHandler(d->bytes, d->fromText);
+  // One datagram a frame; the rest wait in order. Those from another address
+  // than the linked one (queued before the link) go unread.
+  while (auto d = pQueue->pop()) {
+    if (holder != 0 && d->from.address != holder) {
+      ++discardedQueued_;
+      continue;
+    }
+    if (NetworkHandler* h = handler_.get()) h->messageHandler(d->bytes, d->fromText);
+    break;
+  }
 }
 
 void UdpReceiver::shutdown() {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ads_sdk/AdsSettings.h"
 #include "platform/analytics_sdk/Analytics.h"
@@ -32,6 +34,8 @@ struct AppOptions {
   int levelLast = 2;
   int redLightsToRun = 0;
   bool viewer = false;               ///< --level in viewer mode: driven by a game pad or a remote controller
+  /// Desktop: taps on buttons by scene path at a run time (--tap PATH@SECONDS), in time order.
+  std::vector<std::pair<std::string, double>> taps;
   bool realtime = false;             ///< headless: frames keep pace with the wall clock            ///< autopilot: red lights to cross on purpose (penalty checks)
 };
 

@@ -271,6 +271,11 @@ void Autopilot::walkMenu() {
     SceneManager::LoadScene(scenes::Career);
     return;
   }
+  // A locked level is started directly, once the menu has settled: the menu's
+  // own start restores the saved choices and would overwrite a selection made
+  // before it.
+  const double kMenuSettle = 0.5;
+  if (menu_.blocked() && now - menuAt_ <= kMenuSettle) return;
   if (menu_.blocked() || now - menuAt_ > kMenuLimit) {
     if (out_)
       *out_ << fmt::format("autopilot: level {} cannot be chosen in the level list ({}); starting it directly\n", level_,

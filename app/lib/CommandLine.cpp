@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -136,6 +138,13 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       ->type_name("FILE")
       ->group(kRuns);
 
+  std::vector<std::string> taps;
+  app.add_option("--tap", taps,
+                 "desktop: tap the button at scene path PATH with the mouse when the run reaches SECONDS "
+                 "(repeatable; with --screenshot to picture a panel)")
+      ->type_name("PATH@SECONDS")
+      ->group(kRuns);
+
   app.add_option("--audio-capture", audioCapture,
                  "write what the game sounds like to this WAV file (44.1 kHz stereo), with or without a window")
       ->type_name("FILE")
@@ -213,6 +222,15 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     opt.screenshot = screenshot;
     if (!opt.seconds) opt.seconds = kScreenshotSeconds;
   }
+  for (const std::string& t : taps) {
+    const size_t at = t.rfind('@');
+    double when = 0;
+    if (at == std::string::npos || at == 0 || !parseNumber(std::string_view(t).substr(at + 1), 0, 86400, false, when).empty())
+      return refuse(fmt::format("--tap: expected PATH@SECONDS with 0 <= SECONDS <= 86400, got {}", quoteText(t, 200)));
+    if (opt.headless) return refuse("--tap: needs a window; it cannot be used with --headless");
+    opt.taps.emplace_back(t.substr(0, at), when);
+  }
+  std::stable_sort(opt.taps.begin(), opt.taps.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   if (app.count("--audio-capture")) {
     if (audioCapture.empty()) return refuse("--audio-capture: expected a WAV file name, got ''");
     std::error_code ec;

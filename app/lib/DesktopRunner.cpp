@@ -27,10 +27,12 @@
 #include "platform/core/Application.h"
 #include "platform/core/Config.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/ScreenCapture.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "session/Scenes.h"
 
@@ -163,6 +165,55 @@ bool capture(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, const S
   return writePng(r.path, w, h, px);
 }
 
+// A scripted tap (--tap PATH@SECONDS) goes in as the mouse would: a press
+// over the button's centre once the run reaches its time, the release on the
+// next frame. "key:Escape" presses and releases the back key instead.
+void pushScriptedTap(const AppOptions& opt, Engine& engine, size_t& next, bool& held, int fbh, float ppp,
+                     std::ostream& out) {
+  auto push = [&](Uint32 type, Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = 0;
+    e.button.x = static_cast<int>(at.x / ppp);
+    e.button.y = static_cast<int>((static_cast<float>(fbh) - at.y) / ppp);
+    SDL_PushEvent(&e);
+  };
+  auto key = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+  };
+  static Vec2 heldAt;
+  static bool keyHeld = false;
+  if (held) {
+    if (keyHeld) key(SDL_KEYUP);
+    else push(SDL_MOUSEBUTTONUP, heldAt);
+    held = keyHeld = false;
+    return;
+  }
+  if (next >= opt.taps.size() || engine.clock().unscaledTime + 1e-9 < opt.taps[next].second) return;
+  const auto& [path, when] = opt.taps[next++];
+  if (path == "key:Escape") {  // the back key
+    key(SDL_KEYDOWN);
+    held = keyHeld = true;
+    out << fmt::format("[{:.2f}s] key Escape\n", engine.clock().unscaledTime);
+    return;
+  }
+  GameObject* g = GameObject::Find(path);
+  auto* rt = g ? g->GetComponent<RectTransform>() : nullptr;
+  if (!rt || !g->activeInHierarchy()) {
+    out << fmt::format("[{:.2f}s] tap {}: not on screen\n", engine.clock().unscaledTime, path);
+    return;
+  }
+  heldAt = rt->screenRect().center();
+  push(SDL_MOUSEBUTTONDOWN, heldAt);
+  held = true;
+  out << fmt::format("[{:.2f}s] tap {}\n", engine.clock().unscaledTime, path);
+}
+
 }  // namespace
 
 std::string missingDisplay() {
@@ -220,11 +271,14 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   std::string saveNotice;  // shown at the top while saving has a problem
   // A screenshot run steps a fixed 1/60 s so the picture shows the same moment
   // on any machine; a played run follows the wall clock.
+  size_t nextTap = 0;
+  bool tapHeld = false;
   for (long frame = 0; !quit; ++frame) {
     int fbw = 0, fbh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(w.win, &fbw, &fbh);
     SDL_GetWindowSize(w.win, &ww, &wh);
     const float ppp = ww > 0 ? static_cast<float>(fbw) / ww : 1.f;
+    pushScriptedTap(opt, engine, nextTap, tapHeld, fbh, ppp, out);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       ImGui_ImplSDL2_ProcessEvent(&e);

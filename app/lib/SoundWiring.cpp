@@ -56,12 +56,14 @@ class ListenerCamera {
   int64_t nextLook_ = 0;
 };
 
-// Before the mix each frame: "sound" 0 lets effects through, "music" 0 the music.
+// Before the mix each frame, by the menu's rules: "sound" 1 silences the
+// effects (any other value lets them through), "music" 0 lets the music
+// through (any other value silences it).
 class SoundSwitches : public System {
  public:
   int order() const override { return -100; }
   void afterUpdate() override {
-    AudioListener::effectsVolume = Prefs::GetInt(keys::Sound, 0) == 0 ? 1.f : 0.f;
+    AudioListener::effectsVolume = Prefs::GetInt(keys::Sound, 0) != 1 ? 1.f : 0.f;
     AudioListener::musicVolume = Prefs::GetInt(keys::Music, 0) == 0 ? 1.f : 0.f;
   }
 };

@@ -44,6 +44,10 @@ const std::vector<Entry>& entries() {
       {{"daily.url", "CITYBUS_DAILY_URL", "", "player", "http(s) page the daily reward reads the date from", K::Url}, &GameConfig::dailyRewardUrl},
       {{"remote.address", "CITYBUS_REMOTE_ADDRESS", "--remote-address", "player", "IPv4 address:port the remote-controller link listens on", K::Address}, &GameConfig::remoteAddress},
       {{"remote.announce", "CITYBUS_REMOTE_ANNOUNCE", "--remote-announce", "player", "IPv4 address:port the link announces the game to", K::Address}, &GameConfig::remoteAnnounce},
+      {{"store.web", "CITYBUS_STORE_WEB", "", "player", "http(s) address of the app store's web pages", K::Url}, &GameConfig::storeWeb},
+      {{"store.app", "CITYBUS_STORE_APP", "", "player", "http(s) address of the store app's details page", K::Url}, &GameConfig::storeApp},
+      {{"store.appId", "CITYBUS_STORE_APP_ID", "", "player", "this game's identifier in the app store", K::Ident}, &GameConfig::storeAppId},
+      {{"store.developerId", "CITYBUS_STORE_DEVELOPER_ID", "", "player", "the maker's developer identifier in the app store", K::Ident}, &GameConfig::storeDeveloperId},
   };
   return table;
 }
@@ -94,6 +98,15 @@ std::string checkUrl(std::string_view s) {
                      kMaxUrl, quoteText(s));
 }
 
+std::string checkIdent(std::string_view s) {
+  bool ok = !s.empty() && s.size() <= 128;
+  for (char ch : s)
+    ok = ok && ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.' ||
+                ch == '_' || ch == '-');
+  if (ok) return {};
+  return fmt::format("expected 1 to 128 letters, digits, '.', '_' or '-', got {}", quoteText(s));
+}
+
 std::string setFromText(GameConfig& c, const Entry& e, std::string_view text) {
   const ConfigOption& o = e.opt;
   std::string err;
@@ -119,7 +132,11 @@ std::string setFromText(GameConfig& c, const Entry& e, std::string_view text) {
     case ConfigKind::Text:
     case ConfigKind::Address:
     case ConfigKind::Url:
-      err = o.kind == ConfigKind::Address ? checkAddress(text) : o.kind == ConfigKind::Url ? checkUrl(text) : "";
+    case ConfigKind::Ident:
+      err = o.kind == ConfigKind::Address ? checkAddress(text)
+            : o.kind == ConfigKind::Url   ? checkUrl(text)
+            : o.kind == ConfigKind::Ident ? checkIdent(text)
+                                          : "";
       if (err.empty()) c.*std::get<std::string GameConfig::*>(e.member) = std::string(text);
       break;
   }

@@ -59,6 +59,16 @@ struct GameConfig {
   /// "remote.announce": where the link's announcements go while no controller
   /// is linked, "A.B.C.D:PORT" (the local network's broadcast by default).
   std::string remoteAnnounce = "255.255.255.255:2002";
+  // The app store (rate us, more games, the promotion tile).
+  /// "store.web": the store's web address; its pages are
+  /// /store/apps/details?id=APP[&referrer=..] and /store/apps/dev?id=DEVELOPER.
+  std::string storeWeb = "https://example.com";
+  /// "store.app": the store app's details page; "?id=APP" is appended.
+  std::string storeApp = "https://example.com/details";
+  /// "store.appId": this game's identifier in the store.
+  std::string storeAppId = "com.example.citybus";
+  /// "store.developerId": the maker's developer identifier in the store.
+  std::string storeDeveloperId = "CityBusGames";
 
   bool operator==(const GameConfig&) const = default;
 };
@@ -67,7 +77,8 @@ struct GameConfig {
 const GameConfig& gameConfig();
 void setGameConfig(const GameConfig& c);
 
-enum class ConfigKind { Int, Float, Seed, Bool, Text, Address, Url };
+/// Ident: 1 to 128 letters, digits, '.', '_' or '-' (a store identifier).
+enum class ConfigKind { Int, Float, Seed, Bool, Text, Address, Url, Ident };
 
 /// One option, declared once for config.json, the environment and the flags.
 struct ConfigOption {

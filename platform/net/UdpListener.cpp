@@ -68,6 +68,10 @@ void UdpListener::run() {
           droppedBySize_.fetch_add(1);
           continue;
         }
+        if (const uint32_t only = onlyFrom_.load(); only != 0 && r->from.address != only) {
+          droppedFromOthers_.fetch_add(1);
+          continue;
+        }
         received_.fetch_add(1);
         inbox_->push(Datagram{std::move(r->bytes), r->from, formatIpv4(r->from.address)});
       }

@@ -2,7 +2,8 @@
 // A bound UDP socket read by a background thread. The thread only receives:
 // each datagram whose size is within the limits goes into a DatagramInbox with
 // its sender's address; empty and oversized datagrams are dropped (counted)
-// before anything looks at their bytes. stop() (or the destructor) wakes the
+// before anything looks at their bytes, and so, while onlyFrom() names an
+// address, is every datagram from any other. stop() (or the destructor) wakes the
 // thread, joins it and closes the socket. Nothing thrown on the thread
 // escapes it: an unexpected error ends the thread and is kept in error().
 #include <atomic>
@@ -39,9 +40,15 @@ class UdpListener {
   Endpoint local() const { return local_; }
   std::string error() const;
 
+  /// From now on only datagrams from `address` are taken; 0 takes them from
+  /// every address again. Any thread.
+  void onlyFrom(uint32_t address) { onlyFrom_.store(address); }
+
   uint64_t received() const { return received_.load(); }
   /// Empty or longer than the limit.
   uint64_t droppedBySize() const { return droppedBySize_.load(); }
+  /// From another address than the one onlyFrom() named.
+  uint64_t droppedFromOthers() const { return droppedFromOthers_.load(); }
 
  private:
   void run();
@@ -56,6 +63,8 @@ class UdpListener {
   std::atomic<bool> running_{false};
   std::atomic<uint64_t> received_{0};
   std::atomic<uint64_t> droppedBySize_{0};
+  std::atomic<uint64_t> droppedFromOthers_{0};
+  std::atomic<uint32_t> onlyFrom_{0};
   mutable std::mutex errorMu_;
   std::string error_;
 };

@@ -13,7 +13,8 @@ namespace cb::web {
 /// Whether `url` may be handed to the browser.
 bool isSafeWebUrl(std::string_view url);
 
-/// Starts the opener for a safe `url`; false when refused or not started.
+/// Starts the opener for a safe `url` and returns at once (the browser is
+/// not waited for); false when refused or not started.
 bool openUrl(std::string_view url);
 
 /// Replaces the opener (tests); an empty function restores xdg-open.

@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{"SceneEmpty", {"--scene", ""}, "--scene: expected a scene name"},
         BadFlag{"AudioCaptureEmpty", {"--audio-capture", ""}, "--audio-capture: expected a WAV file name"},
         BadFlag{"AudioCaptureNoFolder", {"--audio-capture", "/nonexistent/citybus/a.wav"}, "--audio-capture: no folder"},
+        BadFlag{"TapNoTime", {"--tap", "Canvas/HomePanel/Play"}, "--tap: expected PATH@SECONDS"},
+        BadFlag{"TapNoPath", {"--tap", "@2"}, "--tap: expected PATH@SECONDS"},
+        BadFlag{"TapHeadless", {"--headless", "--tap", "Canvas/HomePanel/Play@1"}, "--tap: needs a window"},
         BadFlag{"UnknownFlag", {"--bogus"}, "--bogus"},
         BadFlag{"MissingValue", {"--seconds"}, "--seconds"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -98,6 +101,14 @@ TEST(CommandLine, GoodFlagsArriveTyped) {
   EXPECT_FLOAT_EQ(p.opt.ads.fillRate, 0.25f);
   EXPECT_TRUE(p.opt.ads.adsOff);
   EXPECT_FLOAT_EQ(gameConfig().padSensitivity, 2.f);
+}
+
+TEST(CommandLine, TapsArriveInTimeOrder) {
+  const Parsed p = parse({"--tap", "Canvas/B@2.5", "--tap", "Canvas/A@0.75"});
+  ASSERT_FALSE(p.code) << p.err;
+  ASSERT_EQ(p.opt.taps.size(), 2u);
+  EXPECT_EQ(p.opt.taps[0], (std::pair<std::string, double>{"Canvas/A", 0.75}));
+  EXPECT_EQ(p.opt.taps[1], (std::pair<std::string, double>{"Canvas/B", 2.5}));
 }
 
 TEST(CommandLine, AScreenshotWithoutSecondsStopsAfterOneSecond) {

@@ -20,7 +20,7 @@ namespace {
 
 struct Switches {
   const char* name;
-  int sound, music;  ///< saved values: 0 on, 1 off
+  int sound, music;  ///< saved values: sound 1 off, anything else on; music 0 on, anything else off
   bool effectsHeard, musicHeard;
 };
 
@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoundSwitch,
                          ::testing::Values(Switches{"BothOn", 0, 0, true, true},
                                            Switches{"SoundOff", 1, 0, false, true},
                                            Switches{"MusicOff", 0, 1, true, false},
-                                           Switches{"BothOff", 1, 1, false, false}),
+                                           Switches{"BothOff", 1, 1, false, false},
+                                           Switches{"SoundTwoIsOn", 2, 0, true, true},
+                                           Switches{"MusicThreeIsOff", 0, 3, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class BusyStop : public test::SoundTest {};

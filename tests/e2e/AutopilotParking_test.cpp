@@ -16,6 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/Prefs.h"
+#include "platform/ui/Text.h"
 #include "session/GameManager.h"
 
 namespace cb {
@@ -74,6 +75,32 @@ TEST_F(ParkingScene, TheAutopilotParksAllFiveCoursesWithoutTouchingAHurdle) {
   }
   EXPECT_EQ(store->getInt("SelectedPLevel"), 5);
   EXPECT_EQ(store->getInt("Coins"), 2100);
+}
+
+// The level HUD is the career's prefab; in the parking scene its strip names
+// the course being driven and its start hint points at the bay.
+TEST_F(ParkingScene, TheSharedHudSpeaksOfTheCourseNotOfBusStops) {
+  const char* strips[] = {"PARKING 1  \u00b7  TIGHTER GAPS", "PARKING 4  \u00b7  THREE-POINT TURN"};
+  for (int k = 0; k < 2; ++k) {
+    const int level = k == 0 ? 0 : 3;
+    SCOPED_TRACE(level);
+    Engine engine(EngineConfig{shippedAssets()});
+    selectParkingLevel(level);
+    ASSERT_EQ(engine.scenes().loadNow("BusParkingMode"), "");
+    for (int i = 0; i < 60 * 6; ++i) engine.step(1.0 / 60.0);  // past the set-up's two waits
+    GameObject* hud = GameObject::Find("HUD");
+    ASSERT_TRUE(hud);
+    GameObject* strip = hud->findChild("Controls/Dashboard/L");  // the controls wait behind the instruction
+    GameObject* hint = hud->findChild("Controls/DnrHint");
+    ASSERT_TRUE(strip && hint);
+    EXPECT_EQ(strip->GetComponent<Text>()->text, strips[k]);
+    const std::string said = hint->GetComponent<Text>()->text;
+    EXPECT_NE(said.find("bay"), std::string::npos) << said;
+    EXPECT_EQ(said.find("stop"), std::string::npos) << said;
+    GameObject* instruction = hud->findChild("Instructions");
+    ASSERT_TRUE(instruction);
+    EXPECT_TRUE(instruction->activeSelf()) << "every course says how to play it";
+  }
 }
 
 TEST_F(ParkingScene, DrivingIntoThreeConesRespawnsTheBusAtTheStart) {

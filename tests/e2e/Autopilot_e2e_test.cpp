@@ -268,6 +268,23 @@ TEST_F(AutopilotPlay, RunningARedLightCostsTenCoins) {
   EXPECT_EQ(store->getInt("Coins"), career().reward[level] - 10);
 }
 
+// A parking course the list still shows locked (a fresh save) is started
+// directly once the menu has come up, and it is that course that is played.
+TEST_F(AutopilotPlay, ALockedParkingCourseIsStartedDirectlyAndCompleted) {
+  const PlayRun r = play("--autopilot --parking 4 --seed 1", dir);
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("level 4 cannot be chosen in the level list (locked); starting it directly"), std::string::npos)
+      << r.out;
+  ASSERT_EQ(r.levels.size(), 1u) << r.out;
+  EXPECT_EQ(r.levels[0].level, 4);
+  EXPECT_TRUE(r.levels[0].completed) << r.out;
+  EXPECT_EQ(r.levels[0].penalties, 0) << r.out;
+  auto store = saved(dir);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->getInt("PLevel5"), 1);
+  EXPECT_EQ(store->getInt("SelectedPLevel"), 5);
+}
+
 // The event route from the menu's EVENT ROUTE card: eight stops, 500 coins
 // less 10 for each red light crossed on the way.
 class AutopilotEvent : public AutopilotPlay, public ::testing::WithParamInterface<int> {};

@@ -294,5 +294,72 @@ TEST_F(DailyReward, ASilentServerTimesOutWhileFramesRunOn) {
   EXPECT_FALSE(shown(std::string(kPanel) + "/Loading"));
 }
 
+// A server that fails in each way a real one can, after a Wednesday claim:
+// no frame waits for it (frames keep running while the fetch is out), the
+// fetch ends within the calendar's own timeouts, what the server pushes stays
+// bounded, and the calendar keeps its looks and its claim.
+struct Fault {
+  const char* name;
+  void (*setUp)(LocalHttpServer&, std::string& url);
+  bool noConnection;  ///< the no-connection panel comes up (false: the answer dates the calendar again)
+  bool lasts;         ///< the fetch waits for the server (timeout) rather than failing at once
+};
+class DailyRewardFault : public DailyReward, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(DailyRewardFault, RunsFramesOnAndKeepsTheLooks) {
+  const Fault& f = GetParam();
+  server.answerWithDate(kWednesday);
+  openAndSettle();
+  openPanel();
+  claim(2);
+  tap(std::string(kPanel) + "/Box/Close");
+  ClaimRewardScript::connectTimeoutMs = 300;
+  ClaimRewardScript::totalTimeoutMs = 700;
+  std::string url = server.url();
+  f.setUp(server, url);
+  GameConfig c = gameConfig();
+  c.dailyRewardUrl = url;
+  setGameConfig(c);
+
+  const int64_t frame0 = engine->clock().frameCount;
+  tap("Canvas/HomePanel/Daily", 0.05);
+  int framesWhileOut = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (web::inFlight() > 0 && std::chrono::steady_clock::now() < until) {
+    frames(1);
+    ++framesWhileOut;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(web::inFlight(), 0u) << "the fetch outlived its timeouts";
+  if (f.lasts) {
+    EXPECT_GE(framesWhileOut, 20) << "frames stopped while the server held the answer";
+  }
+  settle();
+  advance(0.3);
+  EXPECT_GT(engine->clock().frameCount, frame0);
+  EXPECT_EQ(shown(std::string(kPanel) + "/NoConnection"), f.noConnection);
+  EXPECT_FALSE(shown(std::string(kPanel) + "/Loading"));
+  expectWeek(2, 1 << 2);
+  EXPECT_EQ(Prefs::GetInt(keys::Coins), kRewards[2]) << "paid once, before the fault";
+  EXPECT_LT(server.bytesSent(), size_t(32) << 20) << "the client read past its caps";
+}
+INSTANTIATE_TEST_SUITE_P(Server, DailyRewardFault, ::testing::Values(
+    Fault{"Refused", [](LocalHttpServer&, std::string& url) {
+      LocalHttpServer gone;
+      url = gone.url();  // closed again when this returns
+    }, true, false},
+    Fault{"Reset", [](LocalHttpServer& s, std::string&) { s.resetAfterRequest(); }, true, false},
+    Fault{"OneByteASecond", [](LocalHttpServer& s, std::string&) {
+      s.trickle(std::string("HTTP/1.1 200 OK\r\nDate: ") + kWednesday + "\r\nContent-Length: 0\r\n\r\n");
+    }, true, true},
+    Fault{"EndlessHeaders", [](LocalHttpServer& s, std::string&) { s.endlessHeaders(); }, true, false},
+    // Only the headers are read: the date comes through, the body is never fetched.
+    Fault{"HundredMegabyteBody", [](LocalHttpServer& s, std::string&) {
+      s.hugeBody(kWednesday, size_t(100) << 20);
+    }, false, false},
+    Fault{"GarbageDate", [](LocalHttpServer& s, std::string&) { s.answerWithDate("Wed, 99 Foo 20x6 25:61:61 GMT"); },
+          false, false}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace
 }  // namespace cb::test

@@ -8,6 +8,11 @@
 namespace cb::test {
 
 MenuTest::MenuTest() {
+  // The menu dates its daily reward from a web page: in tests a closed port on
+  // loopback (a test of the calendar sets its own server), never the internet.
+  GameConfig c;
+  c.dailyRewardUrl = "http://127.0.0.1:9/";
+  setGameConfig(c);
   GameManager::Instance().resetForTests();
   Input::reset();
   setGameConfig(GameConfig{});  // a first launch: the tutorial offer not yet answered

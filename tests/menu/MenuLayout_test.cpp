@@ -24,7 +24,7 @@ struct Size {
   int w, h;
 };
 
-const char* kPanels[] = {"HomePanel", "BusInfoPanel", "BusGeragePanel", "ModeSelectionPanel",
+const char* kPanels[] = {"HomePanel", "BusInfoPanel", "BusGeragePanel", "ModeSelectionPanel", "ViewerScreen", "RemoteScreen", "PrivacyCanvas",
                          "controlSelectionPanel", "LevelSelectionPanel", "SettingPanel", "BuyCoinsPanel",
                          "NotEnoughCoins", "RateUsPopUp", "MoreGamesPanel", "ExitPanel"};
 

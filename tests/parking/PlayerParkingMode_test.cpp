@@ -2,6 +2,7 @@
 // respawns, coins, the finish, the cut-scene and its skip, and the sounds.
 #include <gtest/gtest.h>
 
+#include "parking/CameraMirrorOn.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
@@ -246,6 +247,48 @@ TEST_F(ParkingTest, TheProximityViewShowsWhileAHurdleIsNear) {
   EXPECT_NEAR(mirror->transform().position().y, 3, 0.01) << "placed at the volume's child 0";
   bus->transform().setPosition(at);
   frames(3);
+  EXPECT_FALSE(mirror->activeSelf());
+  EXPECT_FALSE(mirrorView->activeSelf());
+}
+
+// The camera is not a child of the bus here: it still keeps to the mount
+// while the bus moves past the hurdle.
+TEST_F(ParkingTest, TheProximityCameraFollowsTheBusWhileTheHurdleIsNear) {
+  build();
+  const Vec3 cone = hurdles[0]->transform().position();
+  bus->transform().setPosition(cone - Vec3(0, 0, 6.5f));
+  frames(3);
+  ASSERT_TRUE(mirror->activeSelf());
+  for (const Vec3 step : {Vec3(0, 0, 1.f), Vec3(0.8f, 0, 0), Vec3(-1.6f, 0, 0.5f)}) {
+    bus->transform().setPosition(bus->transform().position() + step);
+    body->setVelocity({0, 0, 0});
+    frames(2);
+    ASSERT_TRUE(mirror->activeSelf()) << "the cone is still inside the volume";
+    const Vec3 mount = proximity->child(0)->transform().position();
+    const Vec3 cam = mirror->transform().position();
+    EXPECT_NEAR(cam.x, mount.x, 0.01);
+    EXPECT_NEAR(cam.z, mount.z, 0.01);
+  }
+}
+
+// Cones stand close along a lane: one leaving the volume while the next is
+// inside keeps the picture up; the last one leaving takes it down.
+TEST_F(ParkingTest, TheProximityViewStaysUpUntilTheLastHurdleHasLeft) {
+  build();
+  const Vec3 cone = hurdles[0]->transform().position();
+  hurdles[1]->transform().setPosition(cone + Vec3(0, 0, 3));
+  bus->transform().setPosition(cone - Vec3(0, 0, 4.5f));  // the volume's centre 1.5 past the first cone
+  frames(3);
+  auto* view = proximity->GetComponent<CameraMirrorOn>();
+  ASSERT_EQ(view->hurdlesNear(), 2u);
+  bus->transform().setPosition(cone - Vec3(0, 0, 2.f));  // only the second cone inside now
+  frames(3);
+  EXPECT_EQ(view->hurdlesNear(), 1u);
+  EXPECT_TRUE(mirror->activeSelf());
+  EXPECT_TRUE(mirrorView->activeSelf());
+  hurdles[1]->SetActive(false);  // switched off inside: it never reports leaving
+  frames(2);
+  EXPECT_EQ(view->hurdlesNear(), 0u);
   EXPECT_FALSE(mirror->activeSelf());
   EXPECT_FALSE(mirrorView->activeSelf());
 }

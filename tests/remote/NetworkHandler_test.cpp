@@ -1,10 +1,14 @@
 // The link over real UDP sockets on loopback: announcements, the link rules,
-// one datagram a frame, floods and sizes, quitting.
+// one datagram a frame, floods (strangers' too) and sizes, quitting.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/Time.h"
 #include "session/GameManager.h"
 #include "tests/remote/LinkFixture.h"
@@ -40,7 +44,10 @@ TEST_F(LinkTest, TheFirstControllerTakesTheLinkAndTheOtherIsIgnoredUntilItLeaves
   send(phoneB, "Connect");
   send(phoneB, Bytes{1, 0});
   send(phoneA, Bytes{0, 1});
-  ASSERT_TRUE(waitQueued(3));
+  // B's two were read before A's (one socket, in order) and never queued.
+  ASSERT_TRUE(waitQueued(1));
+  EXPECT_EQ(receiver()->pending(), 1u);
+  EXPECT_EQ(receiver()->droppedFromOthers(), 2u);
   frames(3);
   EXPECT_FALSE(receive(phoneB, 50)) << "no reply to the second controller";
   EXPECT_EQ(handler()->client_ip, "127.0.0.2");
@@ -178,6 +185,70 @@ TEST_F(LinkTest, AFloodOfDatagramsKeepsTheQueueBoundedAndTheLinkWorking) {
   ASSERT_TRUE(waitQueued(1));
   frame();
   EXPECT_FALSE(handler()->connected_);
+}
+
+TEST_F(LinkTest, DatagramsQueuedFromOthersBeforeTheLinkGoUnreadOnceItIsTaken) {
+  startLink();
+  send(phoneA, "Connect");
+  for (int i = 0; i < 10; ++i) send(phoneB, Bytes{1, 0});
+  send(phoneA, Bytes{0, 1});
+  ASSERT_TRUE(waitQueued(12));
+  frame();  // A's "Connect"
+  ASSERT_TRUE(handler()->connected_);
+  frame();  // B's ten are passed over; A's pedals are this frame's datagram
+  EXPECT_EQ(car()->break_, 1);
+  EXPECT_EQ(receiver()->pending(), 0u);
+  EXPECT_EQ(receiver()->droppedFromOthers(), 10u);
+}
+
+// Strangers flood the port with "Connect", data and garbage from two
+// addresses while the linked controller drives: the link stays with it, and
+// each of its datagrams is the next one the game handles.
+TEST_F(LinkTest, AStrangersFloodNeitherTakesTheLinkNorCrowdsOutTheLinkedController) {
+  startLink();
+  connect(phoneA);
+  ASSERT_EQ(receive(phoneA), "Acknowledge");
+  frame();  // from this frame on only the controller's datagrams are taken
+  send(phoneA, Bytes{100, 0});
+  ASSERT_TRUE(waitQueued(1));
+  frame();
+  net::UdpSocket phoneC = net::UdpSocket::open();
+  ASSERT_TRUE(phoneC.bind({*net::parseIpv4("127.0.0.4"), 0}));
+  std::atomic<bool> stop{false};
+  std::atomic<int> sent{0};
+  std::thread flood([&] {
+    const std::vector<Bytes> words = {Bytes{'C', 'o', 'n', 'n', 'e', 'c', 't'}, Bytes{1, 1}, Bytes{0, 0, 0x80, 0x7f},
+                                      Bytes(300, 0xab)};
+    for (int i = 0; i < 100000 && !stop.load(); ++i) {
+      (void)(i % 2 ? phoneB : phoneC).sendTo(game, words[size_t(i) % words.size()]);
+      sent.fetch_add(1);
+    }
+  });
+  // The kernel may lose some of the controller's datagrams when the flood
+  // fills the socket's buffer, as a real network under a flood would; the
+  // controller streams, so it sends again until its value is driven.
+  for (uint8_t k = 1; k <= 30; ++k) {
+    const uint8_t race = uint8_t(100 + k);
+    bool driven = false;
+    for (int tries = 0; tries < 400 && !driven; ++tries) {
+      send(phoneA, Bytes{race, uint8_t(k % 2)});
+      waitReal([&] { return receiver()->pending() > 0; }, 5);
+      MainThread::drain();
+      frame();
+      ASSERT_GT(car()->race_, 100) << "a stranger's pedals were driven";
+      driven = car()->race_ == race;
+    }
+    ASSERT_TRUE(driven) << "the controller's datagram " << int(k) << " was crowded out";
+    EXPECT_EQ(car()->break_, k % 2);
+    EXPECT_EQ(handler()->client_ip, "127.0.0.2");
+  }
+  // The flood is bounded; it ends by itself (stop only guards a failed assertion).
+  stop = true;
+  flood.join();
+  EXPECT_GT(receiver()->droppedFromOthers(), 0u);
+  EXPECT_EQ(receiver()->droppedFull(), 0u) << "no stranger's datagram took a place in the queue";
+  EXPECT_TRUE(handler()->connected_);
+  EXPECT_FALSE(receive(phoneB, 20)) << "no stranger was answered";
 }
 
 TEST_F(LinkTest, EmptyAndOversizedDatagramsAreDroppedBeforeTheyAreRead) {

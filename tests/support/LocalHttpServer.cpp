@@ -6,7 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <vector>
 
@@ -58,6 +59,109 @@ void LocalHttpServer::closeAtOnce() {
   mode_ = Mode::Close;
 }
 
+void LocalHttpServer::resetAfterRequest() {
+  std::lock_guard lock(m_);
+  mode_ = Mode::Reset;
+}
+
+void LocalHttpServer::trickle(std::string raw, int msPerByte) {
+  std::lock_guard lock(m_);
+  mode_ = Mode::Trickle;
+  raw_ = std::move(raw);
+  msPerByte_ = msPerByte;
+}
+
+void LocalHttpServer::endlessHeaders() {
+  std::lock_guard lock(m_);
+  mode_ = Mode::EndlessHeaders;
+}
+
+void LocalHttpServer::hugeBody(const std::string& date, size_t bytes) {
+  std::lock_guard lock(m_);
+  mode_ = Mode::HugeBody;
+  raw_ = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(bytes) +
+         "\r\nConnection: close\r\nDate: " + date + "\r\n\r\n";
+  bodyBytes_ = bytes;
+}
+
+// Sends everything, or gives up when the client hangs up, the deadline passes
+// or the server stops.
+bool LocalHttpServer::sendAll(int c, const char* data, size_t n, std::chrono::steady_clock::time_point deadline) {
+  size_t done = 0;
+  while (done < n) {
+    if (stop_ || std::chrono::steady_clock::now() >= deadline) return false;
+    pollfd q{c, POLLOUT, 0};
+    if (::poll(&q, 1, 20) <= 0) continue;
+    if (q.revents & (POLLERR | POLLHUP)) return false;
+    const ssize_t k = ::send(c, data + done, n - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+    if (k <= 0) return false;
+    done += static_cast<size_t>(k);
+    sent_ += static_cast<size_t>(k);
+  }
+  return true;
+}
+
+void LocalHttpServer::serve(int c, Mode mode, const std::string& raw) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  switch (mode) {
+    case Mode::Reset: {
+      const linger hard{1, 0};  // close with RST
+      ::setsockopt(c, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+      break;
+    }
+    case Mode::Trickle: {
+      int ms;
+      {
+        std::lock_guard lock(m_);
+        ms = msPerByte_;
+      }
+      for (size_t i = 0; i < raw.size(); ++i) {
+        if (!sendAll(c, raw.data() + i, 1, deadline)) break;
+        // Wait for the next byte; a client that hung up ends it early.
+        const auto next = Clock::now() + std::chrono::milliseconds(ms);
+        bool gone = false;
+        while (!gone && !stop_ && Clock::now() < next) {
+          pollfd q{c, POLLIN, 0};
+          char b;
+          if (::poll(&q, 1, 20) > 0 && ::recv(c, &b, 1, MSG_DONTWAIT) <= 0) gone = true;
+        }
+        if (gone) break;
+      }
+      break;
+    }
+    case Mode::EndlessHeaders: {
+      const std::string status = "HTTP/1.1 200 OK\r\n";
+      if (!sendAll(c, status.data(), status.size(), deadline)) break;
+      const std::string line = "X-Filler: " + std::string(100, 'x') + "\r\n";
+      std::string block;
+      for (int i = 0; i < 64; ++i) block += line;
+      for (size_t total = 0; total < (size_t(256) << 20); total += block.size())
+        if (!sendAll(c, block.data(), block.size(), deadline)) break;
+      break;
+    }
+    case Mode::HugeBody: {
+      size_t bytes;
+      {
+        std::lock_guard lock(m_);
+        bytes = bodyBytes_;
+      }
+      if (!sendAll(c, raw.data(), raw.size(), deadline)) break;
+      const std::string chunk(64 * 1024, 'x');
+      for (size_t total = 0; total < bytes; total += chunk.size())
+        if (!sendAll(c, chunk.data(), std::min(chunk.size(), bytes - total), deadline)) break;
+      break;
+    }
+    default: {
+      sendAll(c, raw.data(), raw.size(), deadline);
+      ::shutdown(c, SHUT_WR);
+      break;
+    }
+  }
+  ::close(c);
+}
+
 void LocalHttpServer::run() {
   std::vector<int> held;  // silent connections, closed when the server stops
   while (!stop_) {
@@ -93,14 +197,7 @@ void LocalHttpServer::run() {
       held.push_back(c);
       continue;
     }
-    size_t sent = 0;
-    while (sent < raw.size()) {
-      const ssize_t n = ::send(c, raw.data() + sent, raw.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) break;
-      sent += static_cast<size_t>(n);
-    }
-    ::shutdown(c, SHUT_WR);
-    ::close(c);
+    serve(c, mode, raw);
   }
   for (int c : held) ::close(c);
 }

@@ -14,10 +14,14 @@ import json
 import os
 import sys
 
+import icons
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "assets", "scenes", "menu.json")
+TEXTURES = os.path.join(HERE, "..", "..", "assets", "textures")
 
 UC = "UiController"
+MS = "MenuScript"  # the object holding the menu script (sound switches, back key, viewer screens)
 C = "Canvas"
 CAREER_LEVELS, PARKING_LEVELS = 15, 5
 CATEGORIES = [  # bottom-bar order; index 1 is the colour tab the garage opens on
@@ -142,17 +146,16 @@ def top_bar():
 def home():
     return panel("HomePanel", [
         label("Tagline", at(0.5, 1, 0, -170, 900, 60), "Drive the city. Pick up passengers. Earn coins.", 34),
-        button("Play", at(1, 0.5, -300, -10, 420, 150), "PLAY", click=[bind("StartBusInfoPanel")], color=GREEN, size=72),
+        button("Play", at(1, 0.5, -300, -10, 420, 150), "PLAY",
+               click=[bind("StartBusInfoPanel"), bind("OnPlay", target=MS, component="menu")], color=GREEN, size=72),
         button("Settings", at(0.5, 0, -330, 110, 280, 96), "SETTINGS",
                click=[bind("SettingOn"), bind("ObjectSetActiveFalse", ref(f"{C}/HomePanel")),
                       bind("ObjectSetActiveTrue", ref(f"{C}/SettingPanel"))], size=34),
-        button("RateUs", at(0.5, 0, 0, 110, 280, 96), "RATE US",
-               click=[bind("ObjectSetActiveTrue", ref(f"{C}/RateUsPopUp"))], size=34),
+        button("RateUs", at(0.5, 0, 0, 110, 280, 96), "RATE US", click=[bind("clickRateUs")], size=34),
         button("Daily", at(0, 0.5, 230, -10, 300, 130), "DAILY REWARD",
                click=[bind("CheckConnection", target=DR, component="ClaimRewardScript")], color="#b7791f", size=34,
                text_color="#1a1000"),
-        button("MoreGames", at(0.5, 0, 330, 110, 280, 96), "MORE GAMES",
-               click=[bind("ObjectSetActiveTrue", ref(f"{C}/MoreGamesPanel"))], size=34),
+        button("MoreGames", at(0.5, 0, 330, 110, 280, 96), "MORE GAMES", click=[bind("MoreGamesPopUpOn")], size=34),
     ], active=True)
 
 
@@ -332,16 +335,16 @@ def level_selection():
 
 def settings():
     p = f"{C}/SettingPanel"
-    def toggle(name, x, text, op):
-        return button(name, at(0.5, 0.5, x, 60, 220, 110), "", click=[bind(op)], color=GREY, children=[
+    def toggle(name, x, y, text, op, target=UC, component=UC, h=100):
+        return button(name, at(0.5, 0.5, x, y, 220, h), "", click=[bind(op, target=target, component=component)], color=GREY, children=[
             ui("On", FULL, [image(GREEN)], [ui("Frame", rect((0, 0), (1, 0), (0, 0), (0, 8), (0.5, 0)), [image(GOLD)])], active=False),
             label("Label", FULL, text, 32)])
-    box = ui("Box", at(0.5, 0.5, 0, 0, 1100, 520), [image(PANEL, True)], [
-        label("Title", at(0.5, 1, 0, -50, 800, 60), "SETTINGS", 48, GOLD),
-        label("Sub", at(0.5, 1, 0, -110, 900, 40), "Steering in a level", 28, "#e8eefc", bold=False),
-        toggle("Steering", -390, "WHEEL", "steeringOn"), toggle("Tap", -130, "BUTTONS", "tapOn"),
-        toggle("Tilt", 130, "TILT", "tiltOn"), toggle("Viewer", 390, "VIEWER", "VRModeOn"),
-        ui("Sensitivity", at(0.5, 0.5, 0, -70, 700, 90), [], [
+    box = ui("Box", at(0.5, 0.5, 0, 0, 1100, 600), [image(PANEL, True)], [
+        label("Title", at(0.5, 1, 0, -45, 800, 60), "SETTINGS", 48, GOLD),
+        label("Sub", at(0.5, 1, 0, -100, 900, 40), "Steering in a level", 28, "#e8eefc", bold=False),
+        toggle("Steering", -390, 115, "WHEEL", "steeringOn"), toggle("Tap", -130, 115, "BUTTONS", "tapOn"),
+        toggle("Tilt", 130, 115, "TILT", "tiltOn"), toggle("Viewer", 390, 115, "VIEWER", "VRModeOn"),
+        ui("Sensitivity", at(0.5, 0.5, 0, 10, 700, 80), [], [
             label("Label", at(0, 0.5, 130, 0, 260, 50), "TILT SENSITIVITY", 26, align=3),
             ui("Slider", at(1, 0.5, -220, 0, 420, 40), [image("#0c1426", True),
                comp("Slider", minValue=0.3, maxValue=3.0, value=1.0, fillRect=f"{p}/Box/Sensitivity/Slider/Fill",
@@ -349,9 +352,74 @@ def settings():
                 ui("Fill", rect((0, 0), (1, 1)), [image("#2f7fd8")]),
                 ui("Handle", at(0, 0.5, 0, 0, 40, 60), [image("#e8eefc")])]),
         ], active=False),
-        button("Close", at(0.5, 0, 0, 60, 260, 90), "CLOSE", click=[bind("SettingOff")], color=GREEN, size=36),
+        # The bottom-left corner is left to the big banner shown while the panel is open.
+        label("Sub2", at(0.5, 0.5, 130, -55, 760, 36), "Music, sound effects and privacy", 28, "#e8eefc", bold=False),
+        toggle("Music", -130, -115, "MUSIC", "OnMusic", MS, "menu", 80),
+        toggle("Sound", 130, -115, "SOUND", "OnSound", MS, "menu", 80),
+        button("Privacy", at(0.5, 0.5, 390, -115, 220, 80), "PRIVACY", click=[bind("OnPrivacy", target=MS, component="menu")],
+               color=GREY, size=30),
+        button("Close", at(0.5, 0, 0, 55, 240, 80), "CLOSE", click=[bind("SettingOff")], color=GREEN, size=36),
+        button("ViewerMode", at(0.5, 0, 390, 55, 240, 80), "VIEWER MODE",
+               click=[bind("ObjectSetActiveFalse", ref(p)), bind("RateUsBtn"), bind("vrModeEnter", target=MS, component="menu")],
+               color=BLUE, size=28),
     ])
     return panel("SettingPanel", [box], color="#000000b0")
+
+
+def notice(name, text, color="#7a1f1f"):
+    return ui(name, at(0.5, 0, 0, 110, 760, 70), [image(color)], [label("L", FULL, text, 30)], active=False)
+
+
+def viewer_screen():
+    go = [bind("vrModeExit", target=MS, component="menu"), bind("ObjectSetActiveTrue", ref(f"{C}/HomePanel"))]
+    return panel("ViewerScreen", [
+        button("Back", at(0, 1, 110, -150, 180, 80), "< BACK", click=go, color=GREY),
+        label("Heading", at(0.5, 1, 0, -150, 700, 60), "VIEWER MODE", 44, GOLD),
+        label("Sub", at(0.5, 1, 0, -215, 1000, 40), "Put on the viewer and drive the career route hands-free", 28, "#e8eefc", bold=False),
+        entry("GamePad", 0, "GAME PAD", "Plug in a game pad, then tap here to drive", [bind("GamePadMode", target=MS, component="menu")],
+              GREEN, at(0.5, 0.5, -200, -20, 340, 260)),
+        entry("Remote", 0, "REMOTE", "Drive from a second phone or computer on the same network",
+              [bind("ObjectSetActiveFalse", ref(f"{C}/ViewerScreen")), bind("RemoteVRX", target=MS, component="menu")],
+              BLUE, at(0.5, 0.5, 200, -20, 340, 260)),
+        notice("ConnectGamePad", "Connect a game pad first"),
+        notice("NoRemote", "No phone remote is linked yet"),
+    ], kind=4, color="#14203af2")
+
+
+def remote_screen():
+    p = f"{C}/RemoteScreen"
+    status = [
+        ui("Waiting", at(0.5, 0.5, 0, 10, 760, 90), [image("#2a3a5c")], [
+            label("L", FULL, "WAITING FOR A REMOTE...", 34, GOLD)]),
+        ui("Linked", at(0.5, 0.5, 0, 10, 760, 90), [image(GREEN)], [label("L", FULL, "REMOTE LINKED: READY TO DRIVE", 34)],
+           active=False),
+    ]
+    back = [bind("ObjectSetActiveFalse", ref(p)), bind("ObjectSetActiveTrue", ref(f"{C}/ViewerScreen"))]
+    return ui("RemoteScreen", FULL, animated(4) + [image("#14203af2", True),
+              comp("vrxConnection", connect_=f"{p}/Linked", not_connect=f"{p}/Waiting")], [
+        button("Back", at(0, 1, 110, -150, 180, 80), "< BACK", click=back, color=GREY),
+        label("Heading", at(0.5, 1, 0, -150, 700, 60), "PHONE REMOTE", 44, GOLD),
+        label("Body", at(0.5, 1, 0, -240, 1000, 90),
+              "On the other device run citybus-remote (or the remote app) on the same network: it finds this game by itself",
+              28, "#e8eefc", bold=False),
+        *status,
+        button("Drive", at(0.5, 0, 0, 80, 360, 110), "DRIVE", click=[bind("RemoteMode", target=MS, component="menu")],
+               color=GREEN, size=56),
+    ], active=False)
+
+
+def privacy():
+    body = ("City Bus keeps your progress and settings on this computer only; its ads and analytics are simulated "
+            "here too. It asks one web page for today's date for the daily reward, opens store pages only when you "
+            "tap them, and only in viewer mode announces itself on your local network so a remote can find it. "
+            "No personal data leaves this computer.")
+    box = ui("Box", at(0.5, 0.5, 20, 20, 660, 560), [image(PANEL, True)], [
+        label("Title", at(0.5, 1, 0, -50, 620, 60), "PRIVACY", 44, GOLD),
+        label("Body", at(0.5, 0.5, 0, 20, 620, 320), body, 26, bold=False),
+        button("Close", at(0.5, 0, 0, 60, 240, 80), "CLOSE", click=[bind("showPP", False, target=MS, component="menu")],
+               color=GREEN, size=34),
+    ])
+    return panel("PrivacyCanvas", [box], color="#000000b0")
 
 
 def coins_panels():
@@ -368,13 +436,13 @@ def coins_panels():
 
 def small_popups():
     return [
-        popup("RateUsPopUp", "RATE US", "Rating arrives with a later update", [
-            button("Close", at(0.5, 0, 0, 60, 220, 80), "CLOSE", click=[bind("ObjectSetActiveFalse", ref(f"{C}/RateUsPopUp"))], color=GREY)]),
-        popup("MoreGamesPanel", "MORE GAMES", "More games arrive with a later update", [
-            button("Close", at(0.5, 0, 0, 60, 220, 80), "CLOSE", click=[bind("ObjectSetActiveFalse", ref(f"{C}/MoreGamesPanel"))], color=GREY)]),
+        rate_us(),
+        more_games(),
         popup("ExitPanel", "QUIT?", "Leave City Bus now?", [
             button("Yes", at(0.5, 0, -130, 60, 220, 80), "YES", click=[bind("Yes")], color=RED),
-            button("No", at(0.5, 0, 130, 60, 220, 80), "NO", click=[bind("No")], color=GREEN)]),
+            button("No", at(0.5, 0, 130, 60, 220, 80), "NO", click=[bind("No"), bind("No", target=MS, component="menu")],
+                   color=GREEN)]),
+        privacy(),
         daily_reward(),
         # Offered at a first launch (until answered; the answer is kept in config.json).
         popup("TutorialOffer", "NEW TO CITY BUS?", "Take a guided first drive: the gears, the pedals, steering and braking, with the keys to press.", [
@@ -385,6 +453,48 @@ def small_popups():
         ui("Fps", at(0, 1, 200, -120, 360, 44), [image("#000000c0")], [label("L", FULL, "DIAGNOSTICS ON", 24, "#7fe07f")], active=False),
         ui("Loading", FULL, [image("#0b1320", True)], [label("L", at(0.5, 0.5, 0, 0, 600, 80), "LOADING...", 56, GOLD)]),
     ]
+
+
+# Rate us and more games ----------------------------------------------------------------
+PROMOTED = [("com.example.taxirush", "promo_taxi"), ("com.example.truckcargo", "promo_truck"),
+            ("com.example.traindriver", "promo_train")]
+
+
+def rate_us():
+    p = f"{C}/RateUsPopUp/Box"
+    def star(k):
+        return ui(f"Star{k}", at(0.5, 0.5, -200 + 100 * k, 10, 90, 90), [
+            comp("Image", color=WHITE, sprite="star_off", raycastTarget=True, preserveAspect=True),
+            {"type": "Button", "fields": {"onClick": [bind("OnClickStar", k, target=p, component="Rateus"),
+                                                      bind("PlayBtnSound")]}}])
+    box = ui("Box", at(0.5, 0.5, 0, 0, 640, 420), [image(PANEL, True), comp("Rateus", stars=[f"{p}/Star{k}" for k in range(5)])], [
+        label("Title", at(0.5, 1, 0, -50, 600, 60), "ENJOYING CITY BUS?", 44, GOLD),
+        label("Body", at(0.5, 1, 0, -110, 600, 44), "Tap the stars to rate the game", 28, "#e8eefc", bold=False),
+        *[star(k) for k in range(5)],
+        button("Later", at(0.5, 0, -130, 60, 220, 80), "LATER",
+               click=[bind("OnLater", target=p, component="Rateus"), bind("RateUsBtn")], color=GREY),
+        button("Rate", at(0.5, 0, 130, 60, 220, 80), "RATE",
+               click=[bind("OnClickRateUs", target=p, component="Rateus"), bind("RateUsBtn")], color=GREEN),
+    ])
+    return panel("RateUsPopUp", [box], color="#000000b0")
+
+
+def more_games():
+    p = f"{C}/MoreGamesPanel"
+    # Clear of the big banner, which takes the bottom-left 300 x 250 while the panel is open.
+    tile = button("Featured", at(0.5, 0.5, -150, 20, 280, 280), "", click=[bind("GetLink", target=f"{p}/Featured", component="UtmLink")],
+                  color="#00000000", extra=[comp("UtmLink", Info=[{"link": l, "gameIcon": i} for l, i in PROMOTED],
+                                                 AdIcon=f"{p}/Featured/Icon")], children=[
+        ui("Icon", FULL, [comp("Image", color=WHITE, sprite=PROMOTED[0][1], preserveAspect=True)])])
+    return panel("MoreGamesPanel", [
+        button("Back", at(0, 1, 110, -150, 180, 80), "< BACK", click=[bind("MoreGamesPopUpOff")], color=GREY),
+        label("Heading", at(0.5, 1, 0, -150, 600, 60), "MORE GAMES", 44, GOLD),
+        tile,
+        label("Pitch", at(0.5, 0.5, 250, 120, 440, 70), "Taxis, trucks and trains: more driving games from our garage", 28),
+        label("Caption", at(0.5, 0.5, 250, 55, 440, 40), "Tap the picture to open it in the store", 24, "#e8eefc", bold=False),
+        button("AllGames", at(0.5, 0.5, 250, -40, 380, 96), "ALL OUR GAMES", click=[bind("clickMoreGames")], color=GREEN, size=34),
+        button("RateStore", at(0.5, 0.5, 250, -160, 380, 96), "RATE CITY BUS", click=[bind("RateUsLink")], color=BLUE, size=34),
+    ], color="#14203af2")
 
 
 DR = "DailyReward"  # the object holding ClaimRewardScript
@@ -468,6 +578,8 @@ def world():
             components=[comp("MeshRenderer", mesh="plane", materials=[{"color": "#1a2233"}])]),
         obj("Showroom", children=[obj("Centre", position=[0, 1.2, 0])] + [showroom_bus(b) for b in range(3)]),
         obj("SoundManager", components=[comp("AudioSource")]),
+        # The remote link: it listens only in viewer mode, and lives on into the level.
+        {"prefab": "remote/handler", "name": "Handler"},
     ]
 
 
@@ -520,16 +632,28 @@ def controller():
                   obj("Instruction", components=[comp("AudioSource", clip="menu_instruction", bus=2)])])
 
 
+def menu_script():
+    p = C
+    return obj(MS, components=[comp("menu", ass=f"{UC}/Music", MusicBtn=f"{p}/SettingPanel/Box/Music",
+                                    SoundBtn=f"{p}/SettingPanel/Box/Sound", home_=f"{p}/HomePanel",
+                                    setting_=f"{p}/SettingPanel", rateUs_=f"{p}/RateUsPopUp",
+                                    dailyReward_=f"{p}/DailyRewardPanel", ExitPopUp=f"{p}/ExitPanel",
+                                    MainScreen=f"{p}/HomePanel", Loading=f"{p}/Loading", ppCanvas=f"{p}/PrivacyCanvas",
+                                    vr_screen=f"{p}/ViewerScreen", remote_screen=f"{p}/RemoteScreen",
+                                    remote_connected=f"{p}/RemoteScreen/Linked", pop_=f"{p}/ViewerScreen/NoRemote",
+                                    ConnectGamePad=f"{p}/ViewerScreen/ConnectGamePad", uiControl=UC)])
+
+
 def build():
     canvas = obj(C, components=[comp("Canvas", referenceResolution=[1280, 720], expand=True), FULL], children=[
-        home(), showroom(), garage(), modes(), controls(), level_selection(), settings(), *coins_panels(), *small_popups(),
+        home(), showroom(), garage(), modes(), controls(), level_selection(), viewer_screen(), remote_screen(), settings(), *coins_panels(), *small_popups(),
         top_bar()])
     # The top bar draws over the panels but under the popups and the loading overlay.
     kids = canvas["children"]
     bar = kids.pop()
     first_popup = next(i for i, k in enumerate(kids) if k["name"] == "SettingPanel")
     kids.insert(first_popup, bar)
-    return {"objects": world() + [controller(), daily_script(), canvas]}
+    return {"objects": world() + [controller(), menu_script(), daily_script(), canvas]}
 
 
 def main():
@@ -538,14 +662,17 @@ def main():
     ap.add_argument("--check", action="store_true", help="fail when the scene on disk differs")
     a = ap.parse_args()
     text = json.dumps(build(), indent=1) + "\n"
+    files = {a.out: text.encode()}
+    files.update({os.path.join(TEXTURES, name + ".png"): draw() for name, draw in icons.PICTURES.items()})
     if a.check:
-        with open(a.out) as fh:
-            if fh.read() != text:
-                sys.exit(f"{a.out} is out of date: run tools/menugen/menugen.py")
+        for path, data in files.items():
+            if not os.path.exists(path) or open(path, "rb").read() != data:
+                sys.exit(f"{path} is out of date: run tools/menugen/menugen.py")
         return
-    with open(a.out, "w") as fh:
-        fh.write(text)
-    print(f"wrote {a.out}")
+    for path, data in files.items():
+        with open(path, "wb") as fh:
+            fh.write(data)
+        print(f"wrote {path}")
 
 
 if __name__ == "__main__":

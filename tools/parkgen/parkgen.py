@@ -142,7 +142,7 @@ def bus(b):
                                    comp("CameraMirrorOn", mirror=f"{BUSES[b]}/MirrorCam", mirrorView=f"{hud}/MirrorView")],
                children=[obj("MirrorMount", pos=(0, 14, -1), rot=(90, 0, 0))])
     mirror = obj("MirrorCam", active=False, comps=[comp("Camera", fieldOfView=60, depth=5, farClipPlane=60,
-                                                        rect=[0.015, 0.5, 0.22, 0.3], backgroundColor=[0.2, 0.2, 0.2, 1])])
+                                                        rect=[0.785, 0.375, 0.2, 0.317], backgroundColor=[0.2, 0.2, 0.2, 1])])
     return {"prefab": f"buses/bus{b}", "name": BUSES[b], "position": [0, 1.0, 0], "active": b == 0,
             "set": [{"path": "Cameras/Cam0", "active": False}, {"path": "Cameras/Cam1", "active": True},
                     {"path": "Cameras/Cam1", "component": "Camera", "enabled": False}],
@@ -165,15 +165,21 @@ def parking_hud():
             label("Text", lui.FULL, "Chances Left : 3", 32, "#ffffff", bold=True)], active=False),
         ui("Respawn", at(0.5, 0.5, 0, 0, 520, 120), [image("#1e2a3aee")], [
             label("Text", lui.FULL, "BACK TO THE START...", 36, "#ffd34d", bold=True)], active=False),
-        lui.button("RespawnBtn", at(0, 1, 175, -50, 130, 60), "RESET",
+        # Under the chances, clear of the shared HUD's pause and camera buttons.
+        lui.button("RespawnBtn", at(1, 1, -130, -155, 220, 50), "RESET TO START",
                    click=[lui.bind("/GameController", "ParkingController", "RespawnFunc")], color="#33415c", size=20),
-        ui("MirrorView", at(0, 0.5, 150, 170, 290, 30), [image("#000000c8")], [
+        # The caption over the proximity camera's picture (the camera's own
+        # rect: the right edge, between the chances and the steering wheel).
+        ui("MirrorView", at(1, 1, -147, -205, 256, 30), [image("#000000c8")], [
             label("Text", lui.FULL, "CONE NEAR", 20, "#ff9a9a", bold=True)], active=False)])
 
 
 def build(desc):
     if len(desc["courses"]) != 5:
         raise SystemExit("the parking scene has five courses")
+    for c in desc["courses"]:
+        if not c.get("instruction") or not c.get("strip"):
+            raise SystemExit(f"course '{c['name']}' needs an instruction and a strip text")
     starts, levels, defs = [], [], []
     for k, c in enumerate(desc["courses"]):
         s, l, d = course(k, c, desc["spacing"], desc["coneGap"])
@@ -185,9 +191,14 @@ def build(desc):
         "levels": defs, "buses_": BUSES,
         "cameraObjs": {"VRcamera": "VRCamera", "VRcamPos": [f"{b}/VRMount" for b in BUSES], "rccCamera": "RCCCamera"},
         "gamepopup": {"reSpawn_": "ParkingHud/Respawn"}}}],
-        "components": [comp("ParkingController")]}
-    hud = {"prefab": "level/hud", "set": [{"path": "RCC Customized Control", "component": "rccCustomControl", "fields": {
-        "sideMirror_": []}}]}
+        "components": [comp("ParkingController", courseTxt="HUD/Controls/Dashboard/L",
+                            courseNames=[c["strip"] for c in desc["courses"]])]}
+    # The shared HUD with the parking texts: the strip names the course, the
+    # start hint points at the bay instead of a bus stop.
+    hud = {"prefab": "level/hud", "set": [
+        {"path": "RCC Customized Control", "component": "rccCustomControl", "fields": {"sideMirror_": []}},
+        {"path": "Controls/Dashboard/L", "component": "Text", "fields": {"text": "PARKING"}},
+        {"path": "Controls/DnrHint", "component": "Text", "fields": {"text": "Start the engine, then park in the yellow bay"}}]}
     world = [
         obj("Sun", rot=(50, -30, 0), comps=[comp("Light", intensity=1.0)]),
         obj("RCCCamera", tag="MainCamera", active=False, pos=(0, 6, -14), comps=[
@@ -197,11 +208,9 @@ def build(desc):
         box("Ground", (w / 2 - 45, -0.5, 40), (w + 200, 1, 400), "#ffffff", collider=True, tex="asphalt",
             tiles=((w + 200) / 7, 400 / 7)),
     ]
-    for b in BUSES:  # the viewer mount the controller expects (parking never runs in viewer mode)
-        pass
     buses = [bus(b) for b in range(3)]
     for bb in buses:
-        bb["children"].append(obj("VRMount", pos=(0, 2.5, 4.95)))
+        bb["children"].append(obj("VRMount", pos=(0, 2.5, 4.95)))  # the controller expects it; parking never runs in viewer mode
     objects = [controller] + world + buses + [obj("Levels", children=starts + levels), hud, parking_hud()]
     return {"objects": objects}
 

@@ -49,6 +49,10 @@ TEST_P(HttpGetFails, WithAReasonAndWithinItsTimeouts) {
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.error.empty());
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+  // The client stops reading at its caps: what a server pushes beyond them
+  // is refused, not kept (a few MB sit in the kernel's socket buffers).
+  EXPECT_LE(r.body.size(), HttpRequest{}.maxBodyBytes);
+  EXPECT_LT(s.bytesSent(), size_t(32) << 20);
 }
 INSTANTIATE_TEST_SUITE_P(Server, HttpGetFails, ::testing::Values(
     Failure{"Silent", [](LocalHttpServer& s) { s.silent(); }},
@@ -57,7 +61,13 @@ INSTANTIATE_TEST_SUITE_P(Server, HttpGetFails, ::testing::Values(
     Failure{"ServerError", [](LocalHttpServer& s) {
       s.answer("HTTP/1.1 500 Oops\r\nDate: Wed, 07 Jan 2026 10:00:00 GMT\r\nContent-Length: 0\r\n\r\n"); }},
     Failure{"HugeBody", [](LocalHttpServer& s) {
-      s.answer("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(200 * 1024, 'x')); }}),
+      s.answer("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(200 * 1024, 'x')); }},
+    Failure{"Reset", [](LocalHttpServer& s) { s.resetAfterRequest(); }},
+    Failure{"OneByteASecond", [](LocalHttpServer& s) {
+      s.trickle("HTTP/1.1 200 OK\r\nDate: Wed, 07 Jan 2026 10:00:00 GMT\r\nContent-Length: 0\r\n\r\n"); }},
+    Failure{"EndlessHeaders", [](LocalHttpServer& s) { s.endlessHeaders(); }},
+    Failure{"HundredMegabyteBody", [](LocalHttpServer& s) {
+      s.hugeBody("Wed, 07 Jan 2026 10:00:00 GMT", size_t(100) << 20); }}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(HttpGet, HeadersOnlyEndsWhereAHugeBodyBegins) {
@@ -70,6 +80,18 @@ TEST(HttpGet, HeadersOnlyEndsWhereAHugeBodyBegins) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.header("date").value_or(""), "Wed, 07 Jan 2026 10:00:00 GMT");
   EXPECT_TRUE(r.body.empty());
+}
+
+TEST(HttpGet, HeadersOnlyReadsTheDateOfAHundredMegabyteAnswerAndStopsThere) {
+  LocalHttpServer s;
+  s.hugeBody("Wed, 07 Jan 2026 10:00:00 GMT", size_t(100) << 20);
+  HttpRequest q = quick(s.url());
+  q.headersOnly = true;
+  const HttpResponse r = get(q);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.header("date").value_or(""), "Wed, 07 Jan 2026 10:00:00 GMT");
+  EXPECT_TRUE(r.body.empty());
+  EXPECT_LT(s.bytesSent(), size_t(32) << 20);
 }
 
 TEST(HttpGet, ARefusedConnectionFails) {

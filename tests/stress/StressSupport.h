@@ -1,0 +1,47 @@
+#pragma once
+// What the stress programs (soak, udpflood) share: the process's resident
+// memory, and a remote controller on loopback that links to the game and
+// streams pedals and steering as a phone would.
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "platform/net/UdpSocket.h"
+
+namespace cb::stress {
+
+/// VmRSS of this process, in MB (1 MB = 2^20 bytes).
+double residentMegabytes();
+
+/// A controller on 127.0.0.2: while not linked it sends "Connect" every
+/// 50 ms to 127.0.0.1:port(); once answered "Acknowledge" it streams 60
+/// datagrams a second, alternately pedals (accelerate) and a steering value
+/// that counts up (sequence / 10,000, wrapping at 1), until the game sends
+/// "Disconnect". It runs until stop() (or its destructor).
+class Controller {
+ public:
+  Controller() = default;
+  ~Controller();
+  /// Binds 127.0.0.2 on a port that is also free on 127.0.0.1 (bounded tries).
+  bool start();
+  void stop();
+  uint16_t port() const { return port_; }
+  bool linked() const { return linked_.load(); }
+  uint64_t sent() const { return sent_.load(); }
+  /// The steering value of the n-th steering datagram, as the phone reports it.
+  static float steeringValue(uint64_t n) { return float(n % 10000) / 10000.f; }
+  /// Steering datagrams sent so far.
+  uint64_t steeringSent() const { return steering_.load(); }
+
+ private:
+  void run();
+  net::UdpSocket socket_;
+  uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> linked_{false};
+  std::atomic<uint64_t> sent_{0};
+  std::atomic<uint64_t> steering_{0};
+  std::thread thread_;
+};
+
+}  // namespace cb::stress
