@@ -98,7 +98,8 @@ void Autopilot::observeTutorial() {
     if (!reading) c.steer = pointer == kPointers[2] ? -1.f : 1.f;
     setControls(c);
   } else if (pointer == kPointers[6]) {
-    setControls(Controls{});
+    // Still stopping in the bay (a brake already held ends the step), then BRAKE as the pointer asks.
+    if (car) setControls(driveToBay(*car));
     if (!reading) press("Controls/Brake");
   } else if (car) {
     // The bay pointer, the park notice, and the wait until the bay opens.
