@@ -1,5 +1,6 @@
 #include "session/SavedKeys.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -65,6 +66,45 @@ const std::vector<KeyInfo>& table() {
     return v;
   }();
   return t;
+}
+
+std::string checkValue(const std::string& key, double value, bool isFloat) {
+  const std::optional<KeyInfo> k = lookup(key);
+  if (!k) return "not a key of the game's save";
+  if (k->type == KeyType::Float) {
+    if (std::isfinite(value) && value >= kSensitivityMin && value <= kSensitivityMax) return {};
+    return fmt::format("a number {}..{}", kSensitivityMin, kSensitivityMax);
+  }
+  // Indexed keys: the index within what the game has, the value a 0/1 flag.
+  struct Family {
+    const char* prefix;
+    int count;
+  };
+  static const Family families[] = {{"Level", 15}, {"PLevel", 5}, {"bus", 3}, {"color", 5}, {"tyre", 5},
+                                    {"steering", 5}, {"sticker", 5}, {"horn", 5}, {"day", 7}};
+  struct Plain {
+    const char* name;
+    int lo, hi;
+  };
+  static const Plain plains[] = {{Coins, 0, INT_MAX}, {SelectedLevel, 0, 14}, {SelectedPLevel, 0, 4}, {Controls, 0, 3},
+                                 {CControl, 0, 1},    {CMode, 0, 3},          {Music, 0, 1},          {Sound, 0, 1},
+                                 {SelectedBus, 0, 2}, {SelectedColor, 0, 4},  {SelectedTyre, 0, 4},   {SelectedSteering, 0, 4},
+                                 {SelectedSticker, 0, 4}, {SelectedHorn, 0, 4}, {Week, 0, 53},        {Tutorial, 0, 1},
+                                 {Screens, 0, 1000}};
+  int lo = 0, hi = 1;
+  if (k->indexed) {
+    for (const Family& f : families)
+      if (k->name == f.prefix) {
+        const std::string digits = key.substr(k->name.size());
+        if (digits.size() > 3 || std::stoi(digits) >= f.count)
+          return fmt::format("an index 0..{} after \"{}\"", f.count - 1, f.prefix);
+      }
+  } else {
+    for (const Plain& p : plains)
+      if (k->name == p.name) lo = p.lo, hi = p.hi;
+  }
+  if (!isFloat && value == std::floor(value) && value >= lo && value <= hi) return {};
+  return fmt::format("an int {}..{}", lo, hi);
 }
 
 std::optional<KeyInfo> lookup(const std::string& key) {

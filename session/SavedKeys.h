@@ -61,6 +61,12 @@ struct KeyInfo {
   float defaultValue = 0.f;
 };
 
+/// What a value of `key` may be, for a save brought in from outside (an
+/// imported file): empty when `value` (a float when `isFloat`) is one the
+/// game could have written there, else what is allowed ("an int 0..14").
+/// Unknown keys, indexes past what the game has and the wrong type are refused.
+std::string checkValue(const std::string& key, double value, bool isFloat);
+
 /// The whole table, one row per key or key prefix.
 const std::vector<KeyInfo>& table();
 /// The row a concrete key belongs to ("Level12" -> the "Level" row), if any.

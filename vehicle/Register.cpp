@@ -9,6 +9,7 @@
 #include "vehicle/BusLights.h"
 #include "vehicle/BusSounds.h"
 #include "vehicle/ControlModeView.h"
+#include "vehicle/GhostSwitch.h"
 #include "vehicle/OmniVehicleInput.h"
 #include "vehicle/PadSettings.h"
 #include "vehicle/WheelParts.h"
@@ -30,6 +31,7 @@ void registerVehicleTypes(TypeRegistry& r) {
   r.add<BusGauges>("BusGauges");
   r.add<ControlModeView>("ControlModeView");
   r.add<PadSettings>("PadSettings");
+  r.add<GhostSwitch>("GhostSwitch");
   CarSettings::steeringWheelAxis = [] { return omni::haxis; };
 }
 

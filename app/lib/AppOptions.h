@@ -32,11 +32,14 @@ struct AppOptions {
   bool autopilot = false;            ///< the autopilot plays career levels levelFirst..levelLast
   int levelFirst = 0;                ///< --levels A-B, 0-based, inclusive
   int levelLast = 2;
-  int redLightsToRun = 0;
+  int redLightsToRun = 0;            ///< autopilot: red lights to cross on purpose (penalty checks)
   bool viewer = false;               ///< --level in viewer mode: driven by a game pad or a remote controller
   /// Desktop: taps on buttons by scene path at a run time (--tap PATH@SECONDS), in time order.
   std::vector<std::pair<std::string, double>> taps;
-  bool realtime = false;             ///< headless: frames keep pace with the wall clock            ///< autopilot: red lights to cross on purpose (penalty checks)
+  bool realtime = false;             ///< headless: frames keep pace with the wall clock
+  std::filesystem::path replay;      ///< play this recorded replay back instead of a new run
+  std::filesystem::path exportSave;  ///< write the save to this file and stop
+  std::filesystem::path importSave;  ///< bring the save in this file in and stop
 };
 
 }  // namespace cb

@@ -7,6 +7,8 @@
 
 #include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
+#include "app/lib/Ghost.h"
+#include "app/lib/ReplayRecorder.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
 #include "app/lib/SoundWiring.h"
@@ -150,6 +152,8 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
     result.exitCode = 2;
     return result;
   }
+  auto recorder = startRecording(engine, opt, services->dataDir);
+  auto ghost = startGhost(engine, opt.replay.empty() ? services->dataDir : ghostDataDir(opt));
   // Every attempt ends by the autopilot's own limit; this bound only guards
   // against a flow that never reaches one.
   const int levels = opt.levelLast - opt.levelFirst + 1;
@@ -163,6 +167,7 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
       break;
     }
     if (!engine.scenes().failedLoad().empty()) break;
+    if (recorder) recorder->beforeStep(opt.frameTime);
     engine.step(opt.frameTime);
     services->tick(engine.clock().frameCount);
   }
@@ -174,6 +179,8 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
   else if (!pilot.done() && failed.empty())
     out << "autopilot: stopped at the frame limit while " << pilot.phaseName() << "\n";
 
+  if (recorder) recorder->finish();
+  recorder.reset();
   result.results = pilot.results();
   result.frames = engine.clock().frameCount;
   result.stateHash = stateHash(engine);

@@ -138,6 +138,23 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       ->type_name("FILE")
       ->group(kRuns);
 
+  std::string replay;
+  app.add_option("--replay", replay,
+                 "play back a recorded level (a .cbreplay file of the data folder's replays/), in a window or "
+                 "--headless, and check it ends in the recorded state")
+      ->type_name("FILE")
+      ->group(kRuns);
+
+  std::string exportSave, importSave;
+  app.add_option("--export-save", exportSave, "write the saved progress of the data folder to this JSON file and stop")
+      ->type_name("FILE")
+      ->group(kRuns);
+  app.add_option("--import-save", importSave,
+                 "bring in saved progress from a file --export-save wrote (every key and value checked; a bad "
+                 "file changes nothing) and stop")
+      ->type_name("FILE")
+      ->group(kRuns);
+
   std::vector<std::string> taps;
   app.add_option("--tap", taps,
                  "desktop: tap the button at scene path PATH with the mouse when the run reaches SECONDS "
@@ -199,6 +216,22 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     if (auto e = parseNumber(redLights, 0, kMaxRedLights, true, v); !e.empty())
       return refuse("--run-red-lights: " + e);
     opt.redLightsToRun = static_cast<int>(v);
+  }
+  if (app.count("--export-save") || app.count("--import-save")) {
+    if (app.count("--export-save") && app.count("--import-save"))
+      return refuse("--export-save, --import-save: give one of them");
+    const std::string& f = app.count("--export-save") ? exportSave : importSave;
+    if (f.empty()) return refuse(std::string(app.count("--export-save") ? "--export-save" : "--import-save") +
+                                 ": expected a file, got ''");
+    (app.count("--export-save") ? opt.exportSave : opt.importSave) = f;
+  }
+  if (app.count("--replay")) {
+    if (replay.empty()) return refuse("--replay: expected a replay file, got ''");
+    if (opt.autopilot || opt.level || opt.parking || opt.event || opt.viewer || app.count("--scene") ||
+        app.count("--seed"))
+      return refuse("--replay: the replay sets the level, scene and seed; give it without --autopilot, --level, "
+                    "--parking, --event, --viewer, --scene or --seed");
+    opt.replay = replay;
   }
   if (opt.viewer && !opt.level) return refuse("--viewer: needs --level N (the level to drive in viewer mode)");
   if (opt.realtime && !opt.headless) return refuse("--realtime: only for --headless runs (a window keeps real time)");

@@ -14,11 +14,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "app/lib/DesktopInput.h"
 #include "app/lib/DesktopPainter.h"
 #include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
+#include "app/lib/ReplayPlayer.h"
+#include "app/lib/Ghost.h"
+#include "app/lib/ReplayRecorder.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
 #include "app/lib/SoundWiring.h"
@@ -225,7 +230,7 @@ std::string missingDisplay() {
   return "no display found (DISPLAY and WAYLAND_DISPLAY are unset)";
 }
 
-std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::string& whyNot) {
+std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::string& whyNot, const Replay* replay) {
   whyNot = missingDisplay();
   if (!whyNot.empty()) return std::nullopt;
   Window w;
@@ -235,7 +240,7 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
 
   registerAllTypes();
   std::string busy;
-  auto services = startServices(opt, &busy);
+  auto services = replay ? startReplayServices(opt, *replay) : startServices(opt, &busy);
   if (!services) {
     std::cerr << "citybus: " << busy << "\n";
     return kDataDirInUse;
@@ -262,8 +267,18 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     return 2;
   }
 
+  auto recorder = startRecording(engine, opt, services->dataDir);
+  auto ghost = startGhost(engine, opt.replay.empty() ? services->dataDir : ghostDataDir(opt));
+  std::optional<ReplayPlayer> player;
+  if (replay) {
+    player.emplace(*replay);
+    out << "replay: " << describeReplay(*replay) << "\n";
+  }
+  bool replayDone = false;
+
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
+  const auto started = last;
   bool quit = false, fullscreen = gameConfig().fullscreen && !shooting, minimised = false;
   if (fullscreen) SDL_SetWindowFullscreen(w.win, SDL_WINDOW_FULLSCREEN_DESKTOP);
   int exitCode = 0;
@@ -282,8 +297,13 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       ImGui_ImplSDL2_ProcessEvent(&e);
-      input.handle(e, fbh, ppp);
       if (e.type == SDL_QUIT) quit = true;
+      if (player) {
+        // A replay plays what was recorded: the window only stops it.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) quit = true;
+        continue;
+      }
+      input.handle(e, fbh, ppp);
       if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE &&
           !engine.scenes().failedLoad().empty())
         quit = true;
@@ -295,12 +315,14 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
         switch (e.window.event) {
           case SDL_WINDOWEVENT_MINIMIZED:
             minimised = true;
+            if (recorder) recorder->focus(false), recorder->pause(true);
             engine.applicationFocus(false);
             engine.applicationPause(true);
             break;
           case SDL_WINDOWEVENT_RESTORED:
             if (minimised) {
               minimised = false;
+              if (recorder) recorder->pause(false), recorder->focus(true);
               engine.applicationPause(false);
               engine.applicationFocus(true);
             }
@@ -311,13 +333,26 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
       }
     }
     if (quit) break;
-    Screen::width = std::max(1, fbw);
-    Screen::height = std::max(1, fbh);
     const auto now = clock::now();
     double dt = shooting ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
     last = now;
     dt = std::min(dt, 0.1);
-    input.update(static_cast<float>(dt));
+    if (player) {
+      if (!player->beforeStep(engine, dt)) {
+        replayDone = true;
+        break;
+      }
+      // The recorded pace: a frame is not shown before its time (a screenshot run goes as fast as it can).
+      if (!shooting)
+        std::this_thread::sleep_until(started + std::chrono::duration_cast<clock::duration>(
+                                                  std::chrono::duration<double>(player->recordedTime())));
+      if (Screen::width != fbw || Screen::height != fbh) SDL_SetWindowSize(w.win, Screen::width, Screen::height);
+    } else {
+      input.update(static_cast<float>(dt));
+      Screen::width = std::max(1, fbw);
+      Screen::height = std::max(1, fbh);
+    }
+    if (recorder) recorder->beforeStep(frame == 0 ? 0.0 : dt);
     const bool lastFrame = opt.seconds && engine.clock().unscaledTime + dt + 1e-9 >= *opt.seconds;
     if (lastFrame && shooting) ScreenCapture::CaptureScreenshot(opt.screenshot.string());
     engine.step(frame == 0 ? 0.0 : dt);
@@ -344,7 +379,9 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     SDL_GL_SwapWindow(w.win);
     if (lastFrame) break;
   }
+  if (recorder) recorder->finish();
   if (shooting && !shotTaken) exitCode = 3;
+  if (player && replayDone) exitCode = player->finish(engine, out);
   if (!engine.scenes().failedLoad().empty()) {
     out << engine.scenes().failedLoad() << "\n";
     exitCode = 3;

@@ -8,6 +8,8 @@
 #include "app/lib/FirstScene.h"
 #include "app/lib/Registration.h"
 #include "app/lib/RemoteLinkRun.h"
+#include "app/lib/Ghost.h"
+#include "app/lib/ReplayRecorder.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
 #include "app/lib/SoundWiring.h"
@@ -39,6 +41,8 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
     if (capture) engine.removeSystem(capture.get());
     return 2;
   }
+  auto recorder = startRecording(engine, opt, services->dataDir);
+  auto ghost = startGhost(engine, opt.replay.empty() ? services->dataDir : ghostDataDir(opt));
   // Without --seconds a headless run stops after a minute of game.
   const double limit = opt.seconds.value_or(60.0);
   Application::resetQuit();
@@ -48,6 +52,7 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
   const auto start = std::chrono::steady_clock::now();
   while (engine.clock().unscaledTime + 1e-9 < limit && !Application::quitRequested() &&
          engine.scenes().failedLoad().empty()) {
+    if (recorder) recorder->beforeStep(opt.frameTime);
     engine.step(opt.frameTime);
     services->tick(engine.clock().frameCount);
     link.frame(engine, out);
@@ -61,6 +66,7 @@ int runHeadless(const AppOptions& opt, std::ostream& out) {
     engine.applicationQuit();
     return 3;
   }
+  if (recorder) recorder->finish();
   if (Application::quitRequested()) out << fmt::format("[{:.2f}s] quit\n", engine.clock().unscaledTime);
   out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
                      engine.clock().frameCount, engine.scenes().activeName());

@@ -10,7 +10,10 @@
 namespace cb {
 
 void printStoreReport(const OpenReport& report, std::ostream& out) {
-  if (report.status == OpenStatus::RecoveredFromCorrupt)
+  if (report.status == OpenStatus::RecoveredFromCorrupt && !report.restoredFrom.empty())
+    out << fmt::format("saved settings were unreadable; kept them as {} and restored the newest good backup, {}\n",
+                       report.movedAside.string(), report.restoredFrom.string());
+  else if (report.status == OpenStatus::RecoveredFromCorrupt)
     out << fmt::format("saved settings were unreadable; kept them as {} and started fresh\n",
                        report.movedAside.string());
   else if (report.status == OpenStatus::FellBackToMemory)

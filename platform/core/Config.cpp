@@ -31,6 +31,7 @@ const std::vector<Entry>& entries() {
       {{"window.width", "CITYBUS_WINDOW_WIDTH", "--window-width", "player", "width of the first window in pixels", K::Int, 320, 7680}, &GameConfig::windowWidth},
       {{"window.height", "CITYBUS_WINDOW_HEIGHT", "--window-height", "player", "height of the first window in pixels", K::Int, 240, 4320}, &GameConfig::windowHeight},
       {{"window.fullscreen", "CITYBUS_FULLSCREEN", "--fullscreen", "player", "start in full screen (F11 toggles)", K::Bool}, &GameConfig::fullscreen},
+      {{"ghost.show", "CITYBUS_GHOST", "--ghost", "player", "show the best earlier run of a career or parking level as a translucent bus", K::Bool}, &GameConfig::ghostShow},
       {{"keys.tilt", "", "", "player", "g of sideways tilt that holding Q or E emulates", K::Float, 0.05, 1}, &GameConfig::keyTilt},
       {{"keys.tiltRate", "", "", "player", "g per second the emulated tilt moves while Q or E is held", K::Float, 0.1, 20}, &GameConfig::keyTiltRate},
       {{"pad.deadZone", "CITYBUS_PAD_DEAD_ZONE", "--pad-dead-zone", "player", "share of a game pad stick's travel that reads as centred", K::Float, 0, 0.9}, &GameConfig::padDeadZone},

@@ -32,6 +32,9 @@ struct GameConfig {
   int windowWidth = 1280;      ///< "window.width": pixels of the first window
   int windowHeight = 720;      ///< "window.height"
   bool fullscreen = false;     ///< "window.fullscreen": start in full screen (F11 toggles)
+  /// "ghost.show": in a career or parking level, the best earlier run of it
+  /// drives along as a translucent bus (drawn only: it touches nothing).
+  bool ghostShow = false;
   float keyTilt = 0.6f;        ///< "keys.tilt": g of sideways tilt Q / E emulate when held
   float keyTiltRate = 2.f;     ///< "keys.tiltRate": g per second the emulated tilt moves
   // Game pad (applied to every stick axis as it arrives, so Input's joystick

@@ -36,15 +36,16 @@ void Engine::addStandardSystem(const std::string& name, SystemFactory make) {
   list.emplace_back(name, std::move(make));
 }
 
+std::filesystem::path Engine::resolveAssetsDir(const std::filesystem::path& given) {
+  if (!given.empty()) return given;
+  if (const char* env = std::getenv("CITYBUS_ASSETS"); env && *env) return env;
+  return CITYBUS_ASSET_DIR;
+}
+
 Engine::Engine(EngineConfig cfg) : scenes_(*this) {
   previous_ = g_engine;
   g_engine = this;
-  if (!cfg.assetsDir.empty())
-    assetsDir_ = cfg.assetsDir;
-  else if (const char* env = std::getenv("CITYBUS_ASSETS"); env && *env)
-    assetsDir_ = env;
-  else
-    assetsDir_ = CITYBUS_ASSET_DIR;
+  assetsDir_ = resolveAssetsDir(cfg.assetsDir);
   for (auto& [name, make] : standardSystems())
     if (auto sys = make(*this)) {
       addSystem(sys.get());

@@ -73,6 +73,8 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   static Engine& get();
+  /// The assets folder an engine made with `given` uses (empty: $CITYBUS_ASSETS or the source tree's).
+  static std::filesystem::path resolveAssetsDir(const std::filesystem::path& given);
   static Engine* tryGet();
 
   /// Advances the clock by `realSeconds` of real time and runs one frame.

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/core/Time.h"
+#include "platform/input/InputEvent.h"
 
 namespace cb {
 namespace {
@@ -40,6 +41,18 @@ struct State {
 State& st() {
   static State s;
   return s;
+}
+
+std::function<void(const InputEvent&)>& tap() {
+  static std::function<void(const InputEvent&)> t;
+  return t;
+}
+
+void tell(InputEvent::Kind kind, int a, int b, bool on, float x = 0, float y = 0, float z = 0, std::string name = {}) {
+  if (!tap()) return;
+  InputEvent e;
+  e.kind = kind, e.a = a, e.b = b, e.on = on, e.x = x, e.y = y, e.z = z, e.name = std::move(name);
+  tap()(e);
 }
 
 bool validKey(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
@@ -159,6 +172,7 @@ float Input::GetJoystickAxis(int joystick, int axis) {
 
 void Input::setKey(KeyCode k, bool held) {
   if (!validKey(k)) return;
+  tell(InputEvent::Kind::Key, ki(k), 0, held);
   State& s = st();
   updateSmoothing();  // the glide so far ran with the old keys
   press(s.held[ki(k)], s.down[ki(k)], s.up[ki(k)], held);
@@ -166,16 +180,26 @@ void Input::setKey(KeyCode k, bool held) {
 
 void Input::setMouseButton(int b, bool held) {
   if (b < 0 || b >= kButtons) return;
+  tell(InputEvent::Kind::MouseButton, b, 0, held);
   State& s = st();
   press(s.mouseHeld[b], s.mouseDown[b], s.mouseUp[b], held);
 }
 
 void Input::setPointer(Vec2 position, bool held) {
+  tell(InputEvent::Kind::Pointer, 0, 0, held, position.x, position.y);
   st().pointer = position;
-  setMouseButton(0, held);
+  press(st().mouseHeld[0], st().mouseDown[0], st().mouseUp[0], held);
 }
 
 void Input::setTouch(int fingerId, Vec2 position, bool down) {
+  tell(InputEvent::Kind::Touch, fingerId, 0, down, position.x, position.y);
+  // The primary pointer follows from the touch: not told again.
+  auto saved = std::move(tap());
+  struct Restore {
+    std::function<void(const InputEvent&)>& slot;
+    std::function<void(const InputEvent&)>& saved;
+    ~Restore() { slot = std::move(saved); }
+  } restore{tap(), saved};
   State& s = st();
   auto it = std::find_if(s.touches.begin(), s.touches.end(),
                          [&](const Touch& t) { return t.fingerId == fingerId; });
@@ -196,24 +220,36 @@ void Input::setTouch(int fingerId, Vec2 position, bool down) {
   if (primary) setPointer(position, down);
 }
 
-void Input::setAcceleration(Vec3 g) { st().accel = g; }
+void Input::setAcceleration(Vec3 g) {
+  tell(InputEvent::Kind::Accel, 0, 0, false, g.x, g.y, g.z);
+  st().accel = g;
+}
 
 void Input::setJoysticks(std::vector<std::string> names) {
   State& s = st();
   std::erase(names, std::string{});
+  if (tap()) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Joysticks;
+    e.names = names;
+    tap()(e);
+  }
   s.pads.resize(names.size());
   for (size_t i = 0; i < names.size(); ++i) s.pads[i].name = names[i];
 }
 
 void Input::setJoystickButton(int joystick, int button, bool held) {
+  tell(InputEvent::Kind::JoyButton, joystick, button, held);
   if (Pad* p = pad(joystick); p && button >= 0 && button < kPadButtons) p->buttons[button] = held;
 }
 
 void Input::setJoystickAxis(int joystick, int axis, float value) {
+  tell(InputEvent::Kind::JoyAxis, joystick, axis, false, value);
   if (Pad* p = pad(joystick); p && axis >= 0 && axis < kPadAxes) p->axes[axis] = std::clamp(value, -1.f, 1.f);
 }
 
 void Input::setAxisOverride(const std::string& name, float value) {
+  tell(InputEvent::Kind::AxisOverride, 0, 0, false, value, 0, 0, name);
   if (std::isnan(value))
     st().overrides.erase(name);
   else
@@ -237,5 +273,22 @@ void Input::endFrame() {
 }
 
 void Input::reset() { st() = State{}; }
+
+void Input::setTap(std::function<void(const InputEvent&)> t) { tap() = std::move(t); }
+
+void Input::apply(const InputEvent& e) {
+  using K = InputEvent::Kind;
+  switch (e.kind) {
+    case K::Key: setKey(static_cast<KeyCode>(e.a), e.on); break;
+    case K::Pointer: setPointer({e.x, e.y}, e.on); break;
+    case K::MouseButton: setMouseButton(e.a, e.on); break;
+    case K::Touch: setTouch(e.a, {e.x, e.y}, e.on); break;
+    case K::Accel: setAcceleration({e.x, e.y, e.z}); break;
+    case K::Joysticks: setJoysticks(e.names); break;
+    case K::JoyButton: setJoystickButton(e.a, e.b, e.on); break;
+    case K::JoyAxis: setJoystickAxis(e.a, e.b, e.x); break;
+    case K::AxisOverride: setAxisOverride(e.name, e.x); break;
+  }
+}
 
 }  // namespace cb

@@ -7,12 +7,15 @@
 //
 // Pointer and touch positions are in screen pixels with the origin at the
 // bottom-left corner, y up (the phone convention the game's code is written in).
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
 
 namespace cb {
+
+struct InputEvent;
 
 enum class KeyCode {
   None,
@@ -86,6 +89,12 @@ class Input {
   static void setJoystickAxis(int joystick, int axis, float value);
   /// Overrides a named axis' raw value (autopilot, remote tools); NaN clears it.
   static void setAxisOverride(const std::string& name, float value);
+
+  /// Sees every writer call above as it is made (a replay recorder), before
+  /// it takes effect; an empty function removes it.
+  static void setTap(std::function<void(const InputEvent&)> tap);
+  /// Makes the writer call `e` describes (a replay played back).
+  static void apply(const InputEvent& e);
 
   /// Ends the frame: clears the down/up edges and lifted touches. Called by
   /// the input system; tests without an engine may call it themselves.

@@ -203,7 +203,18 @@ void RenderSystem::render() {
   }
   for (Camera* c : cams) {
     frame_.views.emplace_back();
-    buildView(*c, frame_.views.back());
+    CameraView& v = frame_.views.back();
+    buildView(*c, v);
+    if (v.perspective && !overlay.empty()) {
+      v.transparent.insert(v.transparent.end(), overlay.begin(), overlay.end());
+      // Far to near, as the list is drawn.
+      const auto dist = [&](const DrawItem& d) {
+        const Vec3 p(d.model[3]);
+        return glm::dot(p - v.eye, p - v.eye);
+      };
+      std::stable_sort(v.transparent.begin(), v.transparent.end(),
+                       [&](const DrawItem& a, const DrawItem& b) { return dist(a) > dist(b); });
+    }
   }
 }
 

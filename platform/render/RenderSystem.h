@@ -28,6 +28,10 @@ class RenderSystem : public System {
   /// the render pass leaves the views empty and skips visibility, LOD choice
   /// and MeshRenderer statistics.
   bool buildDrawLists = true;
+  /// Drawn in every perspective view of the next frames on top of the world's
+  /// own renderers, translucent (a ghost): items a front end adds that belong
+  /// to no object, so nothing of the simulation can meet them.
+  std::vector<DrawItem> overlay;
 
   /// Builds the draw list of one camera (public for the LOD viewer's checks).
   void buildView(const Camera& cam, CameraView& out);

@@ -394,6 +394,13 @@ bool nameTaken(const fs::path& p) {
   return false;
 }
 
+// Deletes a copy that did not open, and what SQLite made beside it.
+void removeWithSidecars(const fs::path& file) {
+  std::error_code ec;
+  fs::remove(file, ec);
+  for (std::string_view sidecar : kSidecars) fs::remove(withSuffix(file, sidecar), ec);
+}
+
 // Renames the file (and its sidecars) to a free "<name>.corrupt-<stamp>[-N]".
 std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
   const fs::path base = withSuffix(file, ".corrupt-" + utcStamp());
@@ -539,12 +546,34 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, OpenReport*
     std::string error;
     std::optional<fs::path> aside = moveAside(file, error);
     if (!aside) return fellBack(fmt::format("it is unreadable ({}) and {}", a.reason, error));
-    spdlog::warn("saved settings: {} is unreadable ({}); kept it as {} and started with defaults",
-                 file.string(), a.reason, aside->string());
     r.status = OpenStatus::RecoveredFromCorrupt;
     r.movedAside = *aside;
     r.reason = a.reason;
-    a = tryOpen(file, options);
+    // The newest backup that opens takes the file's place.
+    for (int n = 1; n <= kBackups && r.restoredFrom.empty(); ++n) {
+      const fs::path backup = backupFile(file, n);
+      std::error_code ec;
+      if (!fs::is_regular_file(backup, ec)) continue;
+      if (!fs::copy_file(backup, file, fs::copy_options::overwrite_existing, ec)) continue;
+      Attempt b = tryOpen(file, options);
+      if (b.verdict == Verdict::Good) {
+        a = std::move(b);
+        r.restoredFrom = backup;
+        break;
+      }
+      b.upsert = StmtHandle{};
+      b.db.close();
+      spdlog::warn("saved settings: the backup {} is unreadable too ({})", backup.string(), b.reason);
+      removeWithSidecars(file);
+    }
+    if (!r.restoredFrom.empty()) {
+      spdlog::warn("saved settings: {} is unreadable ({}); kept it as {} and restored the backup {}", file.string(),
+                   r.reason, aside->string(), r.restoredFrom.string());
+    } else {
+      spdlog::warn("saved settings: {} is unreadable ({}); kept it as {} and started with defaults",
+                   file.string(), a.reason, aside->string());
+      a = tryOpen(file, options);
+    }
     if (a.verdict != Verdict::Good) {
       return fellBack(fmt::format("kept the unreadable file as {}, but a fresh one failed: {}",
                                   aside->string(), a.reason));
@@ -592,6 +621,53 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, OpenReport*
     }
   }
   return store;
+}
+
+fs::path SqliteStore::backupFile(const fs::path& file, int n) {
+  return file.parent_path() / "backups" / fmt::format("{}.{}", file.filename().string(), n);
+}
+
+std::string SqliteStore::backUp() {
+  const fs::path first = backupFile(file_, 1);
+  std::error_code ec;
+  fs::create_directories(first.parent_path(), ec);
+  if (ec) return fmt::format("{} cannot be made ({})", first.parent_path().string(), ec.message());
+  const fs::path part = withSuffix(first, ".part");
+  fs::remove(part, ec);
+  sqlite3* out = nullptr;
+  if (sqlite3_open_v2(part.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    const std::string why = out ? sqlite3_errmsg(out) : "out of memory";
+    sqlite3_close(out);
+    return fmt::format("{} cannot be made ({})", part.string(), why);
+  }
+  std::string error;
+  {
+    std::lock_guard lock(mutex_);
+    sqlite3_backup* b = sqlite3_backup_init(out, "main", db_, "main");
+    if (!b) {
+      error = sqlite3_errmsg(out);
+    } else {
+      // All pages in one step: the file is small, and a step that meets a
+      // writer (another program) gives up at once rather than stall a frame.
+      const int rc = sqlite3_backup_step(b, -1);
+      sqlite3_backup_finish(b);
+      if (rc != SQLITE_DONE) error = sqlite3_errstr(rc);
+    }
+  }
+  if (error.empty() && sqlite3_exec(out, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    error = sqlite3_errmsg(out);
+  sqlite3_close(out);
+  if (!error.empty()) {
+    fs::remove(part, ec);
+    return fmt::format("the backup of {} failed ({})", file_.string(), error);
+  }
+  for (int n = kBackups - 1; n >= 1; --n) {
+    const fs::path from = backupFile(file_, n);
+    if (fs::exists(from, ec)) fs::rename(from, backupFile(file_, n + 1), ec);
+  }
+  fs::rename(part, first, ec);
+  if (ec) return fmt::format("{} cannot be written ({})", first.string(), ec.message());
+  return {};
 }
 
 SqliteStore::SqliteStore(fs::path file, sqlite3* db, sqlite3_stmt* upsert, ValueMap values,

@@ -43,6 +43,9 @@ struct OpenReport {
   std::filesystem::path movedAside;
   // Why the file was unreadable, or why it can't be used; empty when Ok.
   std::string reason;
+  // RecoveredFromCorrupt: the backup the save was restored from (the newest
+  // that opened), or empty when none did and the game started on defaults.
+  std::filesystem::path restoredFrom;
 };
 
 struct SqliteStoreOptions {
@@ -97,6 +100,16 @@ public:
   void retryPending() override;
 
   const std::filesystem::path& file() const { return file_; }
+
+  // Backups: "<folder>/backups/<name>.1" (newest) .. ".<kBackups>". An
+  // unreadable file at open is replaced by the newest backup that opens
+  // (after being kept aside as ever); only when none does are defaults used.
+  static constexpr int kBackups = 3;
+  static std::filesystem::path backupFile(const std::filesystem::path& file, int n);
+  // Copies the file as committed now into backup 1 with SQLite's online
+  // backup, the older ones moving down (the oldest dropped). Empty on
+  // success, else why not (the backups are then as they were).
+  std::string backUp();
   // Changes held in memory because writing them failed; 0 when all is saved.
   std::size_t unsavedChanges();
 

@@ -190,6 +190,16 @@ def tutorial_overlay():
     return ui("Tutorial", FULL, [], pointers + [tilt], active=False)
 
 
+def ghost_switch():
+    """The GHOST switch (kept in config.json): the best earlier run of the level
+    as a translucent bus. On the remote row, which only viewer mode fills; in
+    viewer mode the switch hides itself."""
+    return button("Ghost", at(0.5, 0.5, 0, -95, 200, 44), "GHOST",
+                  click=[bind("Box/Ghost", "GhostSwitch", "Toggle"), gc_btn("BtnSound")], color="#33415c",
+                  children=[ui("Check", at(1, 1, -12, -12, 20, 20), [image("#00ff0a")], active=False)],
+                  extra=[comp("GhostSwitch", check="Box/Ghost/Check")])
+
+
 def hud():
     """The HUD prefab and its panel prefabs: {path: prefab root}."""
     ctl = "Controls"
@@ -307,6 +317,7 @@ def hud():
                [ui("Handle", at(0, 0.5, 0, 0, 30, 40), [image("#e0e0e0")])], active=False),
             pad_settings(),
             remote_link_row(),
+            ghost_switch(),
             button("Resume", at(0.5, 0, -200, 60, 180, 70), "RESUME", click=[gc_btn("GameResume"), gc_btn("BtnSound")], color="#2f855a"),
             button("Restart", at(0.5, 0, 0, 60, 180, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")]),
             button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")],
