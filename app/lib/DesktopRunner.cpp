@@ -284,6 +284,11 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   int exitCode = 0;
   bool shotTaken = false;
   std::string saveNotice;  // shown at the top while saving has a problem
+  // What the played frames cost (after the first second of loading), told
+  // when the run ends.
+  double frameMsSum = 0, rendererMsSum = 0;
+  long timedFrames = 0;
+  auto frameStart = clock::now();
   // A screenshot run steps a fixed 1/60 s so the picture shows the same moment
   // on any machine; a played run follows the wall clock.
   size_t nextTap = 0;
@@ -377,6 +382,13 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
       }
     }
     SDL_GL_SwapWindow(w.win);
+    const auto frameEnd = clock::now();
+    if (frame >= 60) {
+      frameMsSum += std::chrono::duration<double, std::milli>(frameEnd - frameStart).count();
+      rendererMsSum += gl.stats().cpuMs;
+      ++timedFrames;
+    }
+    frameStart = frameEnd;
     if (lastFrame) break;
   }
   if (recorder) recorder->finish();
@@ -388,6 +400,11 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   }
   out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
                      engine.clock().frameCount, engine.scenes().activeName());
+  if (timedFrames > 0)
+    out << fmt::format("frames: {} timed, {:.1f} ms a frame on average ({:.1f} ms of it in the renderer's calls); "
+                       "the last one {} draw calls, {} triangles\n",
+                       timedFrames, frameMsSum / static_cast<double>(timedFrames),
+                       rendererMsSum / static_cast<double>(timedFrames), gl.stats().drawCalls, gl.stats().triangles);
   engine.applicationQuit();
   engine.removeSystem(&audio);
   if (!finishAudioCapture(engine, std::move(audioCapture), opt, out) && exitCode == 0) exitCode = 4;
