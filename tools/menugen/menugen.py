@@ -560,13 +560,14 @@ def garage_views(b):
         return [round(x * math.cos(yaw) + z * math.sin(yaw), 3), round(y, 3), round(-x * math.sin(yaw) + z * math.cos(yaw), 3)]
 
     sx, sy, sz = place["CamSticker"]["position"]
-    sticker = [sx * 1.9, sy + 0.5, sz]  # twice as far out: the whole side shows
+    sticker = [sx * 2.0, sy + 0.5, sz]  # twice as far out: the whole side shows
     tx, ty, tz = tyres["Tyre_FR"]
     cx, _, cz = place["CamTyre"]["position"]
     tyre = [tx + 2 * (cx - tx), 1.6, tz + 2 * (cz - tz)]  # the front wheel with the bus's nose
     tyre_yaw = math.degrees(math.atan2(tx - tyre[0], tz - tyre[2]))
     wx, wy, wz = place["CamSteering"]["position"]
-    return [("StickerCam", world(sticker), [7, place["CamSticker"]["rotation"][1] + SHOWROOM_YAW, 0]),
+    # Turned 10 degrees towards the nose: the bus stands left of the BUY panel.
+    return [("StickerCam", world(sticker), [7, place["CamSticker"]["rotation"][1] + SHOWROOM_YAW + 10, 0]),
             ("TyreCam", world(tyre), [8, round(tyre_yaw + SHOWROOM_YAW, 1), 0]),
             ("SteeringCam", world([wx, wy + 0.05, wz - 0.2]), [35, SHOWROOM_YAW, 0])]
 
