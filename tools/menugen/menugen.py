@@ -447,7 +447,13 @@ def small_popups():
         privacy(),
         daily_reward(),
         ui("ComingSoon", at(0.5, 0, 0, 200, 640, 80), [image("#6a3d9a")], [label("L", FULL, "COMING SOON", 40)], active=False),
-        ui("Fps", at(0, 1, 200, -120, 360, 44), [image("#000000c0")], [label("L", FULL, "DIAGNOSTICS ON", 24, "#7fe07f")], active=False),
+        # Diagnostics (five quick taps on the home screen): the frame rate and the model viewer.
+        ui("Fps", at(0, 1, 200, -150, 360, 104), [image("#000000c0")], [
+            label("L", at(0.5, 1, -60, -20, 220, 32), "DIAGNOSTICS ON", 22, "#7fe07f"),
+            ui("Rate", at(1, 1, -60, -20, 100, 32), [comp("Text", text="", fontSize=22, color="#7fe07f", alignment=4),
+                                                   comp("FpsMs", FPS=f"{C}/Fps/Rate")]),
+            button("ModelViewer", at(0.5, 0, 0, 30, 300, 46), "MODEL VIEWER", click=[bind("OpenModelViewer")], color=BLUE,
+                   size=22)], active=False),
         ui("Loading", FULL, [image("#0b1320", True)], [label("L", at(0.5, 0.5, 0, 0, 600, 80), "LOADING...", 56, GOLD)]),
     ]
 

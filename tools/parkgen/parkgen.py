@@ -213,9 +213,13 @@ def build(desc):
         # screen) and carry the parking ones: the chances and RESET go away
         # with them for the instruction, the cut-scene and the result.
         {"path": "Controls", "active": False, "children": parking_controls()},
-        # A course costs chances, never coins: the result shows no penalty row.
+        # A course costs chances, never coins: the result shows no penalty
+        # row, and the reward and balance rows close up around its place.
         {"path": "LevelComplete/Box/PenaltyCaption", "active": False},
-        {"path": "LevelComplete/Box/Penalty", "active": False}]}
+        {"path": "LevelComplete/Box/Penalty", "active": False},
+        *[{"path": f"LevelComplete/Box/{row}{part}", "component": "RectTransform",
+           "fields": {"anchoredPosition": [x, y]}}
+          for row, y in (("Reward", 35), ("Coins", -15)) for part, x in (("Caption", -110), ("", 150))]]}
     world = [
         obj("Sun", rot=(50, -30, 0), comps=[comp("Light", intensity=1.0)]),
         obj("RCCCamera", tag="MainCamera", active=False, pos=(0, 6, -14), comps=[
