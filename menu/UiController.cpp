@@ -375,6 +375,8 @@ void UiController::OnButtonTap() {
   lastTapTime = now;
 }
 
+void UiController::OpenModelViewer() { SceneManager::LoadScene("ModelViewer"); }
+
 Routine UiController::LoadScene(std::string scene, bool interstitial) {
   co_await WaitRealtime(1.5f);
   if (interstitial) ShowAds(AdsType::intertitial);
@@ -495,6 +497,7 @@ void UiController::describe(TypeBuilder<UiController>& d) {
   d.method("StartTutorial", &UiController::StartTutorial);
   d.method("DeclineTutorial", &UiController::DeclineTutorial);
   d.method("ComingSoon", &UiController::ComingSoon);
+  d.method("OpenModelViewer", &UiController::OpenModelViewer);
   d.method("clickRateUs", &UiController::clickRateUs);
   d.method("rateUsOff", &UiController::rateUsOff);
   d.method("RateUsBtn", &UiController::RateUsBtn);

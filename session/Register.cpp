@@ -1,11 +1,15 @@
 #include "session/Register.h"
 
 #include "platform/core/Describe.h"
+#include "session/FPSDebug.h"
 #include "session/GameController.h"
 #include "session/LoadingScript.h"
 #include "session/ScreenManager.h"
 #include "session/Tutorial.h"
+#include "session/TapDetector.h"
 #include "session/UiAnmations.h"
+#include "session/Viewer.h"
+#include "session/screenshot.h"
 
 #include "session/GameManager.h"
 #include "session/omni.h"
@@ -19,11 +23,17 @@ void registerSessionTypes(TypeRegistry& r) {
   r.add<ScreenManager>("ScreenManager");
   r.add<Tutorial>("Tutorial");
   r.add<PlayAnimationScript>("PlayAnimationScript");
+  r.add<FPSDebug>("FPSDebug");
+  r.add<FpsMs>("FpsMs");
+  r.add<TapDetector>("TapDetector");
+  r.add<screenshot>("screenshot");
+  r.add<Viewer>("Viewer");
 }
 
 void resetSessionState() {
   GameManager::Instance().resetForTests();
   omni::reset();
+  FPSDebug::instanceRef = nullptr;
 }
 
 }  // namespace cb

@@ -9,6 +9,12 @@
 // Play("HandAnimation") starts one from its beginning; it moves the element's
 // RectTransform from where it stood by `move` reference pixels and back,
 // once every `period` seconds of game time, until another state plays.
+//
+// Inverse kinematics for the arms: in LateUpdate the controller calls
+// OnAnimatorIK on the components of its object that take it (AnimatorIKHandler),
+// then bends each arm whose hand goal has a weight towards the goal with the
+// two-bone solver: the chain is the descendants "UpperArmL" > "ForeArmL" >
+// "HandL" (and R), the elbow bending towards the hint.
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +33,16 @@ struct AnimatorState {
   Vec2 move{0, 0};      ///< reference pixels at the far end of the loop
   float period = 0.8f;  ///< seconds of one there-and-back
   static void describe(TypeBuilder<AnimatorState>& d);
+};
+
+enum class AvatarIKGoal { LeftHand, RightHand };
+enum class AvatarIKHint { LeftElbow, RightElbow };
+
+/// A component that sets the arms' goals in the controller's IK pass.
+class AnimatorIKHandler {
+ public:
+  virtual ~AnimatorIKHandler() = default;
+  virtual void OnAnimatorIK(int layerIndex) = 0;
 };
 
 class Animator : public Component {
@@ -59,13 +75,45 @@ class Animator : public Component {
   /// Seconds since the playing state started.
   float stateTime() const { return stateTime_; }
 
+  // IK goals and hints (world space), weights 0..1; read in the IK pass.
+  void SetIKPosition(AvatarIKGoal g, const Vec3& p) { goal(g).position = p; }
+  void SetIKRotation(AvatarIKGoal g, const Quat& q) { goal(g).rotation = q; }
+  void SetIKPositionWeight(AvatarIKGoal g, float w) { goal(g).positionWeight = w; }
+  void SetIKRotationWeight(AvatarIKGoal g, float w) { goal(g).rotationWeight = w; }
+  void SetIKHintPosition(AvatarIKHint h, const Vec3& p) { hint(h).position = p; }
+  void SetIKHintPositionWeight(AvatarIKHint h, float w) { hint(h).weight = w; }
+
   void Update() override;
+  void LateUpdate() override;
 
   static void describe(TypeBuilder<Animator>& d);
 
   static constexpr size_t kLimbCount = 4;
 
  private:
+  struct IKGoal {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    float positionWeight = 0, rotationWeight = 0;
+  };
+  struct IKHint {
+    Vec3 position{0, 0, 0};
+    float weight = 0;
+  };
+  struct Arm {
+    Ref<GameObject> upper, fore, hand;
+    Quat upperRest{1, 0, 0, 0}, foreRest{1, 0, 0, 0};
+    float upperLength = 0, lowerLength = 0;
+    bool found = false;
+  };
+  IKGoal& goal(AvatarIKGoal g) { return goals_[g == AvatarIKGoal::LeftHand ? 0 : 1]; }
+  IKHint& hint(AvatarIKHint h) { return hints_[h == AvatarIKHint::LeftElbow ? 0 : 1]; }
+  void solveArm(int side);
+
+  IKGoal goals_[2];
+  IKHint hints_[2];
+  Arm arms_[2];
+  int ikState_ = 0;  // 0 not looked at, 1 no IK handler on the object, 2 has one
   std::map<std::string, bool> bools_;
   float phase_ = 0.f;  // radians
   Vec3 lastPos_{0, 0, 0};

@@ -82,14 +82,15 @@ struct Phase {
   }
 };
 
-// Strangers: each thread sends from its own four addresses, `rate` datagrams a
-// second in 1 ms batches, until told to stop or its deadline.
+// Strangers: each of four threads sends from its own two addresses, `rate`
+// datagrams a second in 1 ms batches (catching up after a wait for a core),
+// until told to stop or its deadline.
 void flood(int id, double rate, uint16_t port, SteadyClock::time_point deadline, const std::atomic<bool>& stop,
            std::atomic<uint64_t>& sent) {
   std::vector<net::UdpSocket> from;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 2; ++k) {
     net::UdpSocket s = net::UdpSocket::open();
-    if (s.bind({*net::parseIpv4(fmt::format("127.0.0.{}", 3 + id * 4 + k)), 0})) from.push_back(std::move(s));
+    if (s.bind({*net::parseIpv4(fmt::format("127.0.0.{}", 3 + id * 2 + k)), 0})) from.push_back(std::move(s));
   }
   if (from.empty()) return;
   const float nan = NAN;
@@ -191,8 +192,8 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     const auto t0 = SteadyClock::now();
     if (flooding)
-      for (int id = 0; id < 2; ++id)
-        threads.emplace_back(flood, id, rate / 2, controller.port(), t0 + std::chrono::duration_cast<SteadyClock::duration>(
+      for (int id = 0; id < 4; ++id)
+        threads.emplace_back(flood, id, rate / 4, controller.port(), t0 + std::chrono::duration_cast<SteadyClock::duration>(
                                                                               std::chrono::duration<double>(seconds + 5)),
                              std::cref(stop), std::ref(floodSent));
     ph.rssStart = stress::residentMegabytes();

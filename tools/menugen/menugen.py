@@ -452,7 +452,13 @@ def small_popups():
             button("NotNow", at(0.5, 0, 150, 60, 260, 80), "NOT NOW", click=[bind("DeclineTutorial")], color=GREY, size=26)],
               w=700),
         ui("ComingSoon", at(0.5, 0, 0, 200, 640, 80), [image("#6a3d9a")], [label("L", FULL, "COMING SOON", 40)], active=False),
-        ui("Fps", at(0, 1, 200, -120, 360, 44), [image("#000000c0")], [label("L", FULL, "DIAGNOSTICS ON", 24, "#7fe07f")], active=False),
+        # Diagnostics (five quick taps on the home screen): the frame rate and the model viewer.
+        ui("Fps", at(0, 1, 200, -150, 360, 104), [image("#000000c0")], [
+            label("L", at(0.5, 1, -60, -20, 220, 32), "DIAGNOSTICS ON", 22, "#7fe07f"),
+            ui("Rate", at(1, 1, -60, -20, 100, 32), [comp("Text", text="", fontSize=22, color="#7fe07f", alignment=4),
+                                                   comp("FpsMs", FPS=f"{C}/Fps/Rate")]),
+            button("ModelViewer", at(0.5, 0, 0, 30, 300, 46), "MODEL VIEWER", click=[bind("OpenModelViewer")], color=BLUE,
+                   size=22)], active=False),
         ui("Loading", FULL, [image("#0b1320", True)], [label("L", at(0.5, 0.5, 0, 0, 600, 80), "LOADING...", 56, GOLD)]),
     ]
 
@@ -565,13 +571,14 @@ def garage_views(b):
         return [round(x * math.cos(yaw) + z * math.sin(yaw), 3), round(y, 3), round(-x * math.sin(yaw) + z * math.cos(yaw), 3)]
 
     sx, sy, sz = place["CamSticker"]["position"]
-    sticker = [sx * 1.9, sy + 0.5, sz]  # twice as far out: the whole side shows
+    sticker = [sx * 2.0, sy + 0.5, sz]  # twice as far out: the whole side shows
     tx, ty, tz = tyres["Tyre_FR"]
     cx, _, cz = place["CamTyre"]["position"]
     tyre = [tx + 2 * (cx - tx), 1.6, tz + 2 * (cz - tz)]  # the front wheel with the bus's nose
     tyre_yaw = math.degrees(math.atan2(tx - tyre[0], tz - tyre[2]))
     wx, wy, wz = place["CamSteering"]["position"]
-    return [("StickerCam", world(sticker), [7, place["CamSticker"]["rotation"][1] + SHOWROOM_YAW, 0]),
+    # Turned 10 degrees towards the nose: the bus stands left of the BUY panel.
+    return [("StickerCam", world(sticker), [7, place["CamSticker"]["rotation"][1] + SHOWROOM_YAW + 10, 0]),
             ("TyreCam", world(tyre), [8, round(tyre_yaw + SHOWROOM_YAW, 1), 0]),
             ("SteeringCam", world([wx, wy + 0.05, wz - 0.2]), [35, SHOWROOM_YAW, 0])]
 
