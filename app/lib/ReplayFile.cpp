@@ -380,7 +380,7 @@ std::optional<Replay> decodeReplay(const std::vector<uint8_t>& bytes, std::strin
     PenaltyMark p;
     p.t = r.f32("penalty time"), p.x = r.f32("penalty x"), p.z = r.f32("penalty z");
     const uint8_t kind = r.u8("penalty kind");
-    if (r.ok() && kind > 1) r.fail(fmt::format("penalty kind {} is unknown", kind));
+    if (r.ok() && kind > 2) r.fail(fmt::format("penalty kind {} is unknown", kind));
     p.kind = static_cast<PenaltyMark::Kind>(kind);
     out.penalties.push_back(p);
   }

@@ -72,7 +72,7 @@ Replay sample() {
   pause.frame = 5000, pause.op = ReplayEvent::Op::Pause;
   r.events.push_back(pause);
   r.track = {{0, 1, 2, 3, 90}, {0.1f, 1.5f, 2, 3.5f, 91}};
-  r.penalties = {{12.5f, 4, 5, cb::PenaltyMark::Kind::Deduction}, {20, 6, 7, cb::PenaltyMark::Kind::Hurdle}};
+  r.penalties = {{12.5f, 4, 5, cb::PenaltyMark::Kind::RedLight}, {20, 6, 7, cb::PenaltyMark::Kind::Hurdle}};
   return r;
 }
 
