@@ -96,7 +96,7 @@ std::vector<RouteDebrief::Mark> RouteDebrief::penalties() const {
 void RouteDebrief::OnGUI() {
   if (!open_) return;
   const float W = static_cast<float>(Screen::width), H = static_cast<float>(Screen::height);
-  GUI::Label(Rect(0, 0, W, H), "", filled({0.05f, 0.07f, 0.1f, 0.97f}));
+  GUI::Label(Rect(0, 0, W, H), "", filled({0.05f, 0.07f, 0.1f, 1}));
   GUI::Label(Rect(0, 18, W, 50), "ROUTE MAP", text(34, {1.f, 0.83f, 0.3f, 1}, true, TextAnchor::UpperCenter));
   if (GUI::Button(Rect(W - 190, 20, 160, 54), "CLOSE")) open_ = false;
 
@@ -137,21 +137,29 @@ void RouteDebrief::OnGUI() {
     GUI::Label(Rect(c.x - len * 0.5f - 2, c.y - 3, len + 4, 6), "", pathStyle);
     GUI::setMatrix(saved);
   }
-  auto marker = [&](const Vec3& at, float size, Color c, const std::string& label, Color labelColor) {
+  // Labels keep apart: stops' above their mark, START and END below, penalty numbers inside theirs.
+  enum class Place { Above, Below, Inside };
+  auto marker = [&](const Vec3& at, float size, Color c, const std::string& label, Color labelColor, Place place) {
     const Vec2 s = toScreen(at);
-    GUI::Label(Rect(s.x - size * 0.5f, s.y - size * 0.5f, size, size), "", filled(c));
-    if (!label.empty()) GUI::Label(Rect(s.x + size * 0.5f + 4, s.y - 12, 160, 24), label, text(18, labelColor, true));
+    const Rect box(s.x - size * 0.5f, s.y - size * 0.5f, size, size);
+    GUI::Label(box, "", filled(c));
+    if (label.empty()) return;
+    if (place == Place::Inside)
+      GUI::Label(box, label, text(14, labelColor, true, TextAnchor::MiddleCenter));
+    else
+      GUI::Label(Rect(s.x - 80, place == Place::Above ? s.y - size * 0.5f - 26 : s.y + size * 0.5f + 2, 160, 24), label,
+                 text(17, labelColor, true, TextAnchor::MiddleCenter));
   };
   if (!path_.empty()) {
-    marker(path_.front(), 16, {1, 1, 1, 1}, "START", {1, 1, 1, 1});
-    marker(path_.back(), 16, {1, 0.83f, 0.3f, 1}, "END", {1, 0.83f, 0.3f, 1});
+    marker(path_.front(), 14, {1, 1, 1, 1}, "START", {1, 1, 1, 1}, Place::Below);
+    marker(path_.back(), 14, {1, 0.83f, 0.3f, 1}, "END", {1, 0.83f, 0.3f, 1}, Place::Below);
   }
   const bool event = stopsAt.size() > 2;
   for (size_t i = 0; i < stopsAt.size(); ++i)
-    marker(stopsAt[i], 20, {0.3f, 0.85f, 0.45f, 1},
-           event ? fmt::format("STOP {}", i + 1) : (i == 0 ? "PICK-UP" : "DROP-OFF"), {0.6f, 1.f, 0.7f, 1});
+    marker(stopsAt[i], 18, {0.3f, 0.85f, 0.45f, 1},
+           event ? fmt::format("STOP {}", i + 1) : (i == 0 ? "PICK-UP" : "DROP-OFF"), {0.6f, 1.f, 0.7f, 1}, Place::Above);
   for (size_t i = 0; i < marks.size(); ++i)
-    marker(marks[i].at, 18, {0.95f, 0.25f, 0.25f, 1}, std::to_string(i + 1), {1.f, 0.6f, 0.6f, 1});
+    marker(marks[i].at, 20, {0.9f, 0.2f, 0.2f, 1}, std::to_string(i + 1), {1, 1, 1, 1}, Place::Inside);
 
   // The list: each penalty with its kind and time.
   const float lx = W * 0.64f, lw = W - lx - 30;
