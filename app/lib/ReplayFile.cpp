@@ -99,7 +99,11 @@ struct Reader {
       if (!ok()) return 0;
       if (shift == 63 && b > 1) break;
       v |= static_cast<uint64_t>(b & 0x7f) << shift;
-      if (!(b & 0x80)) return v;
+      if (!(b & 0x80)) {
+        // One way to write each number: a last byte of 0 after others is padding.
+        if (b == 0 && shift > 0) break;
+        return v;
+      }
     }
     fail(fmt::format("{} is not a number", field));
     return 0;

@@ -152,6 +152,19 @@ TEST(ReplayFile, OutOfRangeValuesAreRefusedByName) {
   EXPECT_NE(error.find("version 9"), std::string::npos) << error;
 }
 
+// A number written longer than it needs (a padded count) is not the file's
+// own form: refused, so every accepted file has one reading.
+TEST(ReplayFile, PaddedNumbersAreRefused) {
+  Replay r = sample();
+  r.events.clear(), r.track.clear(), r.penalties.clear();
+  std::vector<uint8_t> bytes = cb::encodeReplay(r);
+  bytes.resize(bytes.size() - 3);
+  for (uint8_t b : {0x80, 0x00, 0x00, 0x00}) bytes.push_back(b);  // 0 events, written in two bytes
+  std::string error;
+  EXPECT_FALSE(cb::decodeReplay(bytes, error));
+  EXPECT_NE(error.find("events is not a number"), std::string::npos) << error;
+}
+
 // A count that claims more items than the file could hold is refused before
 // anything is reserved for them.
 TEST(ReplayFile, HugeCountsAreRefusedWithoutReservingThem) {
