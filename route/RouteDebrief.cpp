@@ -64,9 +64,23 @@ void RouteDebrief::Open() {
   // The last stretch, up to where the bus stopped.
   if (CarController* car = CarSettings::activePlayerVehicle()) path_.push_back(car->transform().position());
   open_ = true;
+  // The result panel steps aside while the map covers it, so a tap on the map
+  // cannot reach the panel's buttons underneath.
+  hidden_.clear();
+  for (const char* name : {"LevelComplete", "LevelFailed", "GameComplete"})
+    for (size_t i = 0; i < gameObject().childCount(); ++i)
+      if (GameObject* c = gameObject().child(i); c->name == name && c->activeSelf()) {
+        hidden_.emplace_back(c);
+        c->SetActive(false);
+      }
 }
 
-void RouteDebrief::Close() { open_ = false; }
+void RouteDebrief::Close() {
+  open_ = false;
+  for (const Ref<GameObject>& r : hidden_)
+    if (GameObject* g = r.get()) g->SetActive(true);
+  hidden_.clear();
+}
 
 std::vector<Vec3> RouteDebrief::stops() const {
   std::vector<Vec3> out;
@@ -98,7 +112,10 @@ void RouteDebrief::OnGUI() {
   const float W = static_cast<float>(Screen::width), H = static_cast<float>(Screen::height);
   GUI::Label(Rect(0, 0, W, H), "", filled({0.05f, 0.07f, 0.1f, 1}));
   GUI::Label(Rect(0, 18, W, 50), "ROUTE MAP", text(34, {1.f, 0.83f, 0.3f, 1}, true, TextAnchor::UpperCenter));
-  if (GUI::Button(Rect(W - 190, 20, 160, 54), "CLOSE")) open_ = false;
+  if (GUI::Button(Rect(W - 190, 20, 160, 54), "CLOSE")) {
+    Close();
+    return;
+  }
 
   const std::vector<Vec3> stopsAt = stops();
   const std::vector<Mark> marks = penalties();

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace cb {
 
@@ -42,6 +44,7 @@ class RouteDebrief : public Component {
   bool open_ = false;
   double start_ = 0, nextSample_ = 0;
   std::vector<Vec3> path_;
+  std::vector<Ref<GameObject>> hidden_;  ///< the result panel put away while the map shows
 };
 
 }  // namespace cb

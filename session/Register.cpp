@@ -7,6 +7,7 @@
 #include "session/UiAnmations.h"
 
 #include "session/GameManager.h"
+#include "session/PenaltyLog.h"
 #include "session/omni.h"
 
 namespace cb {
@@ -21,6 +22,7 @@ void registerSessionTypes(TypeRegistry& r) {
 void resetSessionState() {
   GameManager::Instance().resetForTests();
   omni::reset();
+  penalty_log::clear();
 }
 
 }  // namespace cb
