@@ -84,11 +84,14 @@ struct Mode {
   const char* name;
   bool batching, shadows;
   int samples;
+  int shadowBoxes = 2;
 };
 constexpr Mode kOld{"one call per renderer, no shadows, no MSAA", false, false, 1};
 constexpr Mode kNew{"batched + instanced, shadows, 4x MSAA", true, true, 4};
 // What a played frame uses on a GL that shades on the CPU (see DesktopRunner).
 constexpr Mode kSoft{"batched + instanced, shadows, no MSAA", true, true, 1};
+// The same with the near shadow box only (no shadows past 140 m).
+constexpr Mode kSoftNear{"the same, near shadow box only", true, true, 1, 1};
 
 struct Figures {
   int drawCalls = 0;
@@ -107,6 +110,7 @@ Figures measure(Engine& engine, const Mode& m, int frames = 40) {
   gl.batching = m.batching;
   gl.shadows = m.shadows;
   gl.msaaSamples = m.samples;
+  gl.shadowBoxes = m.shadowBoxes;
   Figures f;
   for (int i = 0; i < frames + 5; ++i) {
     const auto t0 = Wall::now();
@@ -165,6 +169,7 @@ int main() {
     print("grey-box city", kOld, greyOld);
     print("grey-box city", kNew, greyNew);
     print("grey-box city", kSoft, measure(engine, kSoft));
+    print("grey-box city", kSoftNear, measure(engine, kSoftNear));
 
     // The same visible triangles, already in world space, in one buffer.
     auto* rs = engine.system<RenderSystem>();
@@ -217,10 +222,18 @@ int main() {
       for (int i = 0; i < 6 * 60; ++i) engine.step(1.0 / 60);
       careerOld = measure(engine, kOld);
       careerNew = measure(engine, kNew);
-      const Figures careerSoft = measure(engine, kSoft);
+      // On a loaded machine one run says little: the two are measured in turn,
+      // three times, and the fastest of each is kept.
+      Figures careerSoft, careerNear;
+      for (int round = 0; round < 3; ++round) {
+        const Figures a = measure(engine, kSoft), b = measure(engine, kSoftNear);
+        if (round == 0 || a.frameUs < careerSoft.frameUs) careerSoft = a;
+        if (round == 0 || b.frameUs < careerNear.frameUs) careerNear = b;
+      }
       print("career level 0", kOld, careerOld);
       print("career level 0", kNew, careerNew);
       print("career level 0", kSoft, careerSoft);
+      print("career level 0", kSoftNear, careerNear);
       GlRenderer probe;
       probe.init();
       const Figures& played = probe.softwareRasterizer() ? careerSoft : careerNew;

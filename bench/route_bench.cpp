@@ -1,9 +1,15 @@
 // Traffic cost: a flat city block with looping janta_cars, a few ai_cars and
-// pedestrians, stepped at 60 frames per second. Prints the game-logic and
-// physics time per frame for growing numbers of cars, and the growth ratio.
+// pedestrians, stepped at 60 frames per second. Prints, for each number of
+// cars, the first frame after they were made (the bodies entering the
+// world), then the game-logic and physics time per frame with percentiles,
+// and the growth ratio. Run: build/bench/bench_route [cars...]
+// (default 10 100 1000 5000).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -88,8 +94,14 @@ void buildCity(int jantaCars, int aiCars, int pedestrians) {
 }
 
 struct Figures {
-  double frameUs, physicsUs;
+  double firstFrameMs, frameUs, physicsUs, p50Us, p99Us, maxUs;
 };
+
+double percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
 
 Figures run(int jantaCars) {
   Engine engine;
@@ -99,29 +111,46 @@ Figures run(int jantaCars) {
   engine.addSystem(&before);
   engine.addSystem(&after);
   buildCity(jantaCars, 10, 40);
+  const auto f0 = WallClock::now();
+  engine.step(1.0 / 60);
+  const double firstMs = std::chrono::duration<double, std::milli>(WallClock::now() - f0).count();
   for (int i = 0; i < 60; ++i) engine.step(1.0 / 60);  // warm up
   physicsUs = 0;
   const int frames = 300;
+  std::vector<double> each;
+  each.reserve(frames);
   const auto t0 = WallClock::now();
-  for (int i = 0; i < frames; ++i) engine.step(1.0 / 60);
+  for (int i = 0; i < frames; ++i) {
+    const auto s0 = WallClock::now();
+    engine.step(1.0 / 60);
+    each.push_back(std::chrono::duration<double, std::micro>(WallClock::now() - s0).count());
+  }
   const double totalUs = std::chrono::duration<double, std::micro>(WallClock::now() - t0).count();
   engine.removeSystem(&before);
   engine.removeSystem(&after);
-  return {totalUs / frames, physicsUs / frames};
+  return {firstMs, totalUs / frames, physicsUs / frames, percentile(each, 0.5), percentile(each, 0.99),
+          *std::max_element(each.begin(), each.end())};
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   registerPhysicsTypes(TypeRegistry::instance());  // every engine gets its physics world
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i)
+    if (const int n = std::atoi(argv[i]); n > 0) counts.push_back(n);
+  if (counts.empty()) counts = {10, 100, 1000, 5000};
   std::printf("route_bench: janta_cars + 10 ai_cars + 40 pedestrians, 300 frames at 60 fps\n");
-  std::printf("%10s %14s %14s %14s\n", "cars", "frame us", "physics us", "logic us");
+  std::printf("%8s %14s %10s %10s %10s %10s %10s %10s  %s\n", "cars", "first frame ms", "frame us", "p50 us",
+              "p99 us", "max us", "physics us", "logic us", "frame per car vs the first row");
   double base = 0;
-  for (int n : {10, 50, 100, 1000}) {
+  int baseCars = 0;
+  for (int n : counts) {
     const Figures f = run(n);
-    if (n == 10) base = f.frameUs;
-    std::printf("%10d %14.1f %14.1f %14.1f   x%.1f of 10 cars\n", n, f.frameUs, f.physicsUs, f.frameUs - f.physicsUs,
-                f.frameUs / base);
+    if (!baseCars) base = f.frameUs, baseCars = n;
+    std::printf("%8d %14.2f %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f  x%.2f\n", n, f.firstFrameMs, f.frameUs,
+                f.p50Us, f.p99Us, f.maxUs, f.physicsUs, f.frameUs - f.physicsUs,
+                (f.frameUs / n) / (base / baseCars));
   }
   return 0;
 }

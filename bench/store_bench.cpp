@@ -1,13 +1,18 @@
 // What the saved-settings store costs on top of SQLite when the game saves a
 // value: SqliteStore::setInt against a bare prepared upsert of the same row
 // into the same table with the same pragmas, each on its own temp file.
+// Then the two interleaved, one save each in turn, with the latency
+// percentiles of each (the raw file checkpoints inside its commits, as
+// SQLite does by default; the store checkpoints on its own thread).
 // Prints the figures and a store/raw ratio; never fails.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -105,6 +110,78 @@ void BM_RawUpsert(benchmark::State& state) {
   sqlite3_close_v2(db);
 }
 
+struct RawFile {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  explicit RawFile(const std::string& file) {
+    const bool ok =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                     "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, "
+                     "kind TEXT NOT NULL CHECK (kind IN ('int', 'float')), value);",
+                     nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v3(db,
+                           "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
+                           "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                           -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) == SQLITE_OK;
+    if (!ok) {
+      sqlite3_finalize(upsert);
+      upsert = nullptr;
+    }
+  }
+  ~RawFile() {
+    sqlite3_finalize(upsert);
+    sqlite3_close_v2(db);
+  }
+  bool save(int v) {
+    sqlite3_bind_text(upsert, 1, "Coins", 5, SQLITE_STATIC);
+    sqlite3_bind_text(upsert, 2, "int", 3, SQLITE_STATIC);
+    sqlite3_bind_int(upsert, 3, v);
+    const bool ok = sqlite3_step(upsert) == SQLITE_DONE;
+    sqlite3_reset(upsert);
+    return ok;
+  }
+};
+
+struct Percentiles {
+  double p50, p99, p999, max;
+};
+
+Percentiles percentilesOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))]; };
+  return {at(0.5), at(0.99), at(0.999), v.back()};
+}
+
+// One store save and one raw save in turn, `n` of each; prints the latency
+// percentiles of both.
+void interleaved(int n) {
+  ScratchDir dir;
+  auto store = cb::SqliteStore::open(dir.path() / "settings.db");
+  RawFile raw((dir.path() / "raw.db").string());
+  if (!store || !raw.upsert) {
+    std::printf("interleaved saves: could not open the files\n");
+    return;
+  }
+  std::vector<double> storeUs, rawUs;
+  storeUs.reserve(static_cast<size_t>(n));
+  rawUs.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    auto t0 = Clock::now();
+    store->setInt("Coins", i);
+    storeUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    t0 = Clock::now();
+    raw.save(i);
+    rawUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+  const Percentiles s = percentilesOf(storeUs), r = percentilesOf(rawUs);
+  std::printf("interleaved saves, %d each (us):  p50      p99      p99.9    max\n", n);
+  std::printf("  store setInt                %8.1f %8.1f %8.1f %8.1f  (%zu checkpoints off the frame)\n", s.p50,
+              s.p99, s.p999, s.max, store->checkpoints());
+  std::printf("  raw upsert, SQLite's own    %8.1f %8.1f %8.1f %8.1f\n", r.p50, r.p99, r.p999, r.max);
+}
+
 BENCHMARK(BM_StoreSetInt)->UseRealTime();
 BENCHMARK(BM_RawUpsert)->UseRealTime();
 
@@ -122,5 +199,6 @@ int main(int argc, char** argv) {
   } else {
     std::printf("store/raw setInt: n/a (a benchmark was filtered out or could not run)\n");
   }
+  interleaved(20000);
   return 0;
 }

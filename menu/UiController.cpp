@@ -373,6 +373,8 @@ void UiController::OnButtonTap() {
   lastTapTime = now;
 }
 
+void UiController::OpenModelViewer() { SceneManager::LoadScene("ModelViewer"); }
+
 Routine UiController::LoadScene() {
   co_await WaitRealtime(1.5f);
   ShowAds(AdsType::intertitial);
@@ -455,6 +457,7 @@ void UiController::describe(TypeBuilder<UiController>& d) {
   d.method("StartEventRoute", &UiController::StartEventRoute);
   d.method("StartTutorial", &UiController::StartTutorial);
   d.method("ComingSoon", &UiController::ComingSoon);
+  d.method("OpenModelViewer", &UiController::OpenModelViewer);
   d.method("clickRateUs", &UiController::clickRateUs);
   d.method("rateUsOff", &UiController::rateUsOff);
   d.method("RateUsBtn", &UiController::RateUsBtn);

@@ -113,6 +113,8 @@ class UiController : public Component {
   void StartTutorial();
   /// Shows the "coming soon" notice for 2 s.
   void ComingSoon();
+  /// Diagnostics: the mesh and level-of-detail viewer ("ModelViewer").
+  void OpenModelViewer();
   /// Whether the build ships the scene file of `name`.
   static bool sceneShips(const char* name);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "parking/CameraMirrorOn.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClipCodec.h"
 #include "platform/audio/AudioSource.h"
@@ -166,6 +167,13 @@ void PlayerParkingMode::finish(GameObject& bay) {
   isFinished = true;
   spdlog::info("Finsh");
   if (Rigidbody* b = body()) b->setKinematic(true);
+  // Parked is parked: the level timer stops here, as it does while a stop
+  // holds the bus, so a course finished in its last seconds is not failed
+  // during the cut-scene.
+  GameManager::Instance().isTime = false;
+  // The cut-scene shows the bus in the bay, without the proximity picture
+  // over it.
+  for (CameraMirrorOn* view : gameObject().GetComponentsInChildren<CameraMirrorOn>()) view->gameObject().SetActive(false);
   gameCompleteCort = StartCoroutine(LevelCompleteCall());
   StartCoroutine(Confetti(Ref<GameObject>(&bay)));
 }

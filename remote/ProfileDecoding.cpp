@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -37,7 +38,14 @@ Vec3 decodeThreeAngles(float f) {
 }
 
 float smoothToward(float value, float target, float rate, float dt) {
-  return value + (target - value) * std::min(1.f, rate * dt);
+  const float k = std::min(1.f, rate * dt);
+  const float next = value + (target - value) * k;
+  if (std::isfinite(next)) return next;
+  // Two far-apart extremes (say 3e38 and -3e38) overflow in float: the same
+  // step in double, kept within float range, so the value never turns into
+  // an infinity (and then NaN) that no later datagram could bring back.
+  const double d = double(value) + (double(target) - double(value)) * double(k);
+  return float(std::clamp(d, double(-FLT_MAX), double(FLT_MAX)));
 }
 
 }  // namespace cb::remote

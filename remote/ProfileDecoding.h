@@ -22,7 +22,8 @@ double roundHalfEven(double v);
 Vec3 decodePitchYaw(float f);
 /// TAT: three angles in steps of 3.6 degrees packed as a.ccdd * 10,000.
 Vec3 decodeThreeAngles(float f);
-/// value <- value + (target - value) * min(1, rate * dt).
+/// value <- value + (target - value) * min(1, rate * dt); finite values stay
+/// finite however far apart they are.
 float smoothToward(float value, float target, float rate, float dt);
 
 }  // namespace cb::remote

@@ -75,6 +75,7 @@ void GameController::ShowAds(AdsType type) {
 // Set-up -------------------------------------------------------------------------
 void GameController::Start() {
   GameManager& gm = GameManager::Instance();
+  testingObjs.SetInspecterValues();
   checkControls();
   isPaused = false;
   gm.isEvent = false;
@@ -388,6 +389,7 @@ void GameController::describe(TypeBuilder<GameController>& d) {
   d.field("gamepopup", &GameController::gamepopup, "the level's panels and popups");
   d.field("gameObjs", &GameController::gameObjs, "the HUD pieces the level shows and hides");
   d.field("cameraObjs", &GameController::cameraObjs, "the chase and viewer cameras");
+  d.field("testingObjs", &GameController::testingObjs, "test values for starting the scene directly");
   d.field("textObj", &GameController::textObj, "the texts the level writes");
   d.field("sounds", &GameController::sounds, "the level's sound sources and clips");
   d.field("isInstruction", &GameController::isInstruction, "the instruction panel is still to be shown");

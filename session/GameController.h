@@ -12,6 +12,7 @@
 #include "session/AdsType.h"
 #include "session/Events.h"
 #include "session/LevelRecords.h"
+#include "session/TestingObjs.h"
 
 namespace cb {
 
@@ -29,6 +30,7 @@ class GameController : public Component {
   GamePopUp gamepopup;
   GameObjs gameObjs;
   CameraObjs cameraObjs;
+  TestingObjs testingObjs;           ///< test values applied at set-up when switched on
   TextObj textObj;
   Sounds sounds;
   bool isInstruction = false;        ///< the instruction panel is still to be shown

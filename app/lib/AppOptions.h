@@ -12,6 +12,12 @@
 
 namespace cb {
 
+/// A key held by a screenshot run between two simulated times.
+struct ScriptedInput {
+  std::string key;          ///< SDL key name ("Right", "Space", "C")
+  double from = 0, to = 0;  ///< seconds: held from..to
+};
+
 struct AppOptions {
   bool headless = false;             ///< no window; a fixed frame time drives both clocks
   std::optional<double> seconds;     ///< stop after this much simulated (real) time
@@ -36,6 +42,7 @@ struct AppOptions {
   /// Desktop: taps on buttons by scene path at a run time (--tap PATH@SECONDS), in time order.
   std::vector<std::pair<std::string, double>> taps;
   bool realtime = false;             ///< headless: frames keep pace with the wall clock
+  std::vector<ScriptedInput> script;  ///< --press: keys held by a screenshot run
   std::filesystem::path replay;      ///< play this recorded replay back instead of a new run
   std::filesystem::path exportSave;  ///< write the save to this file and stop
   std::filesystem::path importSave;  ///< bring the save in this file in and stop

@@ -7,6 +7,9 @@ namespace cb::autopilot {
 namespace {
 
 constexpr float kSample = 0.5f;  // units between the points a contact search tries
+// Units added to a reach before the legs' distance rules a contact out: more
+// than the rounding of a sampled route point off its leg.
+constexpr float kReachSlack = 0.05f;
 // Units/s under which a stop is held with the hand brake: the foot brake,
 // kept below half travel there, lets a bus creep on at walking pace.
 constexpr float kHandBrakeBelow = 1.5f;
@@ -55,6 +58,21 @@ RouteProjection Route::project(Vec2 p, float fromAlong) const {
     if (cum_[i - 1] + t * leg < fromAlong) t = (fromAlong - cum_[i - 1]) / leg;
     const float d = glm::length(p - (a + ab * t));
     if (d < best.lateral) best = {cum_[i - 1] + t * leg, d};
+  }
+  return best;
+}
+
+float Route::distanceBetween(Vec2 p, float from, float to) const {
+  if (pts_.empty()) return INFINITY;
+  if (pts_.size() == 1) return glm::length(p - pts_[0]);
+  float best = INFINITY;
+  for (size_t i = 1; i < pts_.size(); ++i) {
+    if (cum_[i] < from) continue;
+    if (cum_[i - 1] > to) break;
+    const Vec2 a = pts_[i - 1], ab = pts_[i] - a;
+    const float leg = cum_[i] - cum_[i - 1];
+    const float t = std::clamp(dot2(p - a, ab) / (leg * leg), 0.f, 1.f);
+    best = std::min(best, glm::length(p - (a + ab * t)));
   }
   return best;
 }
@@ -179,6 +197,8 @@ std::optional<float> firstContact(const Route& route, float fromAlong, float ran
                                   float halfWidth) {
   const float reach = radius + halfWidth;
   const float end = std::min(route.length(), fromAlong + range);
+  // No sample of the search can come nearer than the legs it runs along.
+  if (route.distanceBetween(p, fromAlong, end) > reach + kReachSlack) return std::nullopt;
   for (float s = std::max(0.f, fromAlong); s <= end; s += kSample)
     if (glm::length(route.at(s) - p) < reach) return s;
   return std::nullopt;
@@ -194,6 +214,8 @@ std::optional<std::pair<float, float>> contactSpan(const Route& route, float fro
                                                    const GroundBox& box, float halfWidth) {
   const Vec2 ax = glm::normalize(box.axisX), az{-ax.y, ax.x};
   const float end = std::min(route.length(), fromAlong + range);
+  const float reach = std::hypot(box.half.x + halfWidth, box.half.y + halfWidth);
+  if (route.distanceBetween(box.center, fromAlong, end) > reach + kReachSlack) return std::nullopt;
   const auto touches = [&](float s) {
     const Vec2 q = route.at(s) - box.center;
     return std::fabs(dot2(q, ax)) < box.half.x + halfWidth && std::fabs(dot2(q, az)) < box.half.y + halfWidth;

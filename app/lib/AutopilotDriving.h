@@ -36,6 +36,10 @@ class Route {
   /// of the route at or after that distance is searched (so a route that
   /// doubles back is not mistaken for its later part).
   RouteProjection project(Vec2 p, float fromAlong = 0.f) const;
+  /// A lower bound on the distance from `p` to the route's points between
+  /// `from` and `to` units along (the nearest of the legs that part covers);
+  /// INFINITY for an empty route.
+  float distanceBetween(Vec2 p, float from, float to) const;
   /// Distance along the route of vertex i.
   float vertexAlong(size_t i) const { return cum_[i]; }
   /// Turn at vertex i in degrees (0 straight on, 180 turning back); 0 at the ends.

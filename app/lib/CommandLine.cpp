@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <filesystem>
+#include <cctype>
 #include <map>
 #include <string>
 
@@ -44,6 +45,27 @@ std::string parseLevels(const std::string& text, int& first, int& last, int top 
   return {};
 }
 
+// "KEY@A-B": a key name (letters, digits, spaces) held from A to B seconds.
+std::string parsePress(const std::string& text, ScriptedInput& in) {
+  const std::string want = fmt::format("expected KEY@A-B (seconds, 0 <= A < B <= {}), got {}", kMaxSeconds,
+                                       quoteText(text));
+  const size_t at = text.rfind('@');
+  if (at == std::string::npos || at == 0 || at > 32) return want;
+  for (size_t i = 0; i < at; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(text[i])) && text[i] != ' ') return want;
+  const std::string range = text.substr(at + 1);
+  const size_t dash = range.find('-');
+  if (dash == std::string::npos) return want;
+  double a = 0, b = 0;
+  if (!parseNumber(range.substr(0, dash), 0, kMaxSeconds, false, a).empty() ||
+      !parseNumber(range.substr(dash + 1), 0, kMaxSeconds, false, b).empty() || b <= a)
+    return want;
+  in.key = text.substr(0, at);
+  in.from = a;
+  in.to = b;
+  return {};
+}
+
 // "--flag: reason" with the option's key taken off setConfigValue's message.
 std::string asFlagError(std::string_view flag, std::string_view key, const std::string& err) {
   std::string_view reason = err;
@@ -59,6 +81,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
   app.footer(kFooter);
   app.get_formatter()->column_width(34);
   std::string seconds, level, levels, seed, redLights, scene, dataDir, assets, screenshot, audioCapture;
+  std::vector<std::string> presses;
 
   app.add_option("--level", level, fmt::format("start straight in career level N (0..{})", kCareerLevels - 1))
       ->type_name("N")
@@ -135,6 +158,9 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
       ->type_name("FILE")
       ->group(kRuns);
 
+  app.add_option("--press", presses, "screenshot run: hold the key KEY (SDL name) from A to B simulated seconds")
+      ->type_name("KEY@A-B")
+      ->group(kRuns);
   std::string replay;
   app.add_option("--replay", replay,
                  "play back a recorded level (a .cbreplay file of the data folder's replays/), in a window or "
@@ -250,6 +276,12 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     // A replay's picture is its end (the debrief map) unless --seconds says when.
     if (!opt.seconds && !app.count("--replay")) opt.seconds = kScreenshotSeconds;
   }
+  for (const std::string& p : presses) {
+    ScriptedInput in;
+    if (auto e = parsePress(p, in); !e.empty()) return refuse("--press: " + e);
+    opt.script.push_back(in);
+  }
+  if (!opt.script.empty() && opt.screenshot.empty()) return refuse("--press: only with --screenshot");
   for (const std::string& t : taps) {
     const size_t at = t.rfind('@');
     double when = 0;

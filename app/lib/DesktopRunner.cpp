@@ -153,22 +153,59 @@ void drawFrame(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, int f
 bool capture(GlRenderer& gl, const Engine& engine, const UiFonts& fonts, const ScreenCapture::Request& r,
              int fbw, int fbh, float ppp) {
   std::vector<unsigned char> px;
+  const auto started = std::chrono::steady_clock::now();
   int w = fbw, h = fbh;
-  if (r.superSize <= 1) {
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSide);
+  const int superSize = ScreenCapture::fitSuperSize(r.superSize, fbw, fbh, maxSide);
+  if (superSize < r.superSize)
+    spdlog::info("screen capture: {}x asked, {}x taken ({}x{})", r.superSize, superSize, fbw * superSize,
+                 fbh * superSize);
+  if (superSize <= 1) {
     glReadBuffer(GL_BACK);
     px = GlRenderer::readPixels(w, h);
   } else {
-    w = fbw * r.superSize;
-    h = fbh * r.superSize;
+    w = fbw * superSize;
+    h = fbh * superSize;
     GlRenderer::Target t = GlRenderer::makeTarget(w, h);
     if (!t.fbo) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    drawFrame(gl, engine, fonts, fbw, fbh, ppp, r.superSize);
+    drawFrame(gl, engine, fonts, fbw, fbh, ppp, superSize);
     px = GlRenderer::readPixels(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GlRenderer::freeTarget(t);
   }
-  return writePng(r.path, w, h, px);
+  const auto drawn = std::chrono::steady_clock::now();
+  const bool ok = writePng(r.path, w, h, px);
+  using secs = std::chrono::duration<double>;
+  spdlog::info("screen capture: {} ({}x{}): drawn in {:.2f} s, written in {:.2f} s", r.path, w, h,
+               secs(drawn - started).count(), secs(std::chrono::steady_clock::now() - drawn).count());
+  return ok;
+}
+
+// The --press keys due at `now`, fed to the input as the events a person's
+// keyboard would send.
+void playScript(const std::vector<ScriptedInput>& script, std::vector<int>& state, double now,
+                DesktopInput& input, int fbh, float ppp) {
+  for (size_t i = 0; i < script.size(); ++i) {
+    const ScriptedInput& in = script[i];
+    int& st = state[i];
+    if (st == 2 || now + 1e-9 < in.from) continue;
+    SDL_Event e{};
+    {
+      const bool release = now + 1e-9 >= in.to;
+      if (st == 0 && release) {
+        st = 2;
+        continue;
+      }
+      if (st == 1 && !release) continue;
+      e.type = st == 0 ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.keysym.scancode = SDL_GetScancodeFromName(in.key.c_str());
+      e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    }
+    input.handle(e, fbh, ppp);
+    st += 1;
+  }
 }
 
 // A scripted tap (--tap PATH@SECONDS) goes in as the mouse would: a press
@@ -286,8 +323,19 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   int exitCode = 0;
   bool shotTaken = false;
   std::string saveNotice;  // shown at the top while saving has a problem
+  // What the played frames cost (after the first second of loading), told
+  // when the run ends.
+  double frameMsSum = 0, rendererMsSum = 0;
+  long timedFrames = 0;
+  auto frameStart = clock::now();
   // A screenshot run steps a fixed 1/60 s so the picture shows the same moment
   // on any machine; a played run follows the wall clock.
+  std::vector<int> scriptState(opt.script.size(), 0);  // 0 waiting, 1 key held / button down, 2 done
+  for (const ScriptedInput& in : opt.script)
+    if (SDL_GetScancodeFromName(in.key.c_str()) == SDL_SCANCODE_UNKNOWN) {
+      out << "cannot start: --press: no key named '" << in.key << "'\n";
+      return 2;
+    }
   size_t nextTap = 0;
   bool tapHeld = false;
   for (long frame = 0; !quit; ++frame) {
@@ -295,6 +343,7 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     SDL_GL_GetDrawableSize(w.win, &fbw, &fbh);
     SDL_GetWindowSize(w.win, &ww, &wh);
     const float ppp = ww > 0 ? static_cast<float>(fbw) / ww : 1.f;
+    playScript(opt.script, scriptState, engine.clock().unscaledTime, input, fbh, ppp);
     pushScriptedTap(opt, engine, nextTap, tapHeld, fbh, ppp, out);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -392,6 +441,13 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
       }
     }
     SDL_GL_SwapWindow(w.win);
+    const auto frameEnd = clock::now();
+    if (frame >= 60) {
+      frameMsSum += std::chrono::duration<double, std::milli>(frameEnd - frameStart).count();
+      rendererMsSum += gl.stats().cpuMs;
+      ++timedFrames;
+    }
+    frameStart = frameEnd;
     if (lastFrame) break;
   }
   if (recorder) recorder->finish();
@@ -403,6 +459,11 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   }
   out << fmt::format("[{:.2f}s] stopped after {} frames in scene {}\n", engine.clock().unscaledTime,
                      engine.clock().frameCount, engine.scenes().activeName());
+  if (timedFrames > 0)
+    out << fmt::format("frames: {} timed, {:.1f} ms a frame on average ({:.1f} ms of it in the renderer's calls); "
+                       "the last one {} draw calls, {} triangles\n",
+                       timedFrames, frameMsSum / static_cast<double>(timedFrames),
+                       rendererMsSum / static_cast<double>(timedFrames), gl.stats().drawCalls, gl.stats().triangles);
   engine.applicationQuit();
   engine.removeSystem(&audio);
   if (!finishAudioCapture(engine, std::move(audioCapture), opt, out) && exitCode == 0) exitCode = 4;

@@ -42,6 +42,7 @@ std::string Services::saveNotice() {
 std::unique_ptr<Services> startServices(const AppOptions& opt, std::string* why) {
   auto s = std::make_unique<Services>();
   s->dataDir = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+  setActiveDataDir(s->dataDir);
   std::error_code ec;
   std::filesystem::create_directories(s->dataDir, ec);
   // Before the log is touched: the other copy's log is its own.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/TwoBoneIK.h"
 #include "platform/core/Describe.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 
 namespace cb {
@@ -14,6 +16,16 @@ constexpr struct {
   const char* name;
   float sign;
 } kLimbs[Animator::kLimbCount] = {{"LegL", 1.f}, {"LegR", -1.f}, {"ArmL", -0.7f}, {"ArmR", 0.7f}};
+const char* const kArmBones[2][3] = {{"UpperArmL", "ForeArmL", "HandL"}, {"UpperArmR", "ForeArmR", "HandR"}};
+
+GameObject* findDescendant(GameObject& root, const std::string& name) {
+  for (size_t i = 0; i < root.childCount(); ++i) {
+    GameObject* c = root.child(i);
+    if (c->name == name) return c;
+    if (GameObject* d = findDescendant(*c, name)) return d;
+  }
+  return nullptr;
+}
 }  // namespace
 
 bool Animator::GetBool(const std::string& name) const {
@@ -55,6 +67,60 @@ void Animator::Update() {
     if (GameObject* g = limbs_[i].get())
       g->transform().localRotation = quatFromEuler({-swing_ * kLimbs[i].sign, 0, 0});
   }
+}
+
+void Animator::LateUpdate() {
+  if (ikState_ == 0) {
+    ikState_ = 1;
+    for (auto& c : gameObject().components())
+      if (dynamic_cast<AnimatorIKHandler*>(c.get())) ikState_ = 2;
+  }
+  if (ikState_ != 2) return;
+  for (auto& c : gameObject().components())
+    if (auto* h = dynamic_cast<AnimatorIKHandler*>(c.get()); h && c->isActiveAndEnabled()) h->OnAnimatorIK(0);
+  solveArm(0);
+  solveArm(1);
+}
+
+void Animator::solveArm(int side) {
+  Arm& a = arms_[side];
+  const IKGoal& g = goals_[side];
+  if (!a.found || !a.upper || !a.fore || !a.hand) {
+    a = Arm{};
+    GameObject* u = findDescendant(gameObject(), kArmBones[side][0]);
+    GameObject* f = u ? findDescendant(*u, kArmBones[side][1]) : nullptr;
+    GameObject* h = f ? findDescendant(*f, kArmBones[side][2]) : nullptr;
+    if (!h) return;
+    a.upper = u;
+    a.fore = f;
+    a.hand = h;
+    a.upperRest = u->transform().localRotation;
+    a.foreRest = f->transform().localRotation;
+    a.upperLength = glm::length(f->transform().position() - u->transform().position());
+    a.lowerLength = glm::length(h->transform().position() - f->transform().position());
+    a.found = true;
+  }
+  if (g.positionWeight <= 0.f && g.rotationWeight <= 0.f) return;
+  Transform& upper = a.upper->transform();
+  Transform& fore = a.fore->transform();
+  Transform& hand = a.hand->transform();
+  // From the rest pose every frame, so nothing drifts.
+  upper.localRotation = a.upperRest;
+  fore.localRotation = a.foreRest;
+  const Vec3 shoulder = upper.position();
+  const Vec3 restElbow = fore.position(), restHand = hand.position();
+  const float wp = std::clamp(g.positionWeight, 0.f, 1.f);
+  if (wp > 0.f) {
+    const Vec3 target = restHand + (g.position - restHand) * wp;
+    const IKHint& ht = hints_[side];
+    const Vec3 bendTowards = restElbow + (ht.position - restElbow) * std::clamp(ht.weight, 0.f, 1.f);
+    const TwoBonePose pose = solveTwoBone(shoulder, a.upperLength, a.lowerLength, target, bendTowards);
+    upper.setRotation(rotationBetween(restElbow - shoulder, pose.elbow - shoulder) * upper.rotation());
+    const Vec3 elbow = fore.position(), wrist = hand.position();
+    fore.setRotation(rotationBetween(wrist - elbow, pose.hand - elbow) * fore.rotation());
+  }
+  const float wr = std::clamp(g.rotationWeight, 0.f, 1.f);
+  if (wr > 0.f) hand.setRotation(glm::slerp(hand.rotation(), g.rotation, wr));
 }
 
 void Animator::describe(TypeBuilder<Animator>& d) {

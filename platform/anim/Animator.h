@@ -4,6 +4,12 @@
 // (direct children) while "walk" is true; standing, the limbs ease back to
 // their rest pose. The street characters walk with it; the cockpit stops one
 // by disabling the component. Callers use this type (GetComponent<Animator>).
+//
+// Inverse kinematics for the arms: in LateUpdate the controller calls
+// OnAnimatorIK on the components of its object that take it (AnimatorIKHandler),
+// then bends each arm whose hand goal has a weight towards the goal with the
+// two-bone solver: the chain is the descendants "UpperArmL" > "ForeArmL" >
+// "HandL" (and R), the elbow bending towards the hint.
 #include <map>
 #include <string>
 
@@ -14,6 +20,16 @@ namespace cb {
 
 template <class T>
 class TypeBuilder;
+
+enum class AvatarIKGoal { LeftHand, RightHand };
+enum class AvatarIKHint { LeftElbow, RightElbow };
+
+/// A component that sets the arms' goals in the controller's IK pass.
+class AnimatorIKHandler {
+ public:
+  virtual ~AnimatorIKHandler() = default;
+  virtual void OnAnimatorIK(int layerIndex) = 0;
+};
 
 class Animator : public Component {
  public:
@@ -36,13 +52,45 @@ class Animator : public Component {
   /// Metres one walk cycle covers.
   float cycleLength() const;
 
+  // IK goals and hints (world space), weights 0..1; read in the IK pass.
+  void SetIKPosition(AvatarIKGoal g, const Vec3& p) { goal(g).position = p; }
+  void SetIKRotation(AvatarIKGoal g, const Quat& q) { goal(g).rotation = q; }
+  void SetIKPositionWeight(AvatarIKGoal g, float w) { goal(g).positionWeight = w; }
+  void SetIKRotationWeight(AvatarIKGoal g, float w) { goal(g).rotationWeight = w; }
+  void SetIKHintPosition(AvatarIKHint h, const Vec3& p) { hint(h).position = p; }
+  void SetIKHintPositionWeight(AvatarIKHint h, float w) { hint(h).weight = w; }
+
   void Update() override;
+  void LateUpdate() override;
 
   static void describe(TypeBuilder<Animator>& d);
 
   static constexpr size_t kLimbCount = 4;
 
  private:
+  struct IKGoal {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    float positionWeight = 0, rotationWeight = 0;
+  };
+  struct IKHint {
+    Vec3 position{0, 0, 0};
+    float weight = 0;
+  };
+  struct Arm {
+    Ref<GameObject> upper, fore, hand;
+    Quat upperRest{1, 0, 0, 0}, foreRest{1, 0, 0, 0};
+    float upperLength = 0, lowerLength = 0;
+    bool found = false;
+  };
+  IKGoal& goal(AvatarIKGoal g) { return goals_[g == AvatarIKGoal::LeftHand ? 0 : 1]; }
+  IKHint& hint(AvatarIKHint h) { return hints_[h == AvatarIKHint::LeftElbow ? 0 : 1]; }
+  void solveArm(int side);
+
+  IKGoal goals_[2];
+  IKHint hints_[2];
+  Arm arms_[2];
+  int ikState_ = 0;  // 0 not looked at, 1 no IK handler on the object, 2 has one
   std::map<std::string, bool> bools_;
   float phase_ = 0.f;  // radians
   Vec3 lastPos_{0, 0, 0};

@@ -8,8 +8,12 @@
 //   FixedUpdate, Update, LateUpdate, OnGUI   while enabled and active
 //   OnDisable  every time it stops being enabled and active
 //   OnDestroy  once, when it (or its object) is destroyed, if it was awoken
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <typeinfo>
 
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
@@ -24,6 +28,11 @@ struct Collision;
 struct TypeInfo;
 template <class T>
 class TypeBuilder;
+
+/// The per-frame hooks the engine keeps a list of components for; a
+/// component drops out of a list the first time the base (empty) hook runs,
+/// so each frame only visits the components that override the hook.
+enum FrameHook : unsigned { kHookFixedUpdate, kHookUpdate, kHookLateUpdate, kHookOnGUI, kFrameHookCount };
 
 class Component : public Object {
  public:
@@ -45,10 +54,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void OnGUI() {}
+  virtual void FixedUpdate() { markUnused(kHookFixedUpdate); }
+  virtual void Update() { markUnused(kHookUpdate); }
+  virtual void LateUpdate() { markUnused(kHookLateUpdate); }
+  virtual void OnGUI() { markUnused(kHookOnGUI); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider*) {}
@@ -88,6 +97,10 @@ class Component : public Object {
   bool started() const { return started_; }
   bool awoken() const { return awoken_; }
   size_t engineSlot = SIZE_MAX;     ///< index in the engine's update list
+  /// Index in the engine's list of each frame hook (SIZE_MAX: not listed).
+  std::array<size_t, kFrameHookCount> hookSlots{SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
+  /// The hook ran its empty base version: this component does not override it.
+  bool hookUnused(FrameHook h) const { return (unusedHooks_ >> h) & 1u; }
 
  private:
   GameObject* owner_ = nullptr;
@@ -97,6 +110,31 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool startQueued_ = false;
+  uint8_t unusedHooks_ = 0;
+  void markUnused(FrameHook h) { unusedHooks_ = static_cast<uint8_t>(unusedHooks_ | (1u << h)); }
 };
+
+/// `dynamic_cast<T*>(c)` without its cost on every call: a component's
+/// dynamic type decides the answer, so it is worked out once per type (a
+/// failing dynamic_cast compares type names as strings) and kept in a small
+/// table per T, keyed by the type's identity.
+template <class T>
+T* componentCast(Component* c) {
+  if (!c) return nullptr;
+  struct Slot {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+    bool is = false;
+  };
+  static thread_local Slot table[64];
+  const std::type_info& ti = typeid(*c);
+  Slot& s = table[(reinterpret_cast<std::uintptr_t>(&ti) >> 4) & 63];
+  if (s.type != &ti) {
+    T* t = dynamic_cast<T*>(c);
+    s = {&ti, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr};
+    return t;
+  }
+  return s.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
+}
 
 }  // namespace cb

@@ -116,20 +116,20 @@ void Engine::step(double real) {
     fixedSteps();
   }
   // 4.
-  forEachLive(&Component::Update);
+  forEachLive(kHookUpdate, &Component::Update);
   runStarts();
   // 5.
   routines_.tick(clock_.time, clock_.unscaledTime, clock_.frameCount);
   invoker_.tick(clock_.time);
   // 6.
-  forEachLive(&Component::LateUpdate);
+  forEachLive(kHookLateUpdate, &Component::LateUpdate);
   // 7.
   MainThread::drain();
   // 8.
   for (System* s : std::vector<System*>(systems_)) s->afterUpdate();
   // 9.
   for (System* s : std::vector<System*>(systems_)) s->uiPass();
-  forEachLive(&Component::OnGUI);
+  forEachLive(kHookOnGUI, &Component::OnGUI);
   // 10.
   for (System* s : std::vector<System*>(systems_)) s->render();
   // 11.
@@ -141,6 +141,14 @@ void Engine::step(double real) {
     std::erase(components_, nullptr);
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->engineSlot = i;
     needsCompaction_ = false;
+  }
+  if (hooksNeedCompaction_) {
+    for (unsigned h = 0; h < kFrameHookCount; ++h) {
+      auto& list = hookLists_[h];
+      std::erase(list, nullptr);
+      for (size_t i = 0; i < list.size(); ++i) list[i]->hookSlots[h] = i;
+    }
+    hooksNeedCompaction_ = false;
   }
 }
 
@@ -154,7 +162,7 @@ void Engine::fixedSteps() {
     // Counted from a base so the fixed clock does not drift over long runs.
     clock_.fixedTime = base + steps * fdt;
     clock_.inFixedStep = true;
-    forEachLive(&Component::FixedUpdate);
+    forEachLive(kHookFixedUpdate, &Component::FixedUpdate);
     for (System* s : std::vector<System*>(systems_)) s->fixedStep(static_cast<float>(fdt));
     clock_.inFixedStep = false;
   }
@@ -175,17 +183,29 @@ void Engine::runStarts() {
   }
 }
 
-void Engine::forEachLive(void (Component::*hook)()) {
-  const size_t n = components_.size();  // components added during the pass wait a frame
+void Engine::forEachLive(FrameHook which, void (Component::*hook)()) {
+  auto& list = hookLists_[which];
+  const size_t n = list.size();  // components added during the pass wait a frame
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->isActiveAndEnabled() && c->started()) (c->*hook)();
+    Component* c = list[i];
+    if (!c || !c->isActiveAndEnabled() || !c->started()) continue;
+    (c->*hook)();
+    // The hook may have destroyed its component (the slot is null then).
+    if (list[i] == c && c->hookUnused(which)) {
+      list[i] = nullptr;
+      c->hookSlots[which] = SIZE_MAX;
+      hooksNeedCompaction_ = true;
+    }
   }
 }
 
 void Engine::registerComponent(Component* c) {
   c->engineSlot = components_.size();
   components_.push_back(c);
+  for (unsigned h = 0; h < kFrameHookCount; ++h) {
+    c->hookSlots[h] = hookLists_[h].size();
+    hookLists_[h].push_back(c);
+  }
   for (auto& [type, index] : typeIndexes_)
     if (index.is(c)) index.items.push_back(c);
 }
@@ -209,6 +229,14 @@ void Engine::unregisterComponent(Component* c) {
         index.items.erase(it);
   }
   c->engineSlot = SIZE_MAX;
+  for (unsigned h = 0; h < kFrameHookCount; ++h) {
+    size_t& slot = c->hookSlots[h];
+    if (slot < hookLists_[h].size() && hookLists_[h][slot] == c) {
+      hookLists_[h][slot] = nullptr;
+      hooksNeedCompaction_ = true;
+    }
+    slot = SIZE_MAX;
+  }
 }
 
 void Engine::queueStart(Component* c) { startQueue_.emplace_back(c); }

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: the world's objects, the clock, routines, delayed calls, scene
 // loading and the systems (physics, UI, render, audio) that plug into a frame.
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Invoker.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneManager.h"
@@ -134,7 +136,7 @@ class Engine {
   /// callers filter (active, in the world) and order what they need.
   template <class T>
   const std::vector<Component*>& componentsOfType() {
-    return typeIndex(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    return typeIndex(typeid(T), [](Component* c) { return componentCast<T>(c) != nullptr; });
   }
 
   /// Application focus and pause, forwarded to every component.
@@ -152,7 +154,8 @@ class Engine {
 
   void runStarts();
   void fixedSteps();
-  void forEachLive(void (Component::*hook)());
+  /// Runs one frame hook on every live, started component that overrides it.
+  void forEachLive(FrameHook which, void (Component::*hook)());
   void processDestroys();
 
   Clock clock_;
@@ -164,6 +167,10 @@ class Engine {
   std::vector<std::unique_ptr<System>> ownedSystems_;  // standard systems
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // update order; null slots compacted each frame
+  // Per frame hook, the components that may override it, in update order
+  // (a subsequence of components_); null slots compacted each frame.
+  std::array<std::vector<Component*>, kFrameHookCount> hookLists_;
+  bool hooksNeedCompaction_ = false;
   std::vector<Ref<Component>> startQueue_;
   struct PendingDestroy {
     ObjectId id;

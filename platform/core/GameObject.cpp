@@ -247,18 +247,47 @@ GameObject* GameObject::Find(const std::string& nameOrPath) {
   return nullptr;
 }
 
+namespace {
+// The active objects of the world carrying `tag`, each with its world order.
+std::vector<std::pair<std::vector<size_t>, GameObject*>> taggedInWorld(const std::string& tag) {
+  std::vector<std::pair<std::vector<size_t>, GameObject*>> out;
+  const size_t roots = Engine::get().roots().size();
+  for (GameObject* g : ObjectTag::objectsWith(tag)) {
+    if (!g->activeInHierarchy()) continue;
+    std::vector<size_t> key = worldOrderKey(*g);
+    if (key.front() < roots) out.emplace_back(std::move(key), g);
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+}  // namespace
+
 GameObject* GameObject::FindWithTag(const std::string& tag) {
-  for (auto& r : Engine::get().roots())
-    if (GameObject* f = findIn(*r, [&](GameObject& g) { return g.tag == tag; })) return f;
-  return nullptr;
+  auto found = taggedInWorld(tag);
+  return found.empty() ? nullptr : found.front().second;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
   std::vector<GameObject*> out;
-  Engine::get().forEachObject([&](GameObject& g) {
-    if (g.tag == tag && g.activeInHierarchy()) out.push_back(&g);
-  });
+  for (auto& [key, g] : taggedInWorld(tag)) out.push_back(g);
   return out;
+}
+
+std::vector<size_t> worldOrderKey(const GameObject& g) {
+  std::vector<size_t> key;
+  const GameObject* at = &g;
+  for (; at->parent(); at = at->parent()) {
+    const GameObject* p = at->parent();
+    size_t i = 0;
+    while (i < p->childCount() && p->child(i) != at) ++i;
+    key.push_back(i);
+  }
+  const auto& roots = Engine::get().roots();
+  size_t r = 0;
+  while (r < roots.size() && roots[r].get() != at) ++r;
+  key.push_back(r);
+  std::reverse(key.begin(), key.end());
+  return key;
 }
 
 void GameObject::DontDestroyOnLoad() {

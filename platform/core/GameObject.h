@@ -11,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/ObjectTag.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Value.h"
@@ -31,7 +32,7 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   std::string name;
-  std::string tag = "Untagged";
+  ObjectTag tag{*this};
   int layer = 0;
 
   const std::string& objectName() const override { return name; }
@@ -67,14 +68,14 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = componentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = componentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   /// Depth-first search of this object and its descendants.
@@ -114,7 +115,9 @@ class GameObject final : public Object {
   void dispatchTriggerExit(Collider* other);
   void dispatchCollisionEnter(const Collision& c);
 
-  // Lookup in the world (active objects only, like a phone engine's Find).
+  // Lookup in the world (active objects only, like a phone engine's Find);
+  // by tag, the first object (or all) in the order of a depth-first,
+  // parents-first walk of the world.
   static GameObject* Find(const std::string& nameOrPath);
   static GameObject* FindWithTag(const std::string& tag);
   static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
@@ -141,7 +144,7 @@ class GameObject final : public Object {
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (includeInactive || activeInHierarchy())
       for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = componentCast<T>(c.get())) out.push_back(t);
     for (auto& ch : children_) ch->collectInChildren<T>(out, includeInactive);
   }
   void refreshComponents(bool active);
@@ -156,5 +159,11 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+/// Sibling indices from the top of the running engine's world down to `g`:
+/// comparing two keys orders objects as a depth-first, parents-first walk of
+/// the world meets them. The first index is the number of top-level objects
+/// when `g` is not in that world.
+std::vector<size_t> worldOrderKey(const GameObject& g);
 
 }  // namespace cb

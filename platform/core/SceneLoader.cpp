@@ -100,7 +100,11 @@ class Builder {
 
  private:
   void common(GameObject& g, const json& j, LoadContext& ctx) {
-    if (j.contains("tag")) Codec<std::string>::read(j["tag"], g.tag, ctx);
+    if (j.contains("tag")) {
+      std::string tag = g.tag;
+      Codec<std::string>::read(j["tag"], tag, ctx);
+      g.tag = std::move(tag);
+    }
     if (j.contains("layer")) Codec<int>::read(j["layer"], g.layer, ctx);
     if (j.contains("active")) {
       bool a = true;
@@ -214,7 +218,11 @@ class Builder {
       Codec<bool>::read(s["active"], a, ctx);
       target->SetActive(a);
     }
-    if (s.contains("tag")) Codec<std::string>::read(s["tag"], target->tag, ctx);
+    if (s.contains("tag")) {
+      std::string tag = target->tag;
+      Codec<std::string>::read(s["tag"], tag, ctx);
+      target->tag = std::move(tag);
+    }
     if (s.contains("component")) {
       std::string type;
       Codec<std::string>::read(s["component"], type, ctx);

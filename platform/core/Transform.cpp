@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstring>
+
 #include "platform/core/GameObject.h"
 
 namespace cb {
@@ -27,9 +29,55 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   owner_.setParent(parent ? &parent->gameObject() : nullptr, worldPositionStays);
 }
 
-Vec3 Transform::position() const {
+namespace {
+uint64_t g_nextStamp = 0;
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void Transform::refresh() const {
   const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition) : localPosition;
+  if (p) p->refresh();
+  if (stamp_ != 0 && p == madeParent_ && (!p || p->stamp_ == madeParentStamp_) && sameBits(localPosition, madePos_) &&
+      sameBits(localRotation, madeRot_) && sameBits(localScale, madeScale_))
+    return;
+  // The same products, in the same order, as a walk up the chain would make.
+  const Mat4 m = glm::translate(Mat4(1.f), localPosition) * glm::mat4_cast(localRotation) *
+                 glm::scale(Mat4(1.f), localScale);
+  if (p) {
+    world_ = p->world_ * m;
+    worldPos_ = Vec3(p->world_ * Vec4(localPosition, 1.f));
+    worldRot_ = p->worldRot_ * localRotation;
+    worldScale_ = p->worldScale_ * localScale;
+  } else {
+    world_ = m;
+    worldPos_ = localPosition;
+    worldRot_ = localRotation;
+    worldScale_ = localScale;
+  }
+  madePos_ = localPosition;
+  madeRot_ = localRotation;
+  madeScale_ = localScale;
+  madeParent_ = p;
+  madeParentStamp_ = p ? p->stamp_ : 0;
+  stamp_ = ++g_nextStamp;
+}
+
+const Mat4& Transform::inverseWorld() const {
+  refresh();
+  if (inverseStamp_ != stamp_) {
+    inverse_ = glm::inverse(world_);
+    inverseStamp_ = stamp_;
+  }
+  return inverse_;
+}
+
+Vec3 Transform::position() const {
+  refresh();
+  return worldPos_;
 }
 
 void Transform::setPosition(const Vec3& world) {
@@ -38,8 +86,8 @@ void Transform::setPosition(const Vec3& world) {
 }
 
 Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * localRotation : localRotation;
+  refresh();
+  return worldRot_;
 }
 
 void Transform::setRotation(const Quat& world) {
@@ -53,8 +101,8 @@ Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation); 
 void Transform::setLocalEulerAngles(const Vec3& d) { localRotation = quatFromEuler(d); }
 
 Vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? p->lossyScale() * localScale : localScale;
+  refresh();
+  return worldScale_;
 }
 
 Vec3 Transform::forward() const { return rotation() * vec::forward; }
@@ -62,18 +110,17 @@ Vec3 Transform::right() const { return rotation() * vec::right; }
 Vec3 Transform::up() const { return rotation() * vec::up; }
 
 Mat4 Transform::localToWorld() const {
-  Mat4 m = glm::translate(Mat4(1.f), localPosition) * glm::mat4_cast(localRotation) *
-           glm::scale(Mat4(1.f), localScale);
-  const Transform* p = parent();
-  return p ? p->localToWorld() * m : m;
+  refresh();
+  return world_;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return Vec3(localToWorld() * Vec4(local, 1.f));
+  refresh();
+  return Vec3(world_ * Vec4(local, 1.f));
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.f));
+  return Vec3(inverseWorld() * Vec4(world, 1.f));
 }
 
 Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }

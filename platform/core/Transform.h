@@ -1,6 +1,11 @@
 #pragma once
 // Position, rotation and scale of a game object relative to its parent.
-// World values are computed through the parent chain on demand.
+// World values are computed through the parent chain and kept until a local
+// value up the chain changes: each read compares the chain's local poses
+// with the ones its cached world values were made from, which costs far
+// less than the matrix products, and the cached values are exactly the ones
+// the products give.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -58,8 +63,32 @@ class Transform {
   /// Rotates by Euler degrees about the object's own axes (or world axes).
   void Rotate(const Vec3& eulerDegrees, bool self = true);
 
+  /// Changes whenever the world pose may have changed (this object's local
+  /// pose, or that of any parent, or the parent itself): equal stamps mean
+  /// an identical world pose and scale.
+  uint64_t worldStamp() const {
+    refresh();
+    return stamp_;
+  }
+
  private:
+  void refresh() const;
+  const Mat4& inverseWorld() const;
+
   GameObject& owner_;
+  // The world values, made from these local values under this parent.
+  mutable Mat4 world_{1.f};
+  mutable Mat4 inverse_{1.f};
+  mutable Vec3 worldPos_{0, 0, 0};
+  mutable Quat worldRot_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable Vec3 madePos_{0, 0, 0};
+  mutable Quat madeRot_{1, 0, 0, 0};
+  mutable Vec3 madeScale_{1, 1, 1};
+  mutable const Transform* madeParent_ = nullptr;
+  mutable uint64_t madeParentStamp_ = 0;
+  mutable uint64_t stamp_ = 0;  // 0: never made
+  mutable uint64_t inverseStamp_ = 0;
 };
 
 }  // namespace cb

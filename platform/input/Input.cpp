@@ -272,7 +272,8 @@ void Input::endFrame() {
   }
 }
 
-void Input::reset() { st() = State{}; }
+void Input::reset() {
+  cursorLocked = false; st() = State{}; }
 
 void Input::setTap(std::function<void(const InputEvent&)> t) { tap() = std::move(t); }
 

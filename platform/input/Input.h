@@ -62,6 +62,9 @@ class Input {
   /// keyboard axes glide at 3 units per second, snapping through 0); unknown
   /// names read 0.
   static float GetAxis(const std::string& name);
+  /// A first-person look holds the pointer: the desktop hides it and reads
+  /// "Mouse X" / "Mouse Y" from its moves (set by the walking character).
+  static inline bool cursorLocked = false;
   /// The same axes without smoothing: -1, 0 or 1 from keys, or the pad's value.
   static float GetAxisRaw(const std::string& name);
   /// "Horizontal" / "Vertical" from the keys alone: -1, 0 or 1 (no pad, no override).

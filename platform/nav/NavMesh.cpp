@@ -60,6 +60,11 @@ void NavMeshSurface::BuildNavMesh() {
     spdlog::error("nav: '{}' has no navigation mesh: {}", gameObject().name, error);
 }
 
+void NavMeshSurface::buildPending() {
+  for (NavMeshSurface* s : active())
+    if (!s->tried_) s->BuildNavMesh();
+}
+
 bool NavMesh::CalculatePath(const Vec3& source, const Vec3& target, int /*areaMask*/, NavMeshPath& path) {
   path.ClearCorners();
   for (NavMeshSurface* s : NavMeshSurface::active()) {

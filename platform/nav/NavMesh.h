@@ -1,8 +1,9 @@
 #pragma once
 // Path queries against the running scene's navigation mesh. The mesh is the
 // walkable top of the roads: a NavMeshSurface on the roads' root object turns
-// the box and plane meshes below it into a Detour mesh the first time a path
-// is asked for (or when BuildNavMesh is called).
+// the box and plane meshes below it into a Detour mesh when its scene has
+// loaded (a surface enabled later: the first time a path is asked for, or
+// when BuildNavMesh is called).
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ class NavMeshSurface : public Component {
 
   /// Live surfaces, oldest first.
   static std::vector<NavMeshSurface*> active();
+  /// Builds every live surface that has not been built yet (at scene load).
+  static void buildPending();
 
   static void describe(TypeBuilder<NavMeshSurface>& d);
 

@@ -1,6 +1,9 @@
 #include "platform/net/UdpListener.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -21,6 +24,11 @@ bool UdpListener::start(const Endpoint& local, std::shared_ptr<DatagramInbox> in
     return false;
   }
   local_ = socket_.localEndpoint().value_or(local);
+  // Room in the kernel for about 2,000 small datagrams (it doubles the value,
+  // up to the system's cap): while the thread waits for a core, a flood fills
+  // this and not the controller's place. Best effort: the default still works.
+  const int room = kReceiveBufferBytes;
+  ::setsockopt(socket_.fd(), SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
   wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd_ < 0) {
     setError(std::string("eventfd: ") + std::strerror(errno));
@@ -60,21 +68,11 @@ void UdpListener::run() {
       }
       if (fds[1].revents) break;  // stop() asked
       if (!(fds[0].revents & POLLIN)) continue;
-      // Read everything waiting; one byte more than the limit tells an oversized datagram.
-      for (int burst = 0; burst < 256 && running_.load(); ++burst) {
-        auto r = socket_.receive(maxDatagram_ + 1);
-        if (!r) break;
-        if (r->fullSize == 0 || r->fullSize > maxDatagram_) {
-          droppedBySize_.fetch_add(1);
-          continue;
-        }
-        if (const uint32_t only = onlyFrom_.load(); only != 0 && r->from.address != only) {
-          droppedFromOthers_.fetch_add(1);
-          continue;
-        }
-        received_.fetch_add(1);
-        inbox_->push(Datagram{std::move(r->bytes), r->from, formatIpv4(r->from.address)});
-      }
+      // Read everything waiting, up to 256 datagrams at a time (one call for
+      // many, so a flood costs the thread little per datagram); one byte
+      // more than the limit tells an oversized datagram.
+      for (size_t burst = 0; burst < 256 / kBatch && running_.load(); ++burst)
+        if (receiveBatch() < kBatch) break;
     }
   } catch (const std::exception& e) {
     setError(std::string("receive thread: ") + e.what());
@@ -82,6 +80,42 @@ void UdpListener::run() {
     setError("receive thread: unknown error");
   }
   running_ = false;
+}
+
+size_t UdpListener::receiveBatch() {
+  const size_t room = maxDatagram_ + 1;
+  if (buffer_.size() != room * kBatch) buffer_.assign(room * kBatch, 0);
+  mmsghdr msgs[kBatch];
+  iovec iov[kBatch];
+  sockaddr_in from[kBatch];
+  for (size_t i = 0; i < kBatch; ++i) {
+    iov[i] = {buffer_.data() + i * room, room};
+    from[i] = {};
+    msgs[i] = {};
+    msgs[i].msg_hdr.msg_iov = &iov[i];
+    msgs[i].msg_hdr.msg_iovlen = 1;
+    msgs[i].msg_hdr.msg_name = &from[i];
+    msgs[i].msg_hdr.msg_namelen = sizeof from[i];
+  }
+  const int n = ::recvmmsg(socket_.fd(), msgs, kBatch, MSG_DONTWAIT, nullptr);
+  if (n <= 0) return 0;
+  const uint32_t only = onlyFrom_.load();
+  for (int i = 0; i < n; ++i) {
+    const size_t size = msgs[i].msg_len;
+    if (size == 0 || size > maxDatagram_ || (msgs[i].msg_hdr.msg_flags & MSG_TRUNC)) {
+      droppedBySize_.fetch_add(1);
+      continue;
+    }
+    const Endpoint sender{ntohl(from[i].sin_addr.s_addr), ntohs(from[i].sin_port)};
+    if (only != 0 && sender.address != only) {
+      droppedFromOthers_.fetch_add(1);
+      continue;
+    }
+    received_.fetch_add(1);
+    const uint8_t* b = buffer_.data() + size_t(i) * room;
+    inbox_->push(Datagram{std::vector<uint8_t>(b, b + size), sender, formatIpv4(sender.address)});
+  }
+  return size_t(n);
 }
 
 void UdpListener::setError(std::string e) {

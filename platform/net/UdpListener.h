@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/net/DatagramInbox.h"
 #include "platform/net/Ipv4.h"
@@ -24,6 +25,8 @@ class UdpListener {
  public:
   /// Longest datagram taken; anything longer is dropped whole.
   static constexpr size_t kDefaultMaxDatagram = 512;
+  /// The socket's receive buffer asked of the kernel.
+  static constexpr int kReceiveBufferBytes = 1 << 20;
 
   UdpListener() = default;
   ~UdpListener();
@@ -52,7 +55,12 @@ class UdpListener {
 
  private:
   void run();
+  /// One receive call for up to kBatch datagrams; how many it read.
+  size_t receiveBatch();
   void setError(std::string e);
+
+  static constexpr size_t kBatch = 32;
+  std::vector<uint8_t> buffer_;  // kBatch slots of maxDatagram_ + 1 bytes (thread only)
 
   UdpSocket socket_;
   int wakeFd_ = -1;

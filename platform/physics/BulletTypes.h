@@ -29,6 +29,11 @@ inline constexpr int kQuery = 16;
 /// Flag in btCollisionObject::userIndex3: the object can move (bodies,
 /// characters, triggers riding on a body). Two still objects never pair.
 inline constexpr int kMovingFlag = 1;
+/// Flag in btCollisionObject::userIndex3: a body that physics moves (not
+/// kinematic). Two solids of which neither is one never pair: nothing
+/// pushes either and no collision is reported (kinematic traffic against
+/// the static city).
+inline constexpr int kDynamicFlag = 2;
 
 inline btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline Vec3 glmv(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

@@ -57,6 +57,8 @@ class Collider : public Component {
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> object_;  // own object: static scenery or a trigger
   Ref<Rigidbody> body_;                         // the body whose compound holds the shape
+  uint64_t syncedStamp_ = 0;                    // own object's world stamp when last posed
+  Vec3 syncedCenter_{0, 0, 0};
   bool registered_ = false;
 };
 

@@ -77,6 +77,7 @@ void PhysicsWorld::add(Collider& c) {
   else
     impl_->world->addCollisionObject(obj.get(), kStatic, kBodies | kTriggers | kCharacters | kQuery);
   c.object_ = std::move(obj);
+  c.syncedStamp_ = 0;
   impl_->standalone.emplace_back(&c);
 }
 
@@ -135,7 +136,7 @@ void PhysicsWorld::remove(Rigidbody& b) {
   if (!st.inWorld) return;
   impl_->querySynced = false;
   dropVehicle(st, *impl_->world);
-  impl_->world->removeRigidBody(st.body.get());
+  if (st.body->getBroadphaseHandle()) impl_->world->removeRigidBody(st.body.get());
   st.inWorld = false;
   std::erase_if(impl_->bodies, [&](const Ref<Rigidbody>& r) { return r.get() == &b || !r; });
   // Its colliders stay in the scene (as scenery, or riding a body further up)
@@ -172,8 +173,11 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
   const bool wasIn = st.inWorld;
   if (wasIn) {
     parkVehicle(st, *impl_->world);
-    impl_->world->removeRigidBody(&body);
+    // A body made this frame is not in Bullet's world yet: it enters once,
+    // complete (removing one scans every overlapping pair).
+    if (body.getBroadphaseHandle()) impl_->world->removeRigidBody(&body);
   }
+  body.setUserIndex3(kMovingFlag | (b.kinematic_ ? 0 : kDynamicFlag));
   int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (b.kinematic_) {
     body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);

@@ -62,7 +62,9 @@ inline Collider* colliderOf(const btCollisionObject* o, int childIndex) {
   return s ? dynamic_cast<Collider*>(ownerOf(*s)) : nullptr;
 }
 
-/// Skips pairs of two objects that never move (scenery and zones).
+/// Skips pairs of two objects that never move (scenery and zones), and pairs
+/// of two solids neither of which physics moves (kinematic bodies against
+/// scenery or each other): neither responds and no collision is reported.
 struct MovingPairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
@@ -70,7 +72,11 @@ struct MovingPairFilter : btOverlapFilterCallback {
       return false;
     auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
-    return (a->getUserIndex3() & kMovingFlag) || (b->getUserIndex3() & kMovingFlag);
+    const int fa = a->getUserIndex3(), fb = b->getUserIndex3();
+    if (!((fa | fb) & kMovingFlag)) return false;
+    constexpr int kSolid = group::kBodies | group::kStatic;
+    const bool solids = (p0->m_collisionFilterGroup & ~kSolid) == 0 && (p1->m_collisionFilterGroup & ~kSolid) == 0;
+    return !solids || ((fa | fb) & kDynamicFlag);
   }
 };
 

@@ -129,6 +129,11 @@ void PhysicsWorld::sync() {
   ++m.syncs;
   for (auto& r : m.standalone) {
     Collider& c = *r;
+    // Unmoved since it was last posed: the same pose again.
+    const uint64_t stamp = c.transform().worldStamp();
+    if (stamp == c.syncedStamp_ && c.center == c.syncedCenter_) continue;
+    c.syncedStamp_ = stamp;
+    c.syncedCenter_ = c.center;
     const btTransform t = colliderFrame(c, c.gameObject().transform().lossyScale());
     const btTransform& cur = c.object_->getWorldTransform();
     if (samePose(glmv(t.getOrigin()), glmq(t.getRotation()), glmv(cur.getOrigin()), glmq(cur.getRotation())))

@@ -39,13 +39,14 @@ layout(location = 12) in vec4 iUv;
 
 const std::string kVertex = std::string("#version 330 core\n") + kInstanceInputs + R"(
 uniform mat4 uVp;
-uniform mat4 uLightVp;
+uniform mat4 uLightVp[2];
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vTint;
-out vec4 vLight;
+out vec4 vLight0;
+out vec4 vLight1;
 void main() {
   vec4 w = iModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
@@ -53,7 +54,8 @@ void main() {
   vUv = aUv * iUv.zw + iUv.xy;
   vColor = aColor;
   vTint = iColor;
-  vLight = uLightVp * w;
+  vLight0 = uLightVp[0] * w;
+  vLight1 = uLightVp[1] * w;
   gl_Position = uVp * w;
 }
 )";
@@ -67,11 +69,13 @@ in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vTint;
-in vec4 vLight;
+in vec4 vLight0;
+in vec4 vLight1;
 uniform int uUnlit;
 uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadowOn;
+uniform sampler2DShadow uShadowMap;  // near box left, far box right
+uniform int uShadowOn;  // shadow boxes drawn this frame: 0, 1 (near) or 2
+uniform vec2 uShadowBias[2];  // constant and slope parts, in depth units
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogEnd;
@@ -79,13 +83,22 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 out vec4 fragColor;
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+bool inside(vec3 p, float margin) {
+  return all(greaterThan(p.xy, vec2(margin))) && all(lessThan(p.xy, vec2(1.0 - margin))) && p.z < 1.0;
+}
+// The near box where it covers the point (sharp), else the far one, else lit;
+// one lookup, where linear filtering of the depth comparison blends 2x2
+// texels.
 float shadowAt(vec3 n, vec3 l) {
   if (uShadowOn == 0) return 1.0;
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, l), 0.0));
-  // One lookup: linear filtering of the depth comparison blends 2x2 texels.
-  return texture(uShadowMap, vec3(p.xy, p.z - bias));
+  vec3 p0 = vLight0.xyz / vLight0.w * 0.5 + 0.5;
+  vec3 p1 = vLight1.xyz / vLight1.w * 0.5 + 0.5;
+  bool useNear = inside(p0, 0.01);
+  if (!useNear && (uShadowOn < 2 || !inside(p1, 0.002))) return 1.0;
+  vec3 p = useNear ? p0 : p1;
+  vec2 bias = useNear ? uShadowBias[0] : uShadowBias[1];
+  float x = (p.x + (useNear ? 0.0 : 1.0)) * 0.5;
+  return texture(uShadowMap, vec3(x, p.y, p.z - bias.x - bias.y * (1.0 - max(dot(n, l), 0.0))));
 }
 void main() {
   vec4 tex = texture(uTex, vUv);
@@ -222,7 +235,8 @@ bool GlRenderer::init() {
   }
   auto loc = [&](const char* n) { return glGetUniformLocation(program_, n); };
   u_ = {loc("uVp"),       loc("uUnlit"),      loc("uTex"),     loc("uEye"),       loc("uFogColor"), loc("uFogEnd"),
-        loc("uLightDir"), loc("uLightColor"), loc("uLightVp"), loc("uShadowMap"), loc("uShadowOn")};
+        loc("uLightDir"), loc("uLightColor"), loc("uLightVp"), loc("uShadowMap"), loc("uShadowOn"),
+        loc("uShadowBias")};
   depthVp_ = glGetUniformLocation(depthProgram_, "uVp");
   skyInvVp_ = glGetUniformLocation(skyProgram_, "uInvVp");
   skyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
@@ -236,13 +250,16 @@ bool GlRenderer::init() {
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &skyVao_);
 
-  // A CPU rasteriser fills every texel of the map each frame: a quarter of
-  // them there (14 cm texels over the 140 m box instead of 7 cm).
-  if (software_) shadowSize_ = 1024;
+  // A CPU rasteriser fills every texel of the maps each frame: a quarter of
+  // them there (14 cm texels over the near 140 m box instead of 7 cm).
+  if (software_) {
+    shadowSize_ = 1024;
+    farShadowInterval = 8;
+  }
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kCascades * shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+               GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -406,24 +423,31 @@ void GlRenderer::drawBatches(const std::vector<Batch>& bs, bool depthOnly) {
   }
 }
 
-void GlRenderer::shadowPass(const RenderFrame& frame, const CameraView& view) {
+void GlRenderer::shadowPass(const RenderFrame& frame, const ShadowCascade& box, int index) {
   // The sun's box as the render pass chose it, snapped to whole shadow-map
   // texels so edges do not crawl as the camera moves.
-  const float radius = view.shadowRadius;
-  const Vec3 centre = view.shadowCentre;
+  const float radius = box.radius;
+  const Vec3 centre = box.centre;
   Vec3 L = glm::normalize(frame.lightDirection);
   const Vec3 up = std::abs(L.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  Mat4 lv = glm::lookAtLH(centre - L * 150.f, centre, up);
+  // The light's eye stands back far enough for the box's tallest casters;
+  // the depth range reaches the ground at the box's far corners.
+  const float back = 80.f + radius;
+  Mat4 lv = glm::lookAtLH(centre - L * back, centre, up);
   const float texel = 2 * radius / static_cast<float>(shadowSize_);
   Vec4 o = lv * Vec4(0, 0, 0, 1);
   const Vec2 snap{std::fmod(o.x, texel), std::fmod(o.y, texel)};
   lv = glm::translate(Mat4(1.f), Vec3(-snap.x, -snap.y, 0)) * lv;
-  const Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 1.f, 320.f);
-  lightVp_ = lp * lv;
+  const float depth = back + 2.f * radius + 30.f;
+  const Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 1.f, depth);
+  lightVp_[index] = lp * lv;
+  // Depth bias: a constant part of about a texel and a slope part of two, in
+  // the map's 0..1 depth (the near box keeps its tested figures).
+  shadowBias_[index] = index == 0 ? Vec2(0.0015f, 0.003f) : Vec2(texel * 1.5f / depth, texel * 3.f / depth);
 
-  eye_ = centre - L * 150.f;
+  eye_ = centre - L * back;
   std::vector<const DrawItem*> casters;
-  for (const DrawItem& it : view.shadowCasters) casters.push_back(&it);
+  for (const DrawItem& it : box.casters) casters.push_back(&it);
   auto bs = batches(casters);
   rows_.clear();
   pushInstances(casters);
@@ -431,18 +455,20 @@ void GlRenderer::shadowPass(const RenderFrame& frame, const CameraView& view) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(rows_.size() * sizeof(float)), rows_.data(),
                GL_STREAM_DRAW);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, shadowSize_, shadowSize_);
-  glDisable(GL_SCISSOR_TEST);
+  glViewport(index * shadowSize_, 0, shadowSize_, shadowSize_);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(index * shadowSize_, 0, shadowSize_, shadowSize_);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.f);
   glUseProgram(depthProgram_);
-  glUniformMatrix4fv(depthVp_, 1, GL_FALSE, glm::value_ptr(lightVp_));
+  glUniformMatrix4fv(depthVp_, 1, GL_FALSE, glm::value_ptr(lightVp_[index]));
   drawBatches(bs, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  shadowReady_ = true;
+  glDisable(GL_SCISSOR_TEST);
+  shadowsReady_ = index + 1;
 }
 
 void GlRenderer::drawSky(const CameraView& v) {
@@ -484,11 +510,26 @@ void GlRenderer::draw(const RenderFrame& frame, int fbw, int fbh) {
   GLint outFbo = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &outFbo);
 
-  shadowReady_ = false;
+  shadowsReady_ = 0;
   if (shadows)
     for (const CameraView& v : frame.views)
-      if (!v.clearDepthOnly && v.perspective) {
-        shadowPass(frame, v);
+      if (!v.clearDepthOnly && v.perspective && !v.shadowCascades.empty()) {
+        const int n = std::min({kCascades, shadowBoxes, static_cast<int>(v.shadowCascades.size())});
+        if (n >= 1) shadowPass(frame, v.shadowCascades[0], 0);
+        if (n >= 2) {
+          const ShadowCascade& far = v.shadowCascades[1];
+          const bool stale = ++farAge_ >= farShadowInterval || far.radius != farDrawnRadius_ ||
+                             glm::length(far.centre - farDrawnCentre_) > 0.5f ||
+                             glm::length(frame.lightDirection - farDrawnLight_) > 1e-3f;
+          if (stale) {
+            shadowPass(frame, far, 1);
+            farAge_ = 0;
+            farDrawnCentre_ = far.centre;
+            farDrawnRadius_ = far.radius;
+            farDrawnLight_ = frame.lightDirection;
+          }
+          shadowsReady_ = 2;
+        }
         break;
       }
 
@@ -535,8 +576,9 @@ void GlRenderer::draw(const RenderFrame& frame, int fbw, int fbh) {
     glUniform1i(u_.shadowMap, 1);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(u_.tex, 0);
-    glUniform1i(u_.shadowOn, shadowReady_ && !v.clearDepthOnly ? 1 : 0);
-    glUniformMatrix4fv(u_.lightVp, 1, GL_FALSE, glm::value_ptr(lightVp_));
+    glUniform1i(u_.shadowOn, v.clearDepthOnly ? 0 : shadowsReady_);
+    glUniformMatrix4fv(u_.lightVp, kCascades, GL_FALSE, glm::value_ptr(lightVp_[0]));
+    glUniform2fv(u_.shadowBias, kCascades, glm::value_ptr(shadowBias_[0]));
     glUniform3f(u_.lightDir, L.x, L.y, L.z);
     const float k = frame.lightIntensity * 1.15f;
     glUniform3f(u_.lightColor, frame.lightColor.r * k, frame.lightColor.g * k, frame.lightColor.b * k);

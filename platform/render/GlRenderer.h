@@ -1,6 +1,7 @@
 #pragma once
-// Draws a RenderFrame with OpenGL 3.3 core. Per frame: a shadow map of the
-// sun around the main camera, then every view into a 4x multisampled target
+// Draws a RenderFrame with OpenGL 3.3 core. Per frame: two shadow maps of the
+// sun following the main camera (a sharp one round the bus, a coarse one out
+// over the city in view), then every view into a 4x multisampled target
 // (resolved into the framebuffer bound when draw() is called): a sky
 // gradient, the opaque items batched by mesh, texture and lighting into
 // instanced draw calls, then the transparent items far to near. Lighting is
@@ -45,6 +46,12 @@ class GlRenderer {
   bool batching = true;
   /// Sun shadows (on by default).
   bool shadows = true;
+  /// Shadow boxes drawn of those a view asks for: 2 the near and the far
+  /// one, 1 the near one only (shadows end 140 m round the bus).
+  int shadowBoxes = 2;
+  /// Frames the far box's map is kept before it is drawn again (it is drawn
+  /// at once when its box steps on or the sun turns); 8 on a software GL.
+  int farShadowInterval = 4;
   /// Samples of the multisampled target; 1 draws straight into the bound
   /// framebuffer.
   int msaaSamples = 4;
@@ -80,7 +87,7 @@ class GlRenderer {
   size_t pushInstances(const std::vector<const DrawItem*>& items);
   std::vector<Batch> batches(std::vector<const DrawItem*>& items) const;
   void drawBatches(const std::vector<Batch>& bs, bool depthOnly);
-  void shadowPass(const RenderFrame& frame, const CameraView& view);
+  void shadowPass(const RenderFrame& frame, const ShadowCascade& box, int index);
   void drawSky(const CameraView& view);
   void ensureTargets(int w, int h);
 
@@ -95,14 +102,23 @@ class GlRenderer {
   unsigned skyVao_ = 0;
   std::unordered_map<std::string, unsigned> textures_;
   struct Uniforms {
-    int vp, unlit, tex, eye, fogColor, fogEnd, lightDir, lightColor, lightVp, shadowMap, shadowOn;
+    int vp, unlit, tex, eye, fogColor, fogEnd, lightDir, lightColor, lightVp, shadowMap, shadowOn, shadowBias;
   } u_{};
   int depthVp_ = -1, skyInvVp_ = -1, skyHorizon_ = -1, skyZenith_ = -1;
+  // The near and far shadow boxes' maps, side by side in one texture (one
+  // lookup in the shader, which a software rasteriser runs for every pixel).
+  static constexpr int kCascades = 2;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 2048;
-  Mat4 lightVp_{1.f};
+  Mat4 lightVp_[kCascades] = {Mat4(1.f), Mat4(1.f)};
+  Vec2 shadowBias_[kCascades] = {};
   Vec3 eye_{0, 0, 0};  // where batches are sorted near to far from
-  bool shadowReady_ = false;
+  int shadowsReady_ = 0;  // boxes usable this frame
+  // The far box's map is redrawn every few frames, or when its box stepped on
+  // or the sun moved: what it shades is far away, its texels half a metre.
+  Vec3 farDrawnCentre_{0, 0, 0}, farDrawnLight_{0, 0, 0};
+  float farDrawnRadius_ = 0;
+  int farAge_ = 1 << 20;
   Target msaa_;
   Stats stats_;
   bool software_ = false;

@@ -1,6 +1,11 @@
 #pragma once
 // Levels of detail: of the listed objects' renderers only one level is drawn,
-// chosen by how tall the object looks on the main camera's screen.
+// chosen for each camera by distance: the first level whose transition height
+// the object still fills at its distance (size / (2 d tan(fov / 2)) of the
+// screen's height). A renderer listed in several levels shows in each of them
+// (a building's body is in all its levels, its shop fronts in the near ones);
+// past the last level nothing is drawn. Used by the traffic cars, the
+// city's buildings and street lamps; the render pass picks the level.
 #include <vector>
 
 #include "platform/core/Component.h"

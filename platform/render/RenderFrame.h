@@ -25,6 +25,12 @@ struct DrawItem {
   bool castShadows = true;
 };
 
+struct ShadowCascade {
+  Vec3 centre{0, 0, 0};
+  float radius = 70.f;
+  std::vector<DrawItem> casters;
+};
+
 struct CameraView {
   Mat4 view{1.f};
   Mat4 projection{1.f};
@@ -36,13 +42,15 @@ struct CameraView {
   bool perspective = true;
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;  ///< far to near
-  /// The sun's shadow box of a perspective view: a square of 2 * shadowRadius
-  /// metres round shadowCentre (on the ground, ahead of the eye), and every
-  /// shadow-casting renderer near enough to throw a shadow into it, in view
-  /// or not (a building behind the camera still shades the road ahead).
-  Vec3 shadowCentre{0, 0, 0};
-  float shadowRadius = 70.f;
-  std::vector<DrawItem> shadowCasters;
+  /// The sun's shadow boxes of a perspective view, near first: squares of
+  /// 2 * radius metres round their centres (on the ground, ahead of the eye),
+  /// each with every shadow-casting renderer near enough to throw a shadow
+  /// into it, in view or not (a building behind the camera still shades the
+  /// road ahead). The near box gives sharp shadows round the bus; the far one
+  /// follows the view out to the distant city with coarser texels and only
+  /// the casters big enough to show at that distance (buildings, trees,
+  /// vehicles). Empty for views without shadows.
+  std::vector<ShadowCascade> shadowCascades;
 };
 
 struct RenderFrame {

@@ -49,6 +49,11 @@ void collectRenderers(GameObject& g, std::vector<MeshRenderer*>& out) {
 
 }  // namespace
 
+// Half sides of the sun's near and far shadow boxes, metres.
+constexpr float kNearShadowRadius = 70.f;
+constexpr float kFarShadowRadius = 280.f;
+constexpr float kFarShadowStep = 40.f;
+
 void RenderSystem::buildView(const Camera& cam, CameraView& out) {
   const Transform& t = cam.gameObject().transform();
   const float w = std::max(1.f, Screen::width * cam.rect.z);
@@ -69,25 +74,40 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
   out.fogEnd = cam.farClipPlane;
   out.perspective = !cam.orthographic;
   const auto planes = frustumPlanes(out.projection * out.view);
-  // The shadow box: ahead of the eye on the ground. Casters are taken from a
-  // wider circle, since a tall object outside the box throws its shadow in.
+  // The shadow boxes: ahead of the eye on the ground, a near one round the
+  // bus and a far one out over the city in view. Casters are taken from a
+  // wider circle, since a tall object outside a box throws its shadow in.
   const bool shadowed = !cam.orthographic && !cam.clearDepthOnly;
   Vec3 fwd = t.forward();
   fwd.y = 0;
   fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : Vec3(0, 0, 1);
-  out.shadowCentre = Vec3(out.eye.x, 0, out.eye.z) + fwd * 35.f;
-  const float casterReach = out.shadowRadius * 1.45f + 40.f;
+  const Vec3 ground(out.eye.x, 0, out.eye.z);
+  if (shadowed) {
+    out.shadowCascades.resize(2);
+    out.shadowCascades[0].radius = kNearShadowRadius;
+    out.shadowCascades[0].centre = ground + fwd * (kNearShadowRadius / 2);
+    out.shadowCascades[1].radius = kFarShadowRadius;
+    // The far box moves in whole steps of its grid, so that its map (redrawn
+    // when it moves) is not redrawn every frame while the view turns.
+    const Vec3 far = ground + fwd * (kFarShadowRadius - 60.f);
+    out.shadowCascades[1].centre = {std::round(far.x / kFarShadowStep) * kFarShadowStep, 0,
+                                    std::round(far.z / kFarShadowStep) * kFarShadowStep};
+  }
 
-  // Renderers hidden by their LOD group's choice for this camera.
+  // Renderers hidden by their LOD group's choice for this camera: those of
+  // the levels not chosen, unless the chosen level has them too (a building's
+  // body is in all its levels, its shop fronts in the near ones only).
   std::set<const MeshRenderer*> hidden;
   const float tanHalf = std::tan(cam.fieldOfView * kDeg2Rad * 0.5f);
-  Engine::get().forEachObject([&](GameObject& g) {
-    auto* lod = g.GetComponent<LODGroup>();
-    if (!lod || !lod->isActiveAndEnabled() || lod->lods.empty()) return;
+  std::vector<MeshRenderer*> shown, rs;
+  for (Component* c : Engine::get().componentsOfType<LODGroup>()) {
+    auto* lod = static_cast<LODGroup*>(c);
+    if (!lod->isActiveAndEnabled() || lod->lods.empty()) continue;
+    const Transform& gt = lod->gameObject().transform();
     int chosen = lod->forcedLOD();
     if (chosen < 0 || chosen >= lod->lodCount()) {
-      const Vec3 s = g.transform().lossyScale();
-      const float dist = std::max(0.01f, glm::length(g.transform().position() - out.eye));
+      const Vec3 s = gt.lossyScale();
+      const float dist = std::max(0.01f, glm::length(gt.position() - out.eye));
       const float height = cam.orthographic
                                ? lod->size * std::max({s.x, s.y, s.z}) / (2 * cam.orthographicSize)
                                : lod->size * std::max({s.x, s.y, s.z}) / (2 * dist * tanHalf);
@@ -99,14 +119,19 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
         }
     }
     lod->currentLOD = chosen;
+    shown.clear();
+    if (chosen >= 0)
+      for (auto& ref : lod->lods[static_cast<size_t>(chosen)].renderers)
+        if (GameObject* o = ref.get()) collectRenderers(*o, shown);
     for (int i = 0; i < lod->lodCount(); ++i) {
       if (i == chosen) continue;
-      std::vector<MeshRenderer*> rs;
-      for (auto& ref : lod->lods[i].renderers)
+      rs.clear();
+      for (auto& ref : lod->lods[static_cast<size_t>(i)].renderers)
         if (GameObject* o = ref.get()) collectRenderers(*o, rs);
-      hidden.insert(rs.begin(), rs.end());
+      for (MeshRenderer* r : rs)
+        if (std::find(shown.begin(), shown.end(), r) == shown.end()) hidden.insert(r);
     }
-  });
+  }
 
   Engine::get().forEachObject([&](GameObject& g) {
     if (!g.activeInHierarchy() || !(cam.cullingMask & (1 << (g.layer & 31)))) return;
@@ -127,10 +152,17 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
       DrawItem item{mesh.get(), g.transform().localToWorld(), mat.color, mat.mainTexture,
                     mat.mainTextureOffset, mat.mainTextureScale, mat.unlit, mr->castShadows};
       if (casts) {
-        // Distance from the box's centre to the object's box, on the ground.
-        const float dx = std::max({mn.x - out.shadowCentre.x, 0.f, out.shadowCentre.x - mx.x});
-        const float dz = std::max({mn.z - out.shadowCentre.z, 0.f, out.shadowCentre.z - mx.z});
-        if (dx * dx + dz * dz <= casterReach * casterReach) out.shadowCasters.push_back(item);
+        // Distance from each box's centre to the object's box, on the ground.
+        const Vec3 ext = mx - mn;
+        const bool big = std::max({ext.x, ext.y, ext.z}) >= 3.5f && std::min(ext.x, ext.z) >= 1.2f;
+        for (size_t c = 0; c < out.shadowCascades.size(); ++c) {
+          ShadowCascade& box = out.shadowCascades[c];
+          if (c > 0 && !big) continue;
+          const float reach = box.radius * 1.45f + 40.f;
+          const float dx = std::max({mn.x - box.centre.x, 0.f, box.centre.x - mx.x});
+          const float dz = std::max({mn.z - box.centre.z, 0.f, box.centre.z - mx.z});
+          if (dx * dx + dz * dz <= reach * reach) box.casters.push_back(item);
+        }
       }
       if (!visible) continue;
       mr->visibleThisFrame = true;

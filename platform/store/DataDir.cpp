@@ -27,4 +27,15 @@ std::filesystem::path defaultDataDir() {
 
 std::filesystem::path defaultSettingsPath() { return defaultDataDir() / kSettingsFileName; }
 
+namespace {
+std::filesystem::path& activeDir() {
+  static std::filesystem::path dir;
+  return dir;
+}
+}  // namespace
+
+void setActiveDataDir(const std::filesystem::path& dir) { activeDir() = dir; }
+
+std::filesystem::path activeDataDir() { return activeDir().empty() ? defaultDataDir() : activeDir(); }
+
 }  // namespace cb

@@ -13,6 +13,11 @@ inline constexpr std::string_view kSettingsFileName = "settings.db";
 // XDG_DATA_HOME is ignored, and an empty HOME counts as unset.
 std::filesystem::path defaultDataDir();
 
+// The data folder this run uses (--data-dir or the default); set once by the
+// program at start. Empty until set: then defaultDataDir().
+void setActiveDataDir(const std::filesystem::path& dir);
+std::filesystem::path activeDataDir();
+
 // defaultDataDir() / kSettingsFileName.
 std::filesystem::path defaultSettingsPath();
 

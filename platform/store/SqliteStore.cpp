@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/store/MemoryStore.h"
+#include "platform/store/WalCheckpointer.h"
 
 namespace cb {
 namespace fs = std::filesystem;
@@ -605,6 +606,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& file, OpenReport*
   sqlite3_stmt* upsert = a.upsert.release();
   std::unique_ptr<SqliteStore> store(
       new SqliteStore(file, a.db.release(), upsert, std::move(a.values), options));
+  std::string mode;
+  run(store->db_, "PRAGMA journal_mode", [&](sqlite3_stmt* s) { mode = columnText(s, 0); });
+  if (mode == "wal") store->checkpointer_ = WalCheckpointer::start(file, store->db_);
 
   if (ValueMap kept = readUnsavedFile(file); !kept.empty()) {
     std::lock_guard lock(store->mutex_);
@@ -675,6 +679,8 @@ SqliteStore::SqliteStore(fs::path file, sqlite3* db, sqlite3_stmt* upsert, Value
     : file_(std::move(file)), db_(db), upsert_(upsert), values_(std::move(values)), options_(std::move(options)) {}
 
 SqliteStore::~SqliteStore() {
+  // The last connection to close copies the rest of the log into the file.
+  checkpointer_.reset();
   {
     std::lock_guard lock(mutex_);
     batchDepth_ = 0;
@@ -738,6 +744,8 @@ void SqliteStore::retryPending() {
   std::lock_guard lock(mutex_);
   if (batchDepth_ == 0) flushLocked();
 }
+
+std::size_t SqliteStore::checkpoints() const { return checkpointer_ ? checkpointer_->checkpoints() : 0; }
 
 std::size_t SqliteStore::unsavedChanges() {
   std::lock_guard lock(mutex_);

@@ -18,6 +18,8 @@ struct sqlite3_stmt;
 
 namespace cb {
 
+class WalCheckpointer;
+
 // How opening the settings file went.
 enum class OpenStatus {
   Ok,                    // the file was opened, or created empty
@@ -62,7 +64,8 @@ struct SqliteStoreOptions {
 // The saved settings on disk: one SQLite file holding a table of typed
 // key/values. Everything is read into memory when the file is opened, so
 // reads never touch the disk; every write is committed at once, so a crash
-// or power cut loses at most the change being written.
+// or power cut loses at most the change being written. The write-ahead log is
+// copied back into the file on a thread of the store's own, never inside a save.
 //
 // A write that fails (disk full, the file taken by another program) is logged
 // and kept in memory: the running game still sees the value, and it is saved
@@ -112,6 +115,9 @@ public:
   std::string backUp();
   // Changes held in memory because writing them failed; 0 when all is saved.
   std::size_t unsavedChanges();
+  // Checkpoints of the write-ahead log run so far on the store's own thread
+  // (they never run inside a save); 0 without a write-ahead log.
+  std::size_t checkpoints() const;
 
 private:
   SqliteStore(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert,
@@ -135,6 +141,7 @@ private:
   bool failing_ = false;
   int batchDepth_ = 0;
   const SqliteStoreOptions options_;
+  std::unique_ptr<WalCheckpointer> checkpointer_;  // null: SQLite checkpoints in the commits
 };
 
 // The game's way in: the settings file if it can be used (recovering from an

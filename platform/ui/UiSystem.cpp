@@ -76,25 +76,6 @@ void layoutNode(GameObject& g, const Frame& parent, Builder& b) {
   for (size_t i = 0; i < g.childCount(); ++i) layoutNode(*g.child(i), inner, b);
 }
 
-// Sibling indices from the top of the world down to `g`: comparing two keys
-// orders objects as a depth-first, parents-first walk of the world visits them.
-std::vector<size_t> worldOrderKey(const GameObject& g) {
-  std::vector<size_t> key;
-  const GameObject* at = &g;
-  for (; at->parent(); at = at->parent()) {
-    const GameObject* p = at->parent();
-    size_t i = 0;
-    while (i < p->childCount() && p->child(i) != at) ++i;
-    key.push_back(i);
-  }
-  const auto& roots = Engine::get().roots();
-  size_t r = 0;
-  while (r < roots.size() && roots[r].get() != at) ++r;
-  key.push_back(r);
-  std::reverse(key.begin(), key.end());
-  return key;
-}
-
 size_t componentIndex(const GameObject& g, const Component* c) {
   const auto& all = g.components();
   size_t i = 0;

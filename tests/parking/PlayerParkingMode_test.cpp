@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/Text.h"
+#include "session/GameManager.h"
 #include "session/SavedKeys.h"
 #include "tests/parking/ParkingFixture.h"
 
@@ -128,6 +129,27 @@ TEST_F(ParkingTest, TheFinishHoldsTheBusAndASecondEntryDoesNothing) {
   advance(20);
   EXPECT_EQ(Prefs::GetInt(keys::Coins), 100) << "level 0's reward once";
   EXPECT_EQ(Prefs::GetInt(keys::PLevel(1)), 1);
+}
+
+// A course finished in its last seconds: the timer stops in the bay, so the
+// cut-scene ends in the level's completion, not in a failure; the proximity
+// picture is not left over the cut-scene.
+TEST_F(ParkingTest, TheTimerStopsInTheBayAndTheProximityViewGoes) {
+  build();
+  gc->isTime = true;
+  gc->timer_ = 5.f;
+  GameManager::Instance().isTime = true;
+  bus->transform().setPosition(hurdles[0]->transform().position() - Vec3(0, 0, 6));
+  frames(3);
+  ASSERT_TRUE(mirror->activeSelf());
+  enterFinish();
+  EXPECT_FALSE(mirror->activeSelf());
+  EXPECT_FALSE(mirrorView->activeSelf());
+  const float left = gc->timer_;
+  advance(20);
+  EXPECT_FLOAT_EQ(gc->timer_, left) << "no time counted after the finish";
+  EXPECT_EQ(Prefs::GetInt(keys::PLevel(1)), 1) << "completed";
+  EXPECT_EQ(Prefs::GetInt(keys::Coins), 100);
 }
 
 struct BayCase {

@@ -216,7 +216,16 @@ TEST_F(LinkTest, AStrangersFloodNeitherTakesTheLinkNorCrowdsOutTheLinkedControll
   ASSERT_TRUE(phoneC.bind({*net::parseIpv4("127.0.0.4"), 0}));
   std::atomic<bool> stop{false};
   std::atomic<int> sent{0};
-  std::thread flood([&] {
+  std::thread flood;
+  struct Join {  // a failed assertion still stops and joins the flood
+    std::atomic<bool>& stop;
+    std::thread& t;
+    ~Join() {
+      stop = true;
+      if (t.joinable()) t.join();
+    }
+  } join{stop, flood};
+  flood = std::thread([&] {
     const std::vector<Bytes> words = {Bytes{'C', 'o', 'n', 'n', 'e', 'c', 't'}, Bytes{1, 1}, Bytes{0, 0, 0x80, 0x7f},
                                       Bytes(300, 0xab)};
     for (int i = 0; i < 100000 && !stop.load(); ++i) {
@@ -224,6 +233,7 @@ TEST_F(LinkTest, AStrangersFloodNeitherTakesTheLinkNorCrowdsOutTheLinkedControll
       sent.fetch_add(1);
     }
   });
+  ASSERT_TRUE(waitReal([&] { return receiver()->droppedFromOthers() > 0; }, 5000)) << "the flood never arrived";
   // The kernel may lose some of the controller's datagrams when the flood
   // fills the socket's buffer, as a real network under a flood would; the
   // controller streams, so it sends again until its value is driven.
@@ -242,10 +252,9 @@ TEST_F(LinkTest, AStrangersFloodNeitherTakesTheLinkNorCrowdsOutTheLinkedControll
     EXPECT_EQ(car()->break_, k % 2);
     EXPECT_EQ(handler()->client_ip, "127.0.0.2");
   }
-  // The flood is bounded; it ends by itself (stop only guards a failed assertion).
+  // The flood is bounded and ends by itself, or here.
   stop = true;
   flood.join();
-  EXPECT_GT(receiver()->droppedFromOthers(), 0u);
   EXPECT_EQ(receiver()->droppedFull(), 0u) << "no stranger's datagram took a place in the queue";
   EXPECT_TRUE(handler()->connected_);
   EXPECT_FALSE(receive(phoneB, 20)) << "no stranger was answered";

@@ -91,6 +91,27 @@ INSTANTIATE_TEST_SUITE_P(
                       SmoothCase{"ALongFrameAtOnce", 0.3f, 1, -0.5f}),
     [](const auto& i) { return std::string(i.param.name); });
 
+// The largest finite steering one way, then the other: the smoothed values
+// must stay finite (an overflow to infinity would turn into NaN for good).
+class SteeringExtremes : public EngineTest {};
+
+TEST_F(SteeringExtremes, BothWaysKeepTheSmoothedValuesFinite) {
+  auto* car = GameObject::Create("CarHandler")->AddComponent<CarHandler>();
+  auto* bike = GameObject::Create("BikeHandler")->AddComponent<BikeHandler>();
+  frames(1, 1.f / 60);
+  for (float f : {3e38f, -3e38f, 3e38f, 0.5f}) {
+    car->SendDataStream(floatBytes(f));
+    bike->SendDataStream(cat(floatBytes(f), floatBytes(-f)));
+    frames(3, 1.f / 60);
+    EXPECT_TRUE(std::isfinite(car->steering)) << f;
+    EXPECT_TRUE(std::isfinite(bike->steering)) << f;
+    EXPECT_TRUE(std::isfinite(bike->accel_)) << f;
+  }
+  frames(1000, 1.f / 60);  // 10 % of the gap a frame closes even 1e38 by then
+  EXPECT_NEAR(car->steering, -0.5f, 1e-3f) << "a sane value is followed again";
+  EXPECT_NEAR(bike->accel_, 0.5f, 1e-3f);
+}
+
 // Orientation packing ---------------------------------------------------------
 struct AngleCase {
   float f;

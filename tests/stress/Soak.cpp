@@ -4,11 +4,11 @@
 // ThreadSanitizer (scripts/soak builds both): the sanitizer's report is the
 // finding, the memory figures the other.
 //
-//   soak [--levels N] [--seed N] [--data-dir DIR]
+//   soak [--levels N] [--seed N] [--data-dir DIR] [--viewer-every N]
 //
 // The mix repeats every ten levels: career, career, parking, career, career,
 // parking, career, career, parking, event route; career levels go round
-// 0..14, parking courses 0..4. After every tenth level a short viewer-mode
+// 0..14, parking courses 0..4. After every tenth level (--viewer-every) a short viewer-mode
 // leg runs, driven over UDP on loopback by a controller thread of this
 // program, so the link's receive thread runs in the mix; every menu visit
 // fetches the daily reward's date from an HTTP server of this program on
@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -113,6 +114,7 @@ bool viewerLeg(Engine& engine, Services& services, const AppOptions& opt, stress
 
 int main(int argc, char** argv) {
   int levels = 1000;
+  int viewerEvery = 10;
   AppOptions opt;
   opt.headless = true;
   opt.ads.autoClose = true;
@@ -121,8 +123,9 @@ int main(int argc, char** argv) {
     if (a == "--levels") levels = std::atoi(argv[i + 1]);
     else if (a == "--seed") opt.seed = std::strtoull(argv[i + 1], nullptr, 10);
     else if (a == "--data-dir") opt.dataDir = argv[i + 1];
+    else if (a == "--viewer-every") viewerEvery = std::max(1, std::atoi(argv[i + 1]));
     else {
-      std::cerr << "usage: soak [--levels N] [--seed N] [--data-dir DIR]\n";
+      std::cerr << "usage: soak [--levels N] [--seed N] [--data-dir DIR] [--viewer-every N]\n";
       return 2;
     }
   }
@@ -174,7 +177,7 @@ int main(int argc, char** argv) {
     std::cout << fmt::format("soak: level {}/{} {} {}: {} in {:.1f} s of game, rss {:.1f} MB, {:.0f} s so far\n", i + 1,
                              levels, name(kind), index, ok ? "completed" : "NOT completed", seconds, rss, wall);
     std::cout.flush();
-    if ((i + 1) % 10 == 0) {
+    if ((i + 1) % viewerEvery == 0) {
       ++viewerLegs;
       const bool linked = viewerLeg(engine, *services, opt, controller);
       viewerLinked += linked;

@@ -3,6 +3,7 @@
 // memory, and a remote controller on loopback that links to the game and
 // streams pedals and steering as a phone would.
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <thread>
 
@@ -16,7 +17,8 @@ double residentMegabytes();
 /// A controller on 127.0.0.2: while not linked it sends "Connect" every
 /// 50 ms to 127.0.0.1:port(); once answered "Acknowledge" it streams 60
 /// datagrams a second, alternately pedals (accelerate) and a steering value
-/// that counts up (sequence / 10,000, wrapping at 1), until the game sends
+/// of half a turn to the left whose last digits count the datagrams
+/// (0.5 + (sequence mod 1,000) / 1,000,000), until the game sends
 /// "Disconnect". It runs until stop() (or its destructor).
 class Controller {
  public:
@@ -29,7 +31,10 @@ class Controller {
   bool linked() const { return linked_.load(); }
   uint64_t sent() const { return sent_.load(); }
   /// The steering value of the n-th steering datagram, as the phone reports it.
-  static float steeringValue(uint64_t n) { return float(n % 10000) / 10000.f; }
+  static float steeringValue(uint64_t n) { return 0.5f + float(n % kCount) / 1e6f; }
+  /// The sequence number (mod kCount) of a steering value.
+  static uint64_t steeringSequence(float value) { return uint64_t(std::lround((double(value) - 0.5) * 1e6)) % kCount; }
+  static constexpr uint64_t kCount = 1000;
   /// Steering datagrams sent so far.
   uint64_t steeringSent() const { return steering_.load(); }
 

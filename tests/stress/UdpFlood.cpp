@@ -3,18 +3,21 @@
 // 127.0.0.3-127.0.0.10 flood the link's port ("Connect", pedals, non-finite
 // steering, garbage, empty and oversized datagrams). Frames keep real time
 // (60 a second). It prints, for the quiet and the flood phase: frame time
-// (the engine's step) p50/p99/max, resident memory at the phase's start and
+// (the engine's step, wall clock and the main thread's CPU time) p50/p99/max,
+// resident memory at the phase's start and
 // end, the frames the link was not held by the controller, how far the
 // steering the game drove lagged behind what the controller sent, and the
 // bus's travel; exit code 0 when memory grew less than 1 MB during the flood,
 // the flood's frame time p99 is within 10 % of the quiet one, no stranger
-// ever held the link and the controller kept driving.
+// ever held the link and the controller kept driving (its steering lagged
+// at most 10 datagrams and at least 90 % of it was driven).
 //
 //   udpflood [--seconds S (60)] [--rate DATAGRAMS_PER_S (100000)] [--level N (0)]
 //
 // Every loop is bounded: the flood threads stop at the phase's end and by
 // their own deadline.
 #include <fmt/format.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,31 +57,40 @@ namespace {
 using namespace cb;
 using SteadyClock = std::chrono::steady_clock;
 
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 struct Phase {
-  std::vector<double> frameMs;
+  std::vector<double> frameMs;   ///< wall time of each step
+  std::vector<double> frameCpuMs;  ///< the main thread's CPU time of each step
   double rssStart = 0, rssEnd = 0;
   int framesNotHeld = 0;
   uint64_t maxLag = 0;        ///< steering datagrams sent but not yet driven, at worst
   double travel = 0;          ///< metres the bus moved
   uint64_t steeringSent = 0;  ///< by the controller during the phase
+  uint64_t steeringDriven = 0;  ///< of them, the ones the game drove (a new value seen)
   uint64_t floodSent = 0;
   double seconds = 0;
-  double percentile(double p) const {
-    if (frameMs.empty()) return 0;
-    std::vector<double> v = frameMs;
+  static double percentile(const std::vector<double>& of, double p) {
+    if (of.empty()) return 0;
+    std::vector<double> v = of;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
   }
 };
 
-// Strangers: each thread sends from its own four addresses, `rate` datagrams a
-// second in 1 ms batches, until told to stop or its deadline.
+// Strangers: each of four threads sends from its own two addresses, `rate`
+// datagrams a second in 1 ms batches (catching up after a wait for a core),
+// until told to stop or its deadline.
 void flood(int id, double rate, uint16_t port, SteadyClock::time_point deadline, const std::atomic<bool>& stop,
            std::atomic<uint64_t>& sent) {
   std::vector<net::UdpSocket> from;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 2; ++k) {
     net::UdpSocket s = net::UdpSocket::open();
-    if (s.bind({*net::parseIpv4(fmt::format("127.0.0.{}", 3 + id * 4 + k)), 0})) from.push_back(std::move(s));
+    if (s.bind({*net::parseIpv4(fmt::format("127.0.0.{}", 3 + id * 2 + k)), 0})) from.push_back(std::move(s));
   }
   if (from.empty()) return;
   const float nan = NAN;
@@ -167,37 +179,46 @@ int main(int argc, char** argv) {
   std::cout << fmt::format("udpflood: level {} in viewer mode, linked to {} on port {}; {} s quiet, then {} s at {:.0f} "
                            "datagrams/s from 8 strangers\n",
                            level, holder, controller.port(), seconds, seconds, rate);
-  for (int f = 0; f < 120; ++f) {  // settle: 2 s of driving before measuring
-    engine.step(dt);
-    pace();
-  }
 
   auto runPhase = [&](Phase& ph, bool flooding) {
+    // Each phase plays the level from its start (the link survives the load).
+    if (std::string err = loadFirstScene(engine, scenes::Career); !err.empty()) std::cerr << "udpflood: " << err << "\n";
+    for (int f = 0; f < 120; ++f) {
+      engine.step(dt);
+      pace();
+    }
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> floodSent{0};
     std::vector<std::thread> threads;
     const auto t0 = SteadyClock::now();
     if (flooding)
-      for (int id = 0; id < 2; ++id)
-        threads.emplace_back(flood, id, rate / 2, controller.port(), t0 + std::chrono::duration_cast<SteadyClock::duration>(
+      for (int id = 0; id < 4; ++id)
+        threads.emplace_back(flood, id, rate / 4, controller.port(), t0 + std::chrono::duration_cast<SteadyClock::duration>(
                                                                               std::chrono::duration<double>(seconds + 5)),
                              std::cref(stop), std::ref(floodSent));
     ph.rssStart = stress::residentMegabytes();
     const uint64_t steer0 = controller.steeringSent();
+    uint64_t lastSeen = ~uint64_t{0};
     Vec3 last = CarSettings::activePlayerVehicle() ? CarSettings::activePlayerVehicle()->transform().position() : Vec3{};
     const int frames = int(std::lround(seconds * 60));
     for (int f = 0; f < frames; ++f) {
       const auto s0 = SteadyClock::now();
+      const double c0 = threadCpuMs();
       engine.step(dt);
+      ph.frameCpuMs.push_back(threadCpuMs() - c0);
       ph.frameMs.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - s0).count());
       NetworkHandler* h = NetworkHandler::instance.get();
       if (!h || !h->connected_ || h->client_ip != holder) ++ph.framesNotHeld;
       if (h && h->cs_car) {
-        // The steering value driven names the datagram it came from.
-        const auto seen = uint64_t(std::lround(-h->cs_car->temp_steer * 10000.0));
-        const uint64_t newest = (controller.steeringSent() + 9999) % 10000;  // the last one sent
-        const uint64_t lag = (newest + 10000 - seen) % 10000;
-        if (lag < 5000) ph.maxLag = std::max(ph.maxLag, lag);  // else: driven before it was counted as sent
+        // The steering value driven names the datagram it came from (the
+        // handler keeps the phone's value with its sign inverted).
+        constexpr uint64_t n = stress::Controller::kCount;
+        const uint64_t seen = stress::Controller::steeringSequence(-h->cs_car->temp_steer);
+        const uint64_t newest = (controller.steeringSent() + n - 1) % n;  // the last one sent
+        const uint64_t lag = (newest + n - seen) % n;
+        if (lag < n / 2) ph.maxLag = std::max(ph.maxLag, lag);  // else: driven before it was counted as sent
+        if (seen != lastSeen) ++ph.steeringDriven;
+        lastSeen = seen;
       }
       if (CarController* car = CarSettings::activePlayerVehicle()) {
         const Vec3 p = car->transform().position();
@@ -220,12 +241,14 @@ int main(int argc, char** argv) {
 
   auto row = [](const char* name, const Phase& p) {
     std::cout << fmt::format(
-        "{:<6} frame p50 {:.3f} ms  p99 {:.3f} ms  max {:.3f} ms | rss {:.2f} -> {:.2f} MB ({:+.2f}) | link not held "
-        "{} frames | steering lag max {} datagrams | bus travelled {:.1f} m | controller sent {} steering | strangers "
-        "sent {} ({:.0f}/s)\n",
-        name, p.percentile(0.5), p.percentile(0.99), p.frameMs.empty() ? 0 : *std::max_element(p.frameMs.begin(), p.frameMs.end()),
-        p.rssStart, p.rssEnd, p.rssEnd - p.rssStart, p.framesNotHeld, p.maxLag, p.travel, p.steeringSent,
-        p.floodSent, double(p.floodSent) / p.seconds);
+        "{:<6} frame p50 {:.3f} ms  p99 {:.3f} ms  max {:.3f} ms (main thread's CPU: p50 {:.3f} ms  p99 {:.3f} ms) | rss {:.2f} -> {:.2f} MB ({:+.2f}) | link not held "
+        "{} frames | steering lag max {} datagrams | bus travelled {:.1f} m | steering driven {} of {} sent | "
+        "strangers sent {} ({:.0f}/s)\n",
+        name, Phase::percentile(p.frameMs, 0.5), Phase::percentile(p.frameMs, 0.99),
+        p.frameMs.empty() ? 0 : *std::max_element(p.frameMs.begin(), p.frameMs.end()),
+        Phase::percentile(p.frameCpuMs, 0.5), Phase::percentile(p.frameCpuMs, 0.99),
+        p.rssStart, p.rssEnd, p.rssEnd - p.rssStart, p.framesNotHeld, p.maxLag, p.travel, p.steeringDriven,
+        p.steeringSent, p.floodSent, double(p.floodSent) / p.seconds);
   };
   row("quiet", quiet);
   row("flood", flooded);
@@ -234,12 +257,21 @@ int main(int argc, char** argv) {
                              receiver->droppedFromOthers(), receiver->droppedBySize(), receiver->droppedFull(),
                              receiver->pending());
   const double growth = flooded.rssEnd - flooded.rssStart;
-  const double ratio = quiet.percentile(0.99) > 0 ? flooded.percentile(0.99) / quiet.percentile(0.99) : 0;
+  // Frame time is judged by the main thread's own CPU time per frame (the work
+  // a frame does); the wall-clock figure is printed too, but on a machine
+  // shared with other work it also holds the waits for a free core.
+  const double quietP99 = Phase::percentile(quiet.frameCpuMs, 0.99);
+  const double ratio = quietP99 > 0 ? Phase::percentile(flooded.frameCpuMs, 0.99) / quietP99 : 0;
+  const double wallRatio = Phase::percentile(quiet.frameMs, 0.99) > 0
+                               ? Phase::percentile(flooded.frameMs, 0.99) / Phase::percentile(quiet.frameMs, 0.99)
+                               : 0;
   const bool ok = growth < 1.0 && ratio <= 1.10 && flooded.framesNotHeld == 0 && quiet.framesNotHeld == 0 &&
-                  flooded.maxLag <= 10 && flooded.travel > 1.0;
+                  flooded.maxLag <= 10 && flooded.steeringDriven * 10 >= flooded.steeringSent * 9;
   std::cout << fmt::format("udpflood: memory growth during the flood {:+.2f} MB (< 1), frame p99 flood/quiet {:.3f} "
-                           "(<= 1.10), stranger-held frames {}, controller lag at most {} datagrams (<= 10): {}\n",
-                           growth, ratio, flooded.framesNotHeld, flooded.maxLag, ok ? "PASS" : "FAIL");
+                           "of the main thread's CPU (<= 1.10; wall clock {:.3f}), stranger-held frames {}, controller lag at most {} datagrams (<= 10), {:.1f} % of its "
+                           "steering driven (>= 90): {}\n",
+                           growth, ratio, wallRatio, flooded.framesNotHeld, flooded.maxLag,
+                           flooded.steeringSent ? 100.0 * double(flooded.steeringDriven) / double(flooded.steeringSent) : 0.0, ok ? "PASS" : "FAIL");
   handler->PressDisconnect();
   engine.applicationQuit();
   controller.stop();

@@ -61,6 +61,18 @@ def box(name, center, size, color, collider=False, mesh="box", unlit=False, rot=
 CAR_SHAPES = ["janta_car", "janta_car_saloon", "janta_car_van", "janta_car_taxi"]
 CAR_COLOURS = ["#c0392b", "#2c3e50", "#ecf0f1", "#7f8c8d", "#6c3483", "#154360", "#d35400", "#a04000"]
 
+# Levels of detail, as the share of the screen's height an object fills (its
+# size at its distance): a building keeps its body to the fog's end, its roof
+# slab and shop fronts while they still show; a street lamp goes once it is a
+# few pixels tall.
+BUILDING_LODS = [0.05, 0.03, 0.012]  # body + shops + roof, body + shops, body
+LAMP_LOD = 0.012
+
+
+def lod_group(size, levels):
+    return comp("LODGroup", size=size, lods=[{"screenRelativeTransitionHeight": h, "renderers": r} for h, r in levels])
+
+
 # Façades of the low buildings (tools/citygen/surfaces.py draws them).
 FACADES = ["facade_flats", "facade_brick", "facade_office"]
 
@@ -172,6 +184,7 @@ class City:
         for i in range(self.cols):
             for j in range(self.rows):
                 cx, cz = (i + 0.5) * self.pitch, (j + 0.5) * self.pitch
+                here = f"Blocks/Block_{i}_{j}"
                 kids = [box("Pavement", (0, 0.075, 0), (self.block, 0.15, self.block), "#ffffff", collider=True,
                             tex="paving", tiles=(self.block / 2, self.block / 2), shadows=False)]
                 # Kerbs: a low rim along the road edges.
@@ -183,8 +196,10 @@ class City:
                     for t in (-self.block / 4, self.block / 4):
                         lx = ax * (e - 0.6) + (t if az else 0)
                         lz = az * (e - 0.6) + (t if ax else 0)
-                        kids.append(obj(f"Lamp_{n}_{int(t > 0)}", pos=(lx, 0.15, lz), rot=(0, yaw, 0), comps=[
-                            comp("MeshRenderer", mesh="props.gltf#lamp", materials=[{"color": "#ffffff"}])]))
+                        lamp = f"Lamp_{n}_{int(t > 0)}"
+                        kids.append(obj(lamp, pos=(lx, 0.15, lz), rot=(0, yaw, 0), comps=[
+                            comp("MeshRenderer", mesh="props.gltf#lamp", materials=[{"color": "#ffffff"}]),
+                            lod_group(6, [(LAMP_LOD, [f"{here}/{lamp}"])])]))
                 inner = self.block - 2 * self.pav
                 park = self.rng.random() < 0.18
                 if park:
@@ -207,8 +222,13 @@ class City:
                             face = FACADES[(i * 7 + j * 3 + a + 2 * b + hgt) % 3] if hgt < 20 else "facade_office"
                             bays = max(1, round(max(sx, sz) / 4))
                             bx, bz = a * lot / 2, b * lot / 2
-                            kids.append(box(f"Building_{a}{b}", (bx, hgt / 2 + 0.15, bz), (sx, hgt, sz), col, collider=True,
-                                            tex=face, tiles=(bays, hgt / 3.2)))
+                            house = box(f"Building_{a}{b}", (bx, hgt / 2 + 0.15, bz), (sx, hgt, sz), col, collider=True,
+                                        tex=face, tiles=(bays, hgt / 3.2))
+                            parts = [f"{here}/{n}_{a}{b}" for n in ("Building", "Shops", "Roof")]
+                            house["components"].append(lod_group(1, [(BUILDING_LODS[0], parts),
+                                                                     (BUILDING_LODS[1], parts[:2]),
+                                                                     (BUILDING_LODS[2], parts[:1])]))
+                            kids.append(house)
                             kids.append(box(f"Shops_{a}{b}", (bx, 2.15, bz), (sx + 0.3, 4, sz + 0.3), "#ffffff", tex="shopfront",
                                             tiles=(max(1, round(max(sx, sz) / 5)), 1), shadows=False))
                             kids.append(box(f"Roof_{a}{b}", (bx, hgt + 0.3, bz), (sx * 0.9, 0.3, sz * 0.9), "#555a60"))

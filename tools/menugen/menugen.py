@@ -11,6 +11,7 @@ references. Garage prices rise with the item number; item 0 is free.
 """
 import argparse
 import json
+import math
 import os
 import sys
 
@@ -189,14 +190,14 @@ def showroom():
 
 def garage_item(cat, op, k, base):
     price = 0 if k == 0 else base * k * (k + 1) // 2
-    return button(f"Item{k}", at(0, 0.5, 100 + 170 * k, 0, 150, 150), "", click=[bind(op, k)], color="#00000000", children=[
+    return button(f"Item{k}", at(0, 0.5, 95 + 170 * k, 0, 150, 130), "", click=[bind(op, k)], color="#00000000", children=[
         ui("Unlock", FULL, [image("#2a3a5c")]),
-        ui("Icon", at(0.5, 0.5, 0, 16, 84, 84), [image(ITEM_COLOURS[cat][k]), comp("Pulse")]),
+        ui("Icon", at(0.5, 0.5, 0, 14, 72, 72), [image(ITEM_COLOURS[cat][k]), comp("Pulse")]),
         ui("Selected", FULL, [], [ui("Frame", rect((0, 0), (1, 0), (0, 0), (0, 8), (0.5, 0)), [image("#2fd16b")]),
-                                  label("Tick", at(1, 1, -22, -22, 40, 40), "OK", 22, "#2fd16b")], active=(k == 0)),
+                                  label("Tick", at(1, 1, -20, -16, 40, 32), "OK", 20, "#2fd16b")], active=(k == 0)),
         ui("Lock", FULL, [image("#000000a0")], [label("L", at(0.5, 0.5, 0, 16, 150, 40), "LOCKED", 24, "#ffb4a8")],
            active=(k != 0)),
-        label("Price", at(0.5, 0, 0, 22, 140, 36), str(price), 26, GOLD),
+        label("Price", at(0.5, 0, 0, 20, 140, 34), str(price), 26, GOLD),
     ])
 
 
@@ -204,8 +205,9 @@ def garage():
     p = f"{C}/BusGeragePanel"
     tabs, bottom = [], []
     for k, (cat, tab, text, op, base) in enumerate(CATEGORIES):
-        tabs.append(ui(tab, rect((0, 0), (0, 0), (40, 150), (960, 190), (0, 0)), animated(1) + [image("#0c1426d0")], [
-            ui("Hint", at(0.5, 1, 0, 20, 900, 34), [comp("Text", text=f"{text}: tap an item to try it on", fontSize=26,
+        # Low on the screen, between the bus and the category buttons.
+        tabs.append(ui(tab, rect((0, 0), (0, 0), (40, 112), (910, 150), (0, 0)), animated(1) + [image("#0c1426d0")], [
+            ui("Hint", at(0.5, 1, 0, 20, 880, 34), [comp("Text", text=f"{text}: tap an item to try it on", fontSize=26,
                                                          color=GOLD, alignment=4, bold=True), comp("Pulse", amount=0.02)]),
         ] + [garage_item(cat, op, i, base) for i in range(5)], active=False))
         bottom.append(button(text.capitalize() + "Btn", at(0, 0, 115 + 180 * k, 60, 170, 80), "",
@@ -445,7 +447,13 @@ def small_popups():
         privacy(),
         daily_reward(),
         ui("ComingSoon", at(0.5, 0, 0, 200, 640, 80), [image("#6a3d9a")], [label("L", FULL, "COMING SOON", 40)], active=False),
-        ui("Fps", at(0, 1, 200, -120, 360, 44), [image("#000000c0")], [label("L", FULL, "DIAGNOSTICS ON", 24, "#7fe07f")], active=False),
+        # Diagnostics (five quick taps on the home screen): the frame rate and the model viewer.
+        ui("Fps", at(0, 1, 200, -150, 360, 104), [image("#000000c0")], [
+            label("L", at(0.5, 1, -60, -20, 220, 32), "DIAGNOSTICS ON", 22, "#7fe07f"),
+            ui("Rate", at(1, 1, -60, -20, 100, 32), [comp("Text", text="", fontSize=22, color="#7fe07f", alignment=4),
+                                                   comp("FpsMs", FPS=f"{C}/Fps/Rate")]),
+            button("ModelViewer", at(0.5, 0, 0, 30, 300, 46), "MODEL VIEWER", click=[bind("OpenModelViewer")], color=BLUE,
+                   size=22)], active=False),
         ui("Loading", FULL, [image("#0b1320", True)], [label("L", at(0.5, 0.5, 0, 0, 600, 80), "LOADING...", 56, GOLD)]),
     ]
 
@@ -539,8 +547,39 @@ def daily_script():
 
 
 # World -------------------------------------------------------------------------------
+SHOWROOM_YAW = 120  # the showroom buses turn their doors to the camera
+
+
+def garage_views(b):
+    """The garage's camera markers for bus b (children 5, 6 and 7): the
+    sticker side, the front wheel and the cab, framed above the item panel.
+    Made from the bus model's own camera places (tools/modelgen writes them)
+    and turned with the bus on its turntable."""
+    with open(os.path.join(HERE, "..", "..", "assets", "prefabs", "buses", f"bus{b}.json")) as fh:
+        model = next(c for c in json.load(fh)["root"]["children"] if c["name"] == "BusModel")
+    place = {c["name"]: c for c in model["children"]}
+    tyres = {t["name"]: t["position"] for t in place["Tyres"]["children"]}
+    yaw = math.radians(SHOWROOM_YAW)
+
+    def world(p):
+        x, y, z = p
+        return [round(x * math.cos(yaw) + z * math.sin(yaw), 3), round(y, 3), round(-x * math.sin(yaw) + z * math.cos(yaw), 3)]
+
+    sx, sy, sz = place["CamSticker"]["position"]
+    sticker = [sx * 2.0, sy + 0.5, sz]  # twice as far out: the whole side shows
+    tx, ty, tz = tyres["Tyre_FR"]
+    cx, _, cz = place["CamTyre"]["position"]
+    tyre = [tx + 2 * (cx - tx), 1.6, tz + 2 * (cz - tz)]  # the front wheel with the bus's nose
+    tyre_yaw = math.degrees(math.atan2(tx - tyre[0], tz - tyre[2]))
+    wx, wy, wz = place["CamSteering"]["position"]
+    # Turned 10 degrees towards the nose: the bus stands left of the BUY panel.
+    return [("StickerCam", world(sticker), [7, place["CamSticker"]["rotation"][1] + SHOWROOM_YAW + 10, 0]),
+            ("TyreCam", world(tyre), [8, round(tyre_yaw + SHOWROOM_YAW, 1), 0]),
+            ("SteeringCam", world([wx, wy + 0.05, wz - 0.2]), [35, SHOWROOM_YAW, 0])]
+
+
 def showroom_bus(b):
-    model = {"prefab": f"buses/bus{b}", "name": f"Bus_{b}", "position": [0, 0.0, 0], "rotation": [0, 150, 0], "set": [
+    model = {"prefab": f"buses/bus{b}", "name": f"Bus_{b}", "position": [0, 0.0, 0], "rotation": [0, SHOWROOM_YAW, 0], "set": [
         {"component": "Rigidbody", "fields": {"isKinematic": True}},
         {"component": "CarController", "enabled": False},
         {"component": "OmniVehicleInput", "enabled": False},
@@ -556,18 +595,18 @@ def showroom_bus(b):
         obj("KeyLight", position=[6, 8, -6], rotation=[45, -45, 0], components=[comp("Light", intensity=0.5)]),
         obj("Plinth", position=[0, -0.6, 0], scale=[16, 1, 16],
             components=[comp("MeshRenderer", mesh="cylinder", materials=[{"color": "#222a3a"}])]),
-        marker("StickerCam", [7, 2.2, -4], [8, -60, 0]),
-        marker("TyreCam", [4.5, 1.0, -4.5], [5, -35, 0]),
-        marker("SteeringCam", [0.4, 2.6, 3.0], [25, 180, 0]),
+        *[marker(n, pos, rot) for n, pos, rot in garage_views(b)],
     ])
 
 
 def world():
     return [
-        obj("Main Camera", tag="MainCamera", position=[9, 4.2, -11], rotation=[12, -40, 0], components=[
+        obj("Main Camera", tag="MainCamera", position=[10.8, 4.7, -13.2], rotation=[16, -36, 0], components=[
             comp("Camera", fieldOfView=50, backgroundColor=BG, farClipPlane=300),
             comp("AudioListener") if False else comp("camRot", target="Showroom/Centre")]),
-        obj("DefaultCamPos", position=[9, 4.2, -11], rotation=[12, -40, 0]),
+        # The bus stands in the upper middle of the picture, turned to show its
+        # doors: clear of the showroom's title and of the garage's item panel.
+        obj("DefaultCamPos", position=[10.8, 4.7, -13.2], rotation=[16, -36, 0]),
         obj("Sun", rotation=[50, -35, 0], components=[comp("Light", intensity=1.0)]),
         obj("Floor", position=[0, -1.1, 0], scale=[80, 1, 80],
             components=[comp("MeshRenderer", mesh="plane", materials=[{"color": "#1a2233"}])]),

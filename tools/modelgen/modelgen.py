@@ -81,6 +81,40 @@ def person(p):
     return meshes
 
 
+def driver(p):
+    """The bus driver as the seat camera sees him (every part at its joint):
+    an upper arm hanging from the shoulder, a forearm from the elbow, a hand
+    (about the middle of its palm) open and closed; and the cab's steering wheel (a rim
+    round the z axis, spokes and hub). Paint takes the shirt or the skin."""
+    out = {}
+    ua, fa = p["upper_arm"], p["forearm"]
+    up = Mesh()
+    up.lathe("y", (0, 0, 0), [(0.001, 0.05), (0.06, 0.02), (0.055, -ua * 0.5), (0.047, -ua), (0.001, -ua - 0.03)],
+             PAINT, 10)
+    out["upper_arm"] = up
+    fore = Mesh()
+    fore.lathe("y", (0, 0, 0), [(0.001, 0.03), (0.046, 0.0), (0.042, -fa * 0.6), (0.036, -fa + 0.04),
+                                (0.03, -fa + 0.01), (0.001, -fa)], PAINT, 10)
+    out["forearm"] = fore
+    # The hand's joint is the middle of the palm, where it holds the rim.
+    fist = Mesh()  # knuckles forward, thumb round the rim
+    fist.sphere((0, -0.005, 0.005), (0.042, 0.055, 0.036), PAINT, 10, 6)
+    fist.sphere((0.03, 0.01, 0.02), (0.016, 0.03, 0.016), PAINT, 6, 4)
+    out["hand_closed"] = fist
+    palm = Mesh()  # flat, fingers straight on
+    palm.sphere((0, -0.005, 0), (0.045, 0.06, 0.018), PAINT, 10, 6)
+    for k, x in enumerate((-0.027, -0.009, 0.009, 0.027)):
+        palm.box((x, -0.08 + 0.008 * abs(k - 1.5), 0), (0.015, 0.07, 0.014), PAINT)
+    palm.box((0.05, 0.0, 0.0), (0.016, 0.05, 0.014), PAINT)
+    out["hand_open"] = palm
+    rim = Mesh()
+    R, r, n = p["wheel_radius"], 0.017, 12
+    ring = [(R + r * math.cos(-2 * math.pi * k / n), r * math.sin(-2 * math.pi * k / n)) for k in range(n + 1)]
+    rim.lathe("y", (0, 0, 0), ring, PAINT, 32)
+    out["wheel_rim"] = rim
+    return out
+
+
 def props():
     """Street furniture: a bus shelter, a street lamp, a tree, a bench."""
     out = {}
@@ -137,6 +171,7 @@ def models(params):
     for c in params["cars"]:
         out[c["name"]] = vehicles.car(c)
     out["person"] = person(params["person"])
+    out["driver"] = driver(params["driver"])
     out["props"] = props()
     return out
 

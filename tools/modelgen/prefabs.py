@@ -7,6 +7,7 @@ Child order of a bus is part of the game's contract (the level, stop and
 garage code address children by index), so keep it when editing.
 """
 import json
+import math
 import os
 
 # Handling: heavier, faster buses pull harder but need longer to stop (brake
@@ -67,25 +68,186 @@ def empty(name, pos, rot=None, children=None, components=None, active=True, tag=
     return o
 
 
-def cab_frame(b):
+def _rot(deg):
+    """Rotation matrix (rows) of Euler degrees as the engine composes them:
+    z first, then x, then y."""
+    x, y, z = (math.radians(a) for a in deg)
+    rx = [[1, 0, 0], [0, math.cos(x), -math.sin(x)], [0, math.sin(x), math.cos(x)]]
+    ry = [[math.cos(y), 0, math.sin(y)], [0, 1, 0], [-math.sin(y), 0, math.cos(y)]]
+    rz = [[math.cos(z), -math.sin(z), 0], [math.sin(z), math.cos(z), 0], [0, 0, 1]]
+    return _mul(ry, _mul(rx, rz))
+
+
+def _mul(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+
+
+def _apply(m, v):
+    return [sum(m[i][k] * v[k] for k in range(3)) for i in range(3)]
+
+
+def _t(m):
+    return [[m[j][i] for j in range(3)] for i in range(3)]
+
+
+def _euler(m):
+    """Euler degrees (engine order) of a rotation matrix given by rows."""
+    sx = max(-1.0, min(1.0, -m[1][2]))
+    x = math.asin(sx)
+    if abs(sx) < 0.99999:
+        y, z = math.atan2(m[0][2], m[2][2]), math.atan2(m[1][0], m[1][1])
+    else:
+        y, z = math.atan2(-m[2][0], m[0][0]), 0.0
+    return [round(math.degrees(a), 3) for a in (x, y, z)]
+
+
+def _basis(x, y, z):
+    """Rotation (rows) whose columns are the axes x, y, z."""
+    return [[x[i], y[i], z[i]] for i in range(3)]
+
+
+def _unit(v):
+    n = math.sqrt(sum(c * c for c in v))
+    return [c / n for c in v]
+
+
+def _cross(a, b):
+    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+
+def _r(v):
+    return [round(c, 4) for c in v]
+
+
+# The seat camera's cab: the wheel's centre and tilt in the camera's space,
+# and where the driver's shoulders are. The hands rest at twenty to two; a
+# hand's goal moves 0.0013 units per degree it turns with the rim, so the grip
+# frames are scaled to put it back on the rim after 45 degrees.
+CAB_WHEEL_AT, CAB_WHEEL_TILT = [0.0, -0.22, 0.48], 35  # top leaning away, as on a bus
+SHOULDER_AT = [0.2, -0.28, 0.03]
+REST_GRIP = 50  # degrees above the wheel's horizontal, right hand (the left mirrored)
+# Grip targets 2 to 5 of the right hand: (angle on the rim, lift off it towards the driver).
+GRIPS_R = [(60, 0.07), (100, 0.0), (25, 0.07), (-25, 0.0)]
+
+
+def driver_rig(d, wheel_obj_path):
+    # wheel_obj_path: the seat camera's path from the bus root (references are resolved from there).
+    """The driver object (in the seat camera's space): arms as bone chains
+    from the shoulders, the hands' goals and grip targets round the wheel,
+    the elbow hints; the `hands` component and its animation controller."""
+    R = d["wheel_radius"]
+    scale = 2 * R * math.sin(math.radians(22.5)) / (0.0013 * 45)
+    w_rot = _rot([CAB_WHEEL_TILT, 0, 0])
+    shirt, skin = "#3a5f8f", "#d9a47c"
+
+    def on_rim(phi, lift):
+        a = math.radians(phi)
+        return [R * math.cos(a), R * math.sin(a), -lift]  # wheel frame; -z towards the driver
+
+    def to_cam(v):
+        return [c + o for c, o in zip(_apply(w_rot, v), CAB_WHEEL_AT)]
+
+    def side(sign):
+        name = "R" if sign > 0 else "L"
+        phi0 = REST_GRIP if sign > 0 else 180 - REST_GRIP
+        # The goal moves in a straight line along the grip frame's x as it turns
+        # with the rim (right: -x turning anticlockwise, a left turn; left: +x
+        # turning clockwise): along the chord to the rim 45 degrees on, which
+        # the goal reaches exactly at 45 degrees (the scale below).
+        towards = phi0 + 45 if sign > 0 else phi0 - 45
+        chord = [a - b for a, b in zip(on_rim(towards, 0), on_rim(phi0, 0))]
+        gx = _unit(chord) if sign < 0 else [-c for c in _unit(chord)]
+        gz = _unit([-gx[1], gx[0], 0.0])  # in the wheel's plane, pointing out of the rim
+        if _dot(gz, on_rim(phi0, 0)) < 0:
+            gz = [-c for c in gz]
+        gy = _cross(gz, gx)
+        g_rot_w = _basis(gx, gy, gz)  # grip frame in the wheel frame
+        g_rot_cam = _mul(w_rot, g_rot_w)
+        shoulder = [sign * SHOULDER_AT[0]] + SHOULDER_AT[1:]
+
+        def target(tname, phi, lift):
+            p_w = on_rim(phi, lift)
+            p_cam = to_cam(p_w)
+            local = [c / scale for c in _apply(_t(g_rot_w), p_w)]
+            # The hand's bone points from the shoulder to the grip; its z leans upwards.
+            yh = _unit([s - p for s, p in zip(shoulder, p_cam)])
+            k = _dot([0, 1, 0], yh)
+            zh = _unit([u - k * c for u, c in zip([0, 1, 0], yh)])
+            xh = _cross(yh, zh)
+            rot = _euler(_mul(_t(g_rot_cam), _basis(xh, yh, zh)))
+            return empty(tname, _r(local), rot=rot)
+
+        grips = GRIPS_R if sign > 0 else [(180 - phi, lift) for phi, lift in GRIPS_R]
+        targets = [target("Goal" + name, phi0, 0.0)] + [
+            target("Grip%s%d" % (name, k + 2), phi, lift) for k, (phi, lift) in enumerate(grips)]
+        frame = {"name": "Grips" + name, "position": [0, 0, 0], "rotation": _euler(g_rot_w),
+                 "scale": [round(scale, 4)] * 3, "children": targets}
+
+        def look(mesh_name, active=True):
+            return {"name": "Open" if mesh_name == "hand_open" else "Closed", "position": [0, 0, 0],
+                    "active": active, "components": [{"type": "MeshRenderer", "fields": {
+                        "mesh": "driver.gltf#" + mesh_name, "materials": [mat(skin)], "castShadows": False}}]}
+
+        hand_path = "%s/Driver/UpperArm%s/ForeArm%s/Hand%s" % (wheel_obj_path, name, name, name)
+        hand = {"name": "Hand" + name, "position": [0, -d["forearm"] - 0.05, 0],  # the palm, past the wrist
+                "components": [{"type": "HandGrip", "fields": {
+                    "driver": wheel_obj_path + "/Driver", "parameter": ("right" if sign > 0 else "left") + "Open",
+                    "open": hand_path + "/Open", "closed": hand_path + "/Closed"}}],
+                "children": [look("hand_closed"), look("hand_open", active=False)]}
+        fore = {"name": "ForeArm" + name, "position": [0, -d["upper_arm"], 0],
+                "components": [{"type": "MeshRenderer", "fields": {
+                    "mesh": "driver.gltf#forearm", "materials": [mat(shirt)], "castShadows": False}}],
+                "children": [hand]}
+        # The arm hangs from the shoulder and reaches forward at rest.
+        arm = {"name": "UpperArm" + name, "position": _r(shoulder), "rotation": [-70, 0, 0],
+               "components": [{"type": "MeshRenderer", "fields": {
+                   "mesh": "driver.gltf#upper_arm", "materials": [mat(shirt)], "castShadows": False}}],
+               "children": [fore]}
+        hint = empty("Elbow" + name, [sign * 0.5, -0.62, 0.05])
+        return frame, arm, hint
+
+    fr, arm_r, hint_r = side(1)
+    fl, arm_l, hint_l = side(-1)
+    rel = wheel_obj_path + "/CabFrame/CabWheel/"
+    fields = {"rightIkTarget": rel + "GripsR/GoalR", "leftIkTarget": rel + "GripsL/GoalL",
+              "hintRight": wheel_obj_path + "/Driver/ElbowR", "hintLeft": wheel_obj_path + "/Driver/ElbowL"}
+    for k in range(2, 6):
+        fields["rightIkTarget%d" % k] = rel + "GripsR/GripR%d" % k
+        fields["leftIkTarget%d" % k] = rel + "GripsL/GripL%d" % k
+    return fr, fl, fields, [arm_r, arm_l, hint_r, hint_l]
+
+
+def _dot(a, b):
+    return sum(x * y for x, y in zip(a, b))
+
+
+def cab_frame(b, d, cam_path):
     """What the driver sees of the cab, in the seat camera's own space (only
     shown with that camera): the dashboard, the pillars and roof edge of the
-    windscreen, and a steering wheel that turns with the on-screen wheel."""
+    windscreen, a steering wheel, and the driver's arms with both hands on it."""
     dash, trim = "#23262b", "#15171a"
-    wheel = empty("CabWheel", [0.0, -0.34, 0.5], rot=[-28, 0, 0], children=[
-        empty("Wheel", [0, 0, 0], components=[{"type": "steering"}], children=[
-            mesh("Rim", "cylinder", [0, 0, 0], [0.36, 0.025, 0.36], "#101010", rot=[90, 0, 0]),
-            mesh("Spoke", "box", [0, 0, -0.02], [0.34, 0.035, 0.02], "#3a3a3a"),
-            mesh("Hub", "box", [0, 0, -0.025], [0.08, 0.08, 0.02], b["colors"][0]),
-        ]),
+    grips_r, grips_l, hand_fields, body = driver_rig(d, cam_path)
+    # The wheel turns with the hands (CabWheel), not with the on-screen wheel's 500 degrees.
+    wheel = empty("CabWheel", CAB_WHEEL_AT, rot=[CAB_WHEEL_TILT, 0, 0], children=[
+        empty("Wheel", [0, 0, 0], components=[{"type": "CabWheel", "fields": {"driver": cam_path + "/Driver"}}],
+              children=[
+                  mesh("Rim", "driver.gltf#wheel_rim", [0, 0, 0], [1, 1, 1], "#141414", rot=[90, 0, 0]),
+                  mesh("Spoke", "box", [0, 0, 0.01], [0.36, 0.03, 0.02], "#3a3a3a"),
+                  mesh("SpokeDown", "box", [0, -0.09, 0.01], [0.03, 0.18, 0.02], "#3a3a3a"),
+                  mesh("Hub", "box", [0, 0, 0.0], [0.065, 0.065, 0.03], b["colors"][0]),
+              ]),
+        grips_r, grips_l,
     ])
+    driver = {"name": "Driver", "position": [0, 0, 0],
+              "components": [{"type": "Animator"}, {"type": "hands", "fields": hand_fields}],
+              "children": body}
     return empty("CabFrame", [0, 0, 0], children=[
         mesh("Dashboard", "box", [0.25, -0.46, 0.62], [2.2, 0.3, 0.5], dash),
         mesh("Gauges", "box", [0.0, -0.3, 0.66], [0.34, 0.06, 0.02], "#0d3b2e", extra={"unlit": True}),
         mesh("PillarL", "box", [-0.66, 0.0, 0.62], [0.1, 1.0, 0.08], trim),
         mesh("PillarR", "box", [1.55, 0.0, 0.62], [0.1, 1.0, 0.08], trim),
         wheel,
-    ])
+    ]), driver
 
 
 LIGHT = "#8c8c84"  # lamp glass when off; BusLights switches the colours
@@ -100,7 +262,7 @@ def part(name, model, part_name, color, pos=(0, 0, 0), active=True, tag=None, ex
     return o
 
 
-def bus(n, b, m, wheel):
+def bus(n, b, m, wheel, driver):
     """The prefab of bus n: b is the handling row above, m its model's
     parameters from models.json."""
     L, H, W = m["length"], m["height"], m["width"]
@@ -221,7 +383,7 @@ def bus(n, b, m, wheel):
                 # The driver's seat: at the driver's eyes, just ahead of the windscreen.
                 empty("Cam0", [-W / 2 + 0.7, floor + 1.9, L / 2 + 0.12], rot=[7, 0, 0],
                       components=[{"type": "Camera", "fields": {"fieldOfView": 65, "depth": 1, "nearClipPlane": 0.05}}],
-                      children=[cab_frame(b)]),
+                      children=list(cab_frame(b, driver, "Cameras/Cam0"))),
                 empty("Cam1", [0, H + 3.5, -L / 2 - 9.0], rot=[15, 0, 0], active=False,
                       components=[{"type": "Camera", "fields": {"fieldOfView": 60, "depth": 1}}]),
                 empty("Cam2", [0, H + 14.0, -L / 2 - 4.0], rot=[55, 0, 0], active=False,
@@ -328,5 +490,5 @@ def people_prefabs(params, assets):
 
 def bus_prefabs(params):
     """(path under assets, prefab) of every bus."""
-    return [("prefabs/buses/bus%d.json" % n, bus(n, b, params["buses"][n], params["wheel"]))
+    return [("prefabs/buses/bus%d.json" % n, bus(n, b, params["buses"][n], params["wheel"], params["driver"]))
             for n, b in enumerate(BUSES)]

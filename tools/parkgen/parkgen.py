@@ -77,13 +77,15 @@ def bay(k, x, z, yaw, w, l):
     """The finish: its trigger (child 0 the confetti, whose child 1 is the second burst) and its painted frame."""
     bursts = []
     colours = ["#ff3b30", "#ffcc00", "#34c759", "#007aff", "#af52de", "#ff9500"]
-    for i in range(12):
-        a = i * 30
-        px, pz = math.cos(math.radians(a)) * w * 0.6, math.sin(math.radians(a)) * l * 0.4
-        bursts.append(box(f"Bit{i}", (px, 3.2 + (i % 3) * 0.8, pz), (0.35, 0.08, 0.35), colours[i % 6], unlit=True,
+    # Big enough to read from the cut-scene cameras, over and around the roof.
+    for i in range(24):
+        a = i * 15
+        reach = 0.35 + 0.3 * (i % 2)
+        px, pz = math.cos(math.radians(a)) * w * reach, math.sin(math.radians(a)) * l * reach
+        bursts.append(box(f"Bit{i}", (px, 3.6 + (i % 4) * 0.7, pz), (0.6, 0.06, 0.45), colours[i % 6], unlit=True,
                           rot=(a, a * 2, 0)))
-    second = [box(f"Spark{i}", (math.cos(math.radians(i * 45)) * 1.5, 5.5, math.sin(math.radians(i * 45)) * 1.5),
-                  (0.25, 0.25, 0.25), colours[(i + 2) % 6], unlit=True) for i in range(8)]
+    second = [box(f"Spark{i}", (math.cos(math.radians(i * 30)) * 2.2, 6.2 + (i % 2) * 0.8, math.sin(math.radians(i * 30)) * 3.5),
+                  (0.45, 0.45, 0.45), colours[(i + 2) % 6], unlit=True) for i in range(12)]
     confetti = obj("Confetti", active=False, children=[obj("Burst", children=bursts),
                                                        obj("Sparks", active=False, children=second)])
     finish = obj("Finish", pos=(x, 0, z), rot=(0, yaw, 0), tag="Finsh",
@@ -147,27 +149,35 @@ def bus(b):
             "set": [{"path": "Cameras/Cam0", "active": False}, {"path": "Cameras/Cam1", "active": True},
                     {"path": "Cameras/Cam1", "component": "Camera", "enabled": False}],
             "components": [comp("AudioSource"),
-                           comp("PlayerParkingMode", extraSound=BUSES[b], clips=clips, reSpawntxt=f"{hud}/Chances/Count",
+                           comp("PlayerParkingMode", extraSound=BUSES[b], clips=clips, reSpawntxt="HUD/Controls/Chances/Count",
                                 LeftChancesTxt=f"{hud}/ChancesNotice/Text", cutScene=f"{BUSES[b]}/CutScene",
                                 leftChancesObj=f"{hud}/ChancesNotice")],
             "children": [cut, prox, mirror]}
 
 
-def parking_hud():
-    """The parking screen's own elements beside the shared HUD: chances, their notice, the respawn
-    panel and button, and the proximity picture's frame."""
+def parking_controls():
+    """The parking elements among the shared HUD's driving controls (top right):
+    the chances left and the respawn button."""
     ui, at, label, image = lui.ui, lui.at, lui.label, lui.image
-    return obj("ParkingHud", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=1.0), lui.FULL], children=[
+    return [
         ui("Chances", at(1, 1, -130, -95, 220, 56), [image("#000000b0")], [
             label("Caption", at(0.5, 0.5, -40, 0, 130, 40), "CHANCES", 22, "#c8d3e0"),
             label("Count", at(0.5, 0.5, 70, 0, 60, 44), "3", 34, "#ffd34d", bold=True)]),
+        lui.button("RespawnBtn", at(1, 1, -130, -155, 220, 50), "RESET TO START",
+                   click=[lui.bind("/GameController", "ParkingController", "RespawnFunc")], color="#33415c", size=20)]
+
+
+def parking_hud():
+    """The parking screen's own notices, under the shared HUD (its loading
+    screen and result panels cover them): the chances notice, the respawn
+    panel and the proximity picture's caption."""
+    ui, at, label, image = lui.ui, lui.at, lui.label, lui.image
+    return obj("ParkingHud", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=1.0, sortingOrder=-1),
+                                    lui.FULL], children=[
         ui("ChancesNotice", at(0.5, 0.5, 0, 120, 460, 70), [image("#9b2c2cdd")], [
             label("Text", lui.FULL, "Chances Left : 3", 32, "#ffffff", bold=True)], active=False),
         ui("Respawn", at(0.5, 0.5, 0, 0, 520, 120), [image("#1e2a3aee")], [
             label("Text", lui.FULL, "BACK TO THE START...", 36, "#ffd34d", bold=True)], active=False),
-        # Under the chances, clear of the shared HUD's pause and camera buttons.
-        lui.button("RespawnBtn", at(1, 1, -130, -155, 220, 50), "RESET TO START",
-                   click=[lui.bind("/GameController", "ParkingController", "RespawnFunc")], color="#33415c", size=20),
         # The caption over the proximity camera's picture (the camera's own
         # rect: the right edge, between the chances and the steering wheel).
         ui("MirrorView", at(1, 1, -147, -205, 256, 30), [image("#000000c8")], [
@@ -198,7 +208,18 @@ def build(desc):
     hud = {"prefab": "level/hud", "set": [
         {"path": "RCC Customized Control", "component": "rccCustomControl", "fields": {"sideMirror_": []}},
         {"path": "Controls/Dashboard/L", "component": "Text", "fields": {"text": "PARKING"}},
-        {"path": "Controls/DnrHint", "component": "Text", "fields": {"text": "Start the engine, then park in the yellow bay"}}]}
+        {"path": "Controls/DnrHint", "component": "Text", "fields": {"text": "Start the engine, then park in the yellow bay"}},
+        # The driving controls wait for the set-up (no wheel over the loading
+        # screen) and carry the parking ones: the chances and RESET go away
+        # with them for the instruction, the cut-scene and the result.
+        {"path": "Controls", "active": False, "children": parking_controls()},
+        # A course costs chances, never coins: the result shows no penalty
+        # row, and the reward and balance rows close up around its place.
+        {"path": "LevelComplete/Box/PenaltyCaption", "active": False},
+        {"path": "LevelComplete/Box/Penalty", "active": False},
+        *[{"path": f"LevelComplete/Box/{row}{part}", "component": "RectTransform",
+           "fields": {"anchoredPosition": [x, y]}}
+          for row, y in (("Reward", 35), ("Coins", -15)) for part, x in (("Caption", -110), ("", 150))]]}
     world = [
         obj("Sun", rot=(50, -30, 0), comps=[comp("Light", intensity=1.0)]),
         obj("RCCCamera", tag="MainCamera", active=False, pos=(0, 6, -14), comps=[

@@ -299,7 +299,9 @@ def hud():
         label("MapLabel", at(1, 1, -145, -305, 260, 30), "", 20, "#ffffff"),
         label("MapLabelVR", at(1, 1, -145, -305, 260, 30), "", 20, "#ffffff"),
         button("TapArea", at(0, 1, 262, -50, 90, 60), "", click=[gc_btn("OnButtonTap")], color="#00000000"),
-        label("Fps", at(0, 1, 120, -470, 160, 30), "FPS", 22, "#7fe07f"),
+        # Five quick taps on TapArea show it: one frame's milliseconds and rate, refreshed each second.
+        ui("Fps", at(0, 1, 120, -482, 200, 50), [image("#000000b0"), comp("FPSDebug", MsText_="Fps/L")],
+           [label("L", FULL, "FPS", 18, "#7fe07f")]),
         # Shown once the bonus route has delivered someone.
         label("Deliveries", at(1, 1, -145, -356, 260, 22), "", 18, "#ffe680"),
     ]

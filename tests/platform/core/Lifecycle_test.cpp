@@ -1,6 +1,10 @@
 // Hook order and activation rules of components.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -166,6 +170,84 @@ TEST_F(Lifecycle, FixedStepsFollowScaledTimeAndStopAtScaleZero) {
   Time::setTimeScale(0.5f);
   advance(1.0, 0.01);
   EXPECT_EQ(p->fixedUpdates, 75);
+}
+
+// Finding by tag sees every change of a tag, of activity and of the world,
+// and answers in the order a walk of the world meets the objects.
+TEST_F(Lifecycle, FindByTagFollowsTagChangesAndKeepsWorldOrder) {
+  GameObject* traffic = GameObject::Create("traffic");
+  GameObject* second = GameObject::Create("second", traffic);
+  GameObject* first = GameObject::Create("first");
+  GameObject* inner = GameObject::Create("inner", second);
+  for (GameObject* g : {traffic, second, first, inner}) g->tag = "TrafficCar";
+  using Objects = std::vector<GameObject*>;
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("TrafficCar"), (Objects{traffic, second, inner, first}));
+  EXPECT_EQ(GameObject::FindWithTag("TrafficCar"), traffic);
+
+  traffic->tag = "Untagged";
+  second->SetActive(false);  // hides inner too
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("TrafficCar"), (Objects{first}));
+  second->SetActive(true);
+  DestroyImmediate(first);
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("TrafficCar"), (Objects{second, inner}));
+  inner->tag = "Player";
+  EXPECT_EQ(GameObject::FindWithTag("Player"), inner);
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("TrafficCar"), (Objects{second}));
+  auto detached = GameObject::CreateDetached("outside");
+  detached->tag = "Player";  // not in the world: not found
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Player"), (Objects{inner}));
+  EXPECT_EQ(GameObject::FindWithTag("Nobody"), nullptr);
+}
+
+// Components that override some frame hooks and not others, one destroying
+// another mid-pass and one added mid-pass: each hook still runs on exactly
+// the components that override it, in the order they were added, frame
+// after frame (the engine keeps a list per hook and drops the rest).
+struct Logged : Component {
+  std::string name;
+  std::vector<std::string>* log = nullptr;
+  void say(const char* hook) { log->push_back(name + "." + hook); }
+};
+struct UpdateOnly : Logged {
+  std::function<void()> onUpdate;
+  void Update() override {
+    say("Update");
+    if (onUpdate) onUpdate();
+  }
+};
+struct LateAndFixed : Logged {
+  void LateUpdate() override { say("LateUpdate"); }
+  void FixedUpdate() override { say("FixedUpdate"); }
+};
+struct NoHooks : Logged {};
+
+TEST_F(Lifecycle, FrameHooksReachTheirOverridersInOrderAcrossDestroysAndAdds) {
+  std::vector<std::string> log;
+  GameObject* g = GameObject::Create("g");
+  auto add = [&](auto* c, const char* name) {
+    c->name = name;
+    c->log = &log;
+    return c;
+  };
+  UpdateOnly* a = add(g->AddComponent<UpdateOnly>(), "a");
+  add(g->AddComponent<NoHooks>(), "b");
+  LateAndFixed* c = add(g->AddComponent<LateAndFixed>(), "c");
+  add(g->AddComponent<NoHooks>(), "d");
+  add(g->AddComponent<UpdateOnly>(), "e");
+  frames(1);  // time 0: no fixed step
+  frames(1, 0.02);
+  EXPECT_EQ(log, (Lines{"a.Update", "e.Update", "c.LateUpdate", "c.FixedUpdate", "a.Update", "e.Update",
+                        "c.LateUpdate"}));
+
+  log.clear();
+  a->onUpdate = [&] {
+    DestroyImmediate(c);
+    add(g->AddComponent<UpdateOnly>(), "f");  // joins from the next frame
+    a->onUpdate = nullptr;
+  };
+  frames(1, 0.02);
+  frames(1, 0.02);
+  EXPECT_EQ(log, (Lines{"c.FixedUpdate", "a.Update", "e.Update", "a.Update", "e.Update", "f.Update"}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // Every model file tools/modelgen writes.
 const std::vector<std::string> kModels = {"bus0.gltf", "bus1.gltf", "bus2.gltf", "bus_wheel.gltf",
                                           "car_hatchback.gltf", "car_saloon.gltf", "car_van.gltf", "car_taxi.gltf",
-                                          "person.gltf", "props.gltf"};
+                                          "driver.gltf", "person.gltf", "props.gltf"};
 
 class ShippedModel : public EngineTest, public ::testing::WithParamInterface<std::string> {};
 

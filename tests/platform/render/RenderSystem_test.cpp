@@ -58,36 +58,56 @@ TEST_F(RenderTest, OnlyRenderersInsideTheViewAreVisible) {
   EXPECT_EQ(rs().frame().views[0].opaque.size(), 2u);
 }
 
-TEST_F(RenderTest, ShadowCastersIncludeNearbyObjectsOutOfViewOnly) {
+TEST_F(RenderTest, ShadowBoxesFollowTheViewWithTheirCastersInViewOrNot) {
   struct Case {
     const char* name;
     Vec3 at;
+    Vec3 size;
     const char* extra;  // more MeshRenderer fields
-    bool casts;
+    bool nearBox, farBox;
   };
-  const Case cases[] = {{"Ahead", {0, 0, 10}, "", true},
-                        {"BehindNear", {0, 20, -30}, "", true},  // out of view, shades the road ahead
-                        {"BehindFar", {0, 0, -400}, "", false},
-                        {"NoShadow", {0, 0, 12}, R"(, "castShadows": false)", false},
-                        {"Glass", {0, 0, 14}, R"(, "materials": [{"color": [1, 1, 1, 0.5]}])", false},
-                        {"Lamp", {0, 0, 16}, R"(, "materials": [{"color": [1, 1, 1, 1], "unlit": true}])", false}};
+  const Vec3 unit{1, 1, 1}, building{12, 30, 12};
+  const Case cases[] = {
+      {"Ahead", {0, 0, 10}, unit, "", true, false},  // small: sharp near shadows only
+      {"BehindNear", {0, 20, -30}, unit, "", true, false},  // out of view, shades the road ahead
+      {"TowerAhead", {0, 15, 20}, building, "", true, true},
+      {"TowerFarAhead", {30, 15, 420}, building, "", false, true},  // past the near box, in the far one
+      {"PostFarAhead", {0, 2, 300}, {0.3f, 4, 0.3f}, "", false, false},  // too thin to show out there
+      {"TowerBehindFar", {0, 15, -500}, building, "", false, false},
+      {"NoShadow", {0, 0, 12}, unit, R"(, "castShadows": false)", false, false},
+      {"Glass", {0, 0, 14}, unit, R"(, "materials": [{"color": [1, 1, 1, 0.5]}])", false, false},
+      {"Lamp", {0, 0, 16}, unit, R"(, "materials": [{"color": [1, 1, 1, 1], "unlit": true}])", false, false}};
   std::string objs;
   for (const Case& c : cases) {
     if (!objs.empty()) objs += ",";
     objs += fmt::format(
-        R"({{"name": "{}", "position": [{}, {}, {}], "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "box"{}}}}}]}})",
-        c.name, c.at.x, c.at.y, c.at.z, c.extra);
+        R"({{"name": "{}", "position": [{}, {}, {}], "scale": [{}, {}, {}], "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "box"{}}}}}]}})",
+        c.name, c.at.x, c.at.y, c.at.z, c.size.x, c.size.y, c.size.z, c.extra);
   }
   scene(objs);
   const CameraView& v = rs().frame().views.at(0);
+  ASSERT_EQ(v.shadowCascades.size(), 2u);
+  const ShadowCascade& nearBox = v.shadowCascades[0];
+  const ShadowCascade& farBox = v.shadowCascades[1];
+  auto casts = [&](const ShadowCascade& box, const Vec3& at) {
+    return std::any_of(box.casters.begin(), box.casters.end(), [&](const DrawItem& d) { return Vec3(d.model[3]) == at; });
+  };
   for (const Case& c : cases) {
-    const Vec3 want = GameObject::Find(c.name)->transform().position();
-    const bool found = std::any_of(v.shadowCasters.begin(), v.shadowCasters.end(),
-                                   [&](const DrawItem& d) { return Vec3(d.model[3]) == want; });
-    EXPECT_EQ(found, c.casts) << c.name;
+    const Vec3 at = GameObject::Find(c.name)->transform().position();
+    EXPECT_EQ(casts(nearBox, at), c.nearBox) << c.name;
+    EXPECT_EQ(casts(farBox, at), c.farBox) << c.name;
   }
   EXPECT_FALSE(renderer("BehindNear")->visibleThisFrame) << "casting is not being seen";
-  EXPECT_EQ(v.shadowCentre, Vec3(0, 0, 35)) << "the shadow box lies ahead of the eye, on the ground";
+  EXPECT_EQ(nearBox.centre, Vec3(0, 0, 35)) << "the near box lies ahead of the eye, on the ground";
+  EXPECT_GT(farBox.radius, 3 * nearBox.radius);
+  EXPECT_GT(farBox.centre.z, nearBox.centre.z) << "the far box reaches out along the view";
+
+  // Turned round, both boxes turn with the view.
+  GameObject::Find("Cam")->transform().localRotation = quatFromEuler({0, 180, 0});
+  frames(1);
+  const CameraView& back = rs().frame().views.at(0);
+  EXPECT_LT(back.shadowCascades.at(1).centre.z, 0.f);
+  EXPECT_TRUE(casts(back.shadowCascades[1], GameObject::Find("TowerBehindFar")->transform().position()));
 }
 
 TEST_F(RenderTest, DisabledInactiveAndMaskedRenderersAreNotDrawn) {
@@ -141,6 +161,29 @@ TEST_F(RenderTest, LodGroupDrawsOneLevelChosenByScreenHeight) {
   frames(1);
   EXPECT_TRUE(renderer("Car/Lod1")->visibleThisFrame);
   EXPECT_FALSE(renderer("Car/Lod0")->visibleThisFrame);
+}
+
+TEST_F(RenderTest, LodLevelsSharingARendererKeepItShownInEachOfThem) {
+  // A building: its body in every level, the shop band in the near one only;
+  // past the last level nothing is drawn.
+  scene(R"({"name": "House", "position": [0, 5, 10], "scale": [8, 10, 8], "components": [
+      {"type": "MeshRenderer"},
+      {"type": "LODGroup", "fields": {"size": 1, "lods": [
+        {"screenRelativeTransitionHeight": 0.3, "renderers": ["House", "Shops"]},
+        {"screenRelativeTransitionHeight": 0.1, "renderers": ["House"]}]}}]},
+    {"name": "Shops", "position": [0, 2, 10], "scale": [8.3, 4, 8.3], "components": [{"type": "MeshRenderer"}]})");
+  struct Case {
+    float z;
+    bool house, shops;
+  };
+  // 10 m at distance d fills 10 / (2 d tan 30deg) of the screen height.
+  for (const Case c : {Case{10, true, true}, Case{40, true, false}, Case{150, false, false}}) {
+    GameObject::Find("House")->transform().localPosition = {0, 5, c.z};
+    GameObject::Find("Shops")->transform().localPosition = {0, 2, c.z};
+    frames(1);
+    EXPECT_EQ(renderer("House")->visibleThisFrame, c.house) << c.z;
+    EXPECT_EQ(renderer("Shops")->visibleThisFrame, c.shops) << c.z;
+  }
 }
 
 TEST_F(RenderTest, LineRendererBecomesARibbonThroughItsPoints) {

@@ -385,6 +385,31 @@ TEST(SqliteWrites, AreInTheFileAtOnce) {
   EXPECT_EQ(other.scalar("PRAGMA journal_mode"), "wal");
 }
 
+// A long game saves thousands of times: the write-ahead log is copied back
+// into the file by the store's own thread (not inside a save), the saves go
+// on meanwhile, and a clean close leaves one file with everything in it.
+TEST(SqliteWrites, TheLogIsCopiedBackWhileTheGameGoesOnSaving) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.db";
+  auto store = SqliteStore::open(file, nullptr, kQuick);
+  ASSERT_NE(store, nullptr);
+  int saves = 0;
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (store->checkpoints() == 0 && saves < 200000 && std::chrono::steady_clock::now() < until)
+    store->setInt("Coins", ++saves);
+  EXPECT_GE(store->checkpoints(), 1u) << saves << " saves";
+  EXPECT_EQ(store->unsavedChanges(), 0u);
+  {
+    RawDb other(file);
+    EXPECT_EQ(other.scalar("SELECT value FROM settings WHERE key = 'Coins'"), std::to_string(saves));
+  }
+  store.reset();
+  EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+  auto reopened = SqliteStore::open(file, nullptr, kQuick);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->getInt("Coins"), saves);
+}
+
 TEST(SqliteWrites, AFailedSaveIsKeptAndSavedWithTheNextChange) {
   TempDir dir;
   const fs::path file = dir.path() / "settings.db";
