@@ -12,6 +12,7 @@
 #include "session/screenshot.h"
 
 #include "session/GameManager.h"
+#include "session/PenaltyLog.h"
 #include "session/omni.h"
 
 namespace cb {
@@ -33,6 +34,7 @@ void registerSessionTypes(TypeRegistry& r) {
 void resetSessionState() {
   GameManager::Instance().resetForTests();
   omni::reset();
+  penalty_log::clear();
   FPSDebug::instanceRef = nullptr;
 }
 

@@ -279,7 +279,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     if (screenshot.empty()) return refuse("--screenshot: expected a PNG file name, got ''");
     if (opt.headless) return refuse("--screenshot: needs a window; it cannot be taken with --headless");
     opt.screenshot = screenshot;
-    if (!opt.seconds) opt.seconds = kScreenshotSeconds;
+    // A replay's picture is its end (the debrief map) unless --seconds says when.
+    if (!opt.seconds && !app.count("--replay")) opt.seconds = kScreenshotSeconds;
   }
   for (const std::string& p : presses) {
     ScriptedInput in;

@@ -323,10 +323,14 @@ def hud():
             button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")],
             height=560),
         panel("LevelComplete", "LEVEL COMPLETE", result_texts() + [
+            button("Map", at(0.5, 0, 0, 125, 160, 44), "MAP", click=[bind("/HUD", "RouteDebrief", "Open"), gc_btn("BtnSound")],
+                   color="#33415c", size=20),
             button("Next", at(0.5, 0, -200, 60, 180, 70), "NEXT", click=[gc_btn("NextLevel"), gc_btn("BtnSound")], color="#2f855a"),
             button("Restart", at(0.5, 0, 0, 60, 180, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")]),
             button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
         panel("LevelFailed", "LEVEL FAILED", [label("Level", at(0.5, 1, 0, -105, 500, 40), "", 30)] + row("Coins", 10, "Balance", "#ffd34d") + [
+            button("Map", at(0.5, 0, 0, 130, 160, 44), "MAP", click=[bind("/HUD", "RouteDebrief", "Open"), gc_btn("BtnSound")],
+                   color="#33415c", size=20),
             button("Restart", at(0.5, 0, -110, 60, 200, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")], color="#2f855a"),
             button("Menu", at(0.5, 0, 110, 60, 200, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
         panel("GameComplete", "ALL ROUTES DRIVEN!", [label("Text", at(0.5, 0.5, 0, 50, 560, 100), "You finished every career level.", 28)] +
@@ -363,7 +367,8 @@ def hud():
         path = "level/panels/" + PANEL_FILES[p["name"]]
         prefabs[path] = p
         instances.append({"prefab": path})
-    prefabs["level/hud"] = obj("HUD", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=1.0), FULL],
+    prefabs["level/hud"] = obj("HUD", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=1.0), FULL,
+                                             comp("RouteDebrief")],
                                children=top + [controls, cockpit_obj] + instances)
     return prefabs
 
