@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   }
   // Launched with no flags where no display exists: the autopilot's demo.
   const bool plainLaunch = !opt.headless && !opt.autopilot && opt.scene.empty() && !opt.seconds && !opt.level &&
-                           !opt.parking && !opt.event;
+                           !opt.parking && !opt.event && !opt.tutorial;
   const auto startCareer = [&] {
     if (opt.autopilot && opt.parking) {
       cb::selectParkingLevel(opt.levelFirst);  // the menu walk picks the course
@@ -61,6 +61,11 @@ int main(int argc, char** argv) {
     }
     if (opt.event && !opt.autopilot) {
       opt.scene = cb::scenes::Event;
+      return;
+    }
+    if (opt.tutorial && !opt.autopilot) {
+      opt.scene = cb::scenes::Career;
+      cb::selectTutorial();
       return;
     }
     if (opt.autopilot) {

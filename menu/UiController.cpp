@@ -11,6 +11,7 @@
 #include "menu/menu.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
+#include "platform/core/Config.h"
 #include "platform/core/Describe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
@@ -56,6 +57,7 @@ void UiController::Start() {
   SetCoinText();
   restoreChoices();
   rewardToken_ = GoogleAdMobController::AddReward.Add([this](int coins) { AddCoins(coins); }, this);
+  setActive(tutorialOffer_, offersTutorial());
   Invoke("offLoading", 0.f);
 }
 
@@ -375,12 +377,12 @@ void UiController::OnButtonTap() {
 
 void UiController::OpenModelViewer() { SceneManager::LoadScene("ModelViewer"); }
 
-Routine UiController::LoadScene() {
+Routine UiController::LoadScene(std::string scene, bool interstitial) {
   co_await WaitRealtime(1.5f);
-  ShowAds(AdsType::intertitial);
+  if (interstitial) ShowAds(AdsType::intertitial);
   co_await WaitRealtime(1.f);
   ShowAds(AdsType::showMTopBanner);
-  SceneManager::LoadScene(scenes::Event);
+  SceneManager::LoadScene(scene);
 }
 
 bool UiController::sceneShips(const char* name) {
@@ -391,13 +393,49 @@ void UiController::StartEventRoute() {
   if (sceneShips(scenes::Event)) {
     GameManager::Instance().isEvent = true;
     setActive(menuPanel.loading_, true);
-    StartCoroutine(LoadScene());
+    StartCoroutine(LoadScene(scenes::Event, true));
     return;
   }
   ComingSoon();
 }
 
-void UiController::StartTutorial() { ComingSoon(); }
+bool UiController::offersTutorial() {
+  return Prefs::GetInt(keys::Tutorial, 0) != 1 && !gameConfig().tutorialOffered;
+}
+
+namespace {
+// The offer is answered once: kept in config.json, not in the saved keys.
+void answerTutorialOffer() {
+  if (gameConfig().tutorialOffered) return;
+  GameConfig c = gameConfig();
+  c.tutorialOffered = true;
+  setGameConfig(c);
+  const auto& file = configFilePath();
+  if (file.empty()) return;  // tests, and runs that found no data folder
+  if (std::string err = saveConfigFile(file, c); !err.empty())
+    spdlog::warn("UiController: the tutorial offer may show again at the next launch: {}", err);
+}
+}  // namespace
+
+void UiController::StartTutorial() {
+  answerTutorialOffer();
+  setActive(tutorialOffer_, false);
+  if (!sceneShips(scenes::Career)) return ComingSoon();
+  GameManager& gm = GameManager::Instance();
+  gm.isTutorial = true;
+  gm.isParkingMode = false;
+  gm.isClassicMode = true;
+  gm.isEvent = false;
+  gm.isVRmode = false;  // the tutorial teaches the on-screen cockpit
+  setActive(menuPanel.loading_, true);
+  // No interstitial before a first-time player's first drive.
+  StartCoroutine(LoadScene(scenes::Career, false));
+}
+
+void UiController::DeclineTutorial() {
+  answerTutorialOffer();
+  setActive(tutorialOffer_, false);
+}
 
 void UiController::ComingSoon() {
   if (!comingSoon_) return;
@@ -419,6 +457,7 @@ void UiController::describe(TypeBuilder<UiController>& d) {
   d.field("FpsObj", &UiController::FpsObj, "frame-rate display");
   d.field("op", &UiController::op, "no behaviour");
   d.field("comingSoon_", &UiController::comingSoon_, "notice for a mode not in this build");
+  d.field("tutorialOffer_", &UiController::tutorialOffer_, "the first launch's tutorial offer");
   d.field("garagepanel", &UiController::garagepanel, "the garage");
   d.field("busesData", &UiController::busesData, "the showroom");
   d.field("coins_", &UiController::coins_, "labels showing the balance");
@@ -456,6 +495,7 @@ void UiController::describe(TypeBuilder<UiController>& d) {
   d.method("OnButtonTap", &UiController::OnButtonTap);
   d.method("StartEventRoute", &UiController::StartEventRoute);
   d.method("StartTutorial", &UiController::StartTutorial);
+  d.method("DeclineTutorial", &UiController::DeclineTutorial);
   d.method("ComingSoon", &UiController::ComingSoon);
   d.method("OpenModelViewer", &UiController::OpenModelViewer);
   d.method("clickRateUs", &UiController::clickRateUs);

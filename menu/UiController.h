@@ -44,6 +44,7 @@ class UiController : public Component {
   Ref<GameObject> op;                             ///< no behaviour
   /// Notice for a mode whose scene is not in this build yet ("coming soon").
   Ref<GameObject> comingSoon_;
+  Ref<GameObject> tutorialOffer_;  ///< the first launch's tutorial offer
 
   // Coins, showroom and garage.
   GaragePanel garagepanel;
@@ -108,9 +109,16 @@ class UiController : public Component {
   // Diagnostics and the event route.
   void OnButtonTap();
   /// The event-route entry: the event loader when the event scene ships,
-  /// else the "coming soon" notice. The tutorial entry shows the notice.
+  /// else the "coming soon" notice.
   void StartEventRoute();
+  /// The tutorial entry (the mode card and the offer's START): the career
+  /// scene runs the tutorial. Answers the first launch's offer.
   void StartTutorial();
+  /// The offer's NOT NOW: the offer closes and is not shown again.
+  void DeclineTutorial();
+  /// Whether this menu start offers the tutorial: never completed, the offer
+  /// never answered ("tutorial.offered" in config.json).
+  static bool offersTutorial();
   /// Shows the "coming soon" notice for 2 s.
   void ComingSoon();
   /// Diagnostics: the mesh and level-of-detail viewer ("ModelViewer").
@@ -173,7 +181,7 @@ class UiController : public Component {
   void selectToggle(const Ref<GameObject>& toggle, int controls);
   Routine VRModeFunc();
   Routine bgSound();
-  Routine LoadScene();
+  Routine LoadScene(std::string scene, bool interstitial);
   void startBackground();
   void applyPay(int price);
   Bus* currentBus() const;

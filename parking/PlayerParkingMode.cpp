@@ -1,5 +1,7 @@
 #include "parking/PlayerParkingMode.h"
 
+#include "session/PenaltyLog.h"
+
 #include <spdlog/spdlog.h>
 
 #include <cmath>
@@ -71,6 +73,7 @@ void PlayerParkingMode::hurdleTouched(GameObject& hurdle) {
     spdlog::warn("PlayerParkingMode: hurdle '{}' has no animation controller; not counted", hurdle.name);
   } else if (!anim->enabled()) {
     if (reSpawn > 0) --reSpawn;
+    penalty_log::note(penalty_log::Kind::Hurdle);
     ++hurdleColCount_;
     if (reSpawntxt) reSpawntxt->text = std::to_string(reSpawn);
     showLftChances();

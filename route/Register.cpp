@@ -2,6 +2,7 @@
 
 #include "platform/core/Describe.h"
 #include "route/BusStop.h"
+#include "route/RouteDebrief.h"
 #include "route/CitySounds.h"
 #include "route/EventBusStop.h"
 #include "route/EventControler.h"
@@ -30,6 +31,7 @@ class RouteStatics final : public RoutePort {
 
 void registerRouteTypes(TypeRegistry& r) {
   r.add<BusStop>("BusStop");
+  r.add<RouteDebrief>("RouteDebrief");
   r.add<EventBusStop>("EventBusStop");
   r.add<EventControler>("EventControler");
   r.add<Passenger>("Passenger");

@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "route/RouteTags.h"
 #include "session/GameController.h"
+#include "session/PenaltyLog.h"
 #include "session/omni.h"
 
 namespace cb {
@@ -92,6 +93,7 @@ void RedColScript::FirstCall() {
   GameController* gc = controller();
   if (!gc) return;
   gc->reward_ -= kPenalty;  // no lower bound: a red light always costs
+  penalty_log::note(penalty_log::Kind::RedLight);
   gc->OtherSound(2);
   setDeductionText(*gc);
   gc->gamepopup.DeductionPopUp();
@@ -159,6 +161,7 @@ void BusFrontCol::OnTriggerEnter(Collider* other) {
   if (!gc || !gc->isTime || gc->reward_ < kPenalty) return;
   gc->OtherSound(2);
   gc->reward_ -= kPenalty;
+  penalty_log::note(penalty_log::Kind::TrafficHit);
   ++count;
   spdlog::info("BusFrontCol: traffic hit {} charged, reward {}", count, gc->reward_);
   setDeductionText(*gc);
@@ -173,6 +176,7 @@ void BusFrontCol::OnCollisionEnter(const Collision& c) {
   GameController* gc = controller();
   if (!traffic || !gc) return;
   gc->reward_ -= kPenalty;  // a crash always costs, even below zero
+  penalty_log::note(penalty_log::Kind::TrafficHit);
   setDeductionText(*gc);
   if (gc->gamepopup.deductionPopUp) gc->gamepopup.deductionPopUp->SetActive(true);
   Invoke("offDeductionPanel", 2.f);

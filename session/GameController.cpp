@@ -79,9 +79,15 @@ void GameController::Start() {
   checkControls();
   isPaused = false;
   gm.isEvent = false;
-  gm.isTutorial = false;
   finished_ = false;
 
+  // The tutorial is asked for by the menu and stays asked for through a
+  // restart, until it is completed or the menu opens again.
+  if (gm.isTutorial && gameObjs.tutorial_ && !eventScene() && !gm.isParkingMode) {
+    tutorialSetUp();
+    return;
+  }
+  gm.isTutorial = false;
   if (eventScene()) {
     // The event scene's controller carries the route: it is the event, from
     // the menu's event entry or a restart alike.
@@ -233,9 +239,10 @@ void GameController::onControlls() {
 void GameController::Update() {
   GameManager& gm = GameManager::Instance();
   // The quick-finish keys end career and parking levels; the event route
-  // ends only at its eighth stop.
-  if (!eventScene() && Input::GetKeyDown(KeyCode::C)) GameComplete();
-  if (!eventScene() && Input::GetKeyDown(KeyCode::F)) GameOver();
+  // ends only at its eighth stop, the tutorial in its bay.
+  const bool ownEnding = eventScene() || inTutorial_;
+  if (!ownEnding && Input::GetKeyDown(KeyCode::C)) GameComplete();
+  if (!ownEnding && Input::GetKeyDown(KeyCode::F)) GameOver();
 
   if (Input::GetKeyDown(KeyCode::Escape) && gm.isVRmode && gm.canPause) {
     // The key toggles: a paused level resumes; a running one pauses. A

@@ -89,6 +89,10 @@ class GameController : public Component {
   static constexpr int kEventStops = 8;
   static constexpr int kEventReward = 500;
 
+  // The tutorial ---------------------------------------------------------------------
+  /// True while this scene runs the tutorial instead of a level.
+  bool inTutorial() const { return inTutorial_; }
+
   // Navigation and ad breaks -------------------------------------------------------
   void GamePaused();
   void GameResume();
@@ -135,8 +139,10 @@ class GameController : public Component {
   void setCanvas(bool enabled);
   void finishLevel();
   void eventSetUp();
+  void tutorialSetUp();
 
   bool finished_ = false;
+  bool inTutorial_ = false;
 };
 
 }  // namespace cb

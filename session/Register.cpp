@@ -5,12 +5,14 @@
 #include "session/GameController.h"
 #include "session/LoadingScript.h"
 #include "session/ScreenManager.h"
+#include "session/Tutorial.h"
 #include "session/TapDetector.h"
 #include "session/UiAnmations.h"
 #include "session/Viewer.h"
 #include "session/screenshot.h"
 
 #include "session/GameManager.h"
+#include "session/PenaltyLog.h"
 #include "session/omni.h"
 
 namespace cb {
@@ -20,6 +22,8 @@ void registerSessionTypes(TypeRegistry& r) {
   r.add<GameController>("GameController");
   r.add<UiAnmations>("UiAnmations");
   r.add<ScreenManager>("ScreenManager");
+  r.add<Tutorial>("Tutorial");
+  r.add<PlayAnimationScript>("PlayAnimationScript");
   r.add<FPSDebug>("FPSDebug");
   r.add<FpsMs>("FpsMs");
   r.add<TapDetector>("TapDetector");
@@ -30,6 +34,7 @@ void registerSessionTypes(TypeRegistry& r) {
 void resetSessionState() {
   GameManager::Instance().resetForTests();
   omni::reset();
+  penalty_log::clear();
   FPSDebug::instanceRef = nullptr;
 }
 

@@ -126,6 +126,12 @@ void rccCustomControl::gearDown() {
   if (scroll_) scroll_->setValue(0.f);
 }
 
+void rccCustomControl::gearNeutral() {
+  setActive(forwardGear_, false);
+  setActive(ReverceGear_, false);
+  if (scroll_) scroll_->setValue(0.5f);
+}
+
 // Engine -------------------------------------------------------------------------------
 void rccCustomControl::engineStartStop() {
   engineStarting_ = true;
@@ -308,6 +314,7 @@ void rccCustomControl::describe(TypeBuilder<rccCustomControl>& d) {
   d.method("GearSwitch", &rccCustomControl::GearSwitch);
   d.method("gearup", &rccCustomControl::gearup);
   d.method("gearDown", &rccCustomControl::gearDown);
+  d.method("gearNeutral", &rccCustomControl::gearNeutral);
   d.method("engineStartStop", &rccCustomControl::engineStartStop);
   d.method("EngineStartStopTime", &rccCustomControl::EngineStartStopTime);
   d.method("RaceClickEngineStart", &rccCustomControl::RaceClickEngineStart);

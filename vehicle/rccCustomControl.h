@@ -82,6 +82,8 @@ class rccCustomControl : public Component {
   void GearSwitch(float value);  ///< bound to the gear scrollbar's change with its value
   void gearup();
   void gearDown();
+  /// The neutral letter: the selector to N, neither gear mark lit.
+  void gearNeutral();
   void engineStartStop();
   void EngineStartStopTime();
   void RaceClickEngineStart();

@@ -33,6 +33,7 @@ struct AppOptions {
   analytics::AnalyticsSettings analytics;  ///< readiness status; events go to the data folder
   std::optional<int> parking;        ///< start straight in "BusParkingMode" at this parking level (0-based)
   bool event = false;                ///< the event route: straight in "BusGamePlayEvent", or with --autopilot from the menu
+  bool tutorial = false;             ///< the tutorial: straight in it, or with --autopilot from the menu's TUTORIAL card
   std::optional<int> level;          ///< start straight in "Environment" at this career level (0-based)
   bool autopilot = false;            ///< the autopilot plays career levels levelFirst..levelLast
   int levelFirst = 0;                ///< --levels A-B, 0-based, inclusive

@@ -93,7 +93,9 @@ bool Autopilot::succeeded() const {
 }
 
 std::string Autopilot::formatResult(const LevelResult& r) {
-  return fmt::format("level {:2}  {:9}  {:7.1f} s  penalties {}  reward {:5}  coins {:6}{}", r.level,
+  // A level by its index; the event route and the tutorial by name.
+  const std::string what = r.kind.empty() ? fmt::format("level {:2}", r.level) : fmt::format("{:<8}", r.kind);
+  return fmt::format("{}  {:9}  {:7.1f} s  penalties {}  reward {:5}  coins {:6}{}", what,
                      r.completed ? "completed" : "failed", r.seconds, r.penalties, r.rewardPaid, r.coins,
                      r.note.empty() ? "" : "  (" + r.note + ")");
 }
@@ -108,9 +110,10 @@ std::string Autopilot::summary() const {
     seconds += r.seconds;
   }
   const int wanted = cfg_.lastLevel - cfg_.firstLevel + 1;
-  return fmt::format("autopilot: {} of {} levels completed ({} attempts), {} penalties, {} coins earned, "
+  const char* what = cfg_.event ? "event routes" : cfg_.tutorial ? "tutorials" : "levels";
+  return fmt::format("autopilot: {} of {} {} completed ({} attempts), {} penalties, {} coins earned, "
                      "balance {}, {:.1f} s simulated",
-                     completed, wanted, results_.size(), penalties, paid, Prefs::GetInt(keys::Coins), seconds);
+                     completed, wanted, what, results_.size(), penalties, paid, Prefs::GetInt(keys::Coins), seconds);
 }
 
 void Autopilot::sceneLoaded() {
@@ -125,6 +128,8 @@ void Autopilot::sceneLoaded() {
   penalties_ = 0;
   coinsBefore_ = Prefs::GetInt(keys::Coins);
   gearPressed_ = false;
+  tutorialPointer_.clear();
+  bayRoute_ = autopilot::Route();
   driver_.reset();
   parkingDriver_.reset();
 }
@@ -207,6 +212,7 @@ void Autopilot::finish(const std::string& why) {
 
 void Autopilot::recordResult(bool completed, const std::string& note) {
   LevelResult r;
+  r.kind = cfg_.event ? "event" : cfg_.tutorial ? "tutorial" : "";
   r.level = level_;
   r.completed = completed;
   r.seconds = Engine::get().clock().unscaledTime - sceneStart_;
@@ -234,6 +240,7 @@ void Autopilot::endFrame() {
   if (engine.scenes().activeName() == scenes::Menu && !menuLeft_) return walkMenu();
   const char* levelScene = cfg_.parking ? scenes::Parking : cfg_.event ? scenes::Event : scenes::Career;
   if (engine.scenes().activeName() != levelScene || phase_ == Phase::Leaving) return;
+  if (cfg_.tutorial) return observeTutorial();
   observeLevel();
 }
 
@@ -244,6 +251,8 @@ void Autopilot::walkMenu() {
     menuAt_ = now;
     if (cfg_.event)
       menu_.planEvent();
+    else if (cfg_.tutorial)
+      menu_.planTutorial();
     else
       menu_.plan(level_, true, cfg_.parking);  // shops whenever the coins cover a part
     if (!menu_.bought().empty() && out_) *out_ << "autopilot: garage: buying " << menu_.bought() << "\n";
@@ -253,6 +262,13 @@ void Autopilot::walkMenu() {
     if (out_) *out_ << "autopilot: no answer from " << menu_.waitingFor() << "; starting the event route directly\n";
     menuLeft_ = true;
     SceneManager::LoadScene(scenes::Event);
+    return;
+  }
+  if (cfg_.tutorial && now - menuAt_ > kMenuLimit) {
+    if (out_) *out_ << "autopilot: no answer from " << menu_.waitingFor() << "; starting the tutorial directly\n";
+    menuLeft_ = true;
+    selectTutorial();
+    SceneManager::LoadScene(scenes::Career);
     return;
   }
   // A locked level is started directly, once the menu has settled: the menu's
@@ -277,8 +293,10 @@ void Autopilot::walkMenu() {
   const std::string drag = autopilot::MenuWalk::kDrag;
   if (menu_.step([&](const std::string& p) {
         return p.rfind(drag, 0) == 0 ? dragList(p.substr(drag.size())) : pressPath(p);
-      }))
+      })) {
     menuLeft_ = true;
+    if (menu_.acceptedOffer() && out_) *out_ << "autopilot: the menu offers the tutorial: START TUTORIAL\n";
+  }
 }
 
 void Autopilot::observeLevel() {

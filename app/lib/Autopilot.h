@@ -28,6 +28,8 @@
 
 namespace cb {
 
+class CarController;
+
 struct AutopilotConfig {
   int firstLevel = 0;  ///< career level index the run starts with
   int lastLevel = 2;   ///< last career level index to complete
@@ -39,6 +41,8 @@ struct AutopilotConfig {
   bool parking = false;
   /// The event route, chosen on the menu's EVENT ROUTE card: one run of its eight stops.
   bool event = false;
+  /// The tutorial, chosen on the menu's TUTORIAL card: its five steps and the bay.
+  bool tutorial = false;
   int attemptsPerLevel = 2;      ///< a failed level is restarted this often, less one
   double attemptLimit = 900.0;   ///< simulated seconds one attempt may take before giving up
   bool quitWhenDone = true;      ///< asks the front end to end the run when done
@@ -46,6 +50,9 @@ struct AutopilotConfig {
 };
 
 struct LevelResult {
+  /// What was played: empty for a career or parking level (by `level`),
+  /// "event" for the event route, "tutorial" for the tutorial.
+  std::string kind;
   int level = 0;            ///< career level index
   bool completed = false;
   double seconds = 0.0;     ///< simulated seconds from the level's scene load to its result panel
@@ -81,6 +88,10 @@ class Autopilot : public System {
 
  private:
   void observeLevel();
+  /// The tutorial: follows each pointer as a first-time player would.
+  void observeTutorial();
+  /// Drives to the tutorial's bay and stops in it.
+  autopilot::Controls driveToBay(CarController& car);
   void walkMenu();
   void finish(const std::string& why);
   void recordResult(bool completed, const std::string& note);
@@ -119,6 +130,12 @@ class Autopilot : public System {
   double lastPress_ = -10.0;   ///< unscaled clock of the last press
   int dragFrame_ = -1;         ///< frame of a running drag, -1 when none
   Vec2 dragFrom_{0, 0}, dragTo_{0, 0};
+
+  // The tutorial.
+  std::string tutorialPointer_;   ///< the tutorial pointer showing, empty when none
+  double tutorialPointerAt_ = 0.0;  ///< unscaled clock when it came up
+  autopilot::Route bayRoute_;  ///< from where the bus set off to the bay and on
+  float bayAlong_ = 0.f;       ///< the bay's centre along bayRoute_
 
   AutopilotDriver driver_;
   ParkingDriver parkingDriver_;

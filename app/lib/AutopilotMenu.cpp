@@ -47,11 +47,18 @@ int priceOf(const std::string& path) {
 
 }  // namespace
 
+void MenuWalk::answerOffer(bool accept) {
+  // A first launch offers the tutorial over the home screen.
+  steps_.push_back({accept ? kOfferStart : kOfferDecline, "", kOffer, accept});
+}
+
 void MenuWalk::plan(int level, bool shop, bool parking) {
   steps_.clear();
   next_ = 0;
   blocked_ = level != 0 && Prefs::GetInt(parking ? keys::PLevel(level) : keys::Level(level), 0) != 1;
+  accepted_ = false;
   bought_.clear();
+  answerOffer(false);
   steps_.push_back({"Canvas/HomePanel/Play", ""});
   const Cat* cat = nullptr;
   int item = -1, best = INT_MAX;
@@ -89,7 +96,9 @@ void MenuWalk::planEvent() {
   steps_.clear();
   next_ = 0;
   blocked_ = false;
+  accepted_ = false;
   bought_.clear();
+  answerOffer(false);
   steps_.push_back({"Canvas/HomePanel/Play", ""});
   steps_.push_back({"Canvas/BusInfoPanel/Next", ""});
   // The event card is the third: the list is dragged left to bring it in.
@@ -97,9 +106,38 @@ void MenuWalk::planEvent() {
   steps_.push_back({"Canvas/ModeSelectionPanel/ModeList/Content/Level3", ""});
 }
 
+void MenuWalk::planTutorial() {
+  steps_.clear();
+  next_ = 0;
+  blocked_ = false;
+  accepted_ = false;
+  bought_.clear();
+  answerOffer(true);
+  steps_.push_back({"Canvas/HomePanel/Play", ""});
+  steps_.push_back({"Canvas/BusInfoPanel/Next", ""});
+  // The tutorial card is the fourth: two drags bring it in.
+  steps_.push_back({std::string(kDrag) + "Canvas/ModeSelectionPanel/ModeList", ""});
+  steps_.push_back({std::string(kDrag) + "Canvas/ModeSelectionPanel/ModeList", ""});
+  steps_.push_back({"Canvas/ModeSelectionPanel/ModeList/Content/Level4", ""});
+}
+
 bool MenuWalk::step(const Press& press) {
   if (next_ >= steps_.size()) return true;
   const Step& s = steps_[next_];
+  if (!s.offer.empty()) {
+    // The menu decides on the offer as it starts, under its loading cover.
+    if (shown("Canvas/Loading")) return false;
+    if (!shown(s.offer)) {
+      ++next_;
+      return next_ >= steps_.size();
+    }
+    if (press(s.press) && s.ends) {
+      accepted_ = true;
+      next_ = steps_.size();
+      return true;
+    }
+    return false;
+  }
   if (!s.until.empty() && shown(s.until)) {
     ++next_;
     return next_ >= steps_.size();

@@ -63,6 +63,11 @@ void selectCareerLevel(int level) {
   gm.CLevel = level;
 }
 
+void selectTutorial() {
+  selectCareerLevel(0);
+  GameManager::Instance().isTutorial = true;
+}
+
 void selectParkingLevel(int level) {
   selectCareerLevel(0);
   GameManager& gm = GameManager::Instance();
@@ -78,6 +83,7 @@ AutopilotConfig autopilotConfig(const AppOptions& opt) {
   c.redLightsToRun = opt.redLightsToRun;
   c.parking = opt.parking.has_value();
   c.event = opt.event;
+  c.tutorial = opt.tutorial;
   return c;
 }
 
@@ -128,8 +134,11 @@ AutopilotRunResult runAutopilotHeadless(const AppOptions& opt, std::ostream& out
   engine.addSystem(&pilot);
   runWithoutWindow(engine);
   auto capture = startAudioCapture(engine, opt);
-  out << fmt::format("autopilot: {} levels {}-{}, seed {}\n", opt.parking ? "parking" : opt.event ? "event route" : "career", opt.levelFirst,
-                     opt.levelLast, opt.seed);
+  if (opt.event || opt.tutorial)
+    out << fmt::format("autopilot: {}, seed {}\n", opt.event ? "event route" : "tutorial", opt.seed);
+  else
+    out << fmt::format("autopilot: {} levels {}-{}, seed {}\n", opt.parking ? "parking" : "career", opt.levelFirst,
+                       opt.levelLast, opt.seed);
   if (opt.parking)
     selectParkingLevel(opt.levelFirst);
   else

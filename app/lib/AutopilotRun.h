@@ -24,6 +24,8 @@ struct AutopilotRunResult {
 void selectCareerLevel(int level);
 /// The session state of a parking level started straight from the command line.
 void selectParkingLevel(int level);
+/// The session state the menu's TUTORIAL card sets: the career scene runs the tutorial.
+void selectTutorial();
 
 /// The autopilot's settings from the command line.
 AutopilotConfig autopilotConfig(const AppOptions& opt);

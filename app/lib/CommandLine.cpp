@@ -94,6 +94,9 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
   app.add_flag("--event", opt.event,
                "start straight in the event route; with --autopilot, drive it from the menu's EVENT ROUTE card")
       ->group(kPlay);
+  app.add_flag("--tutorial", opt.tutorial,
+               "start straight in the tutorial; with --autopilot, play it from the menu's TUTORIAL card")
+      ->group(kPlay);
   app.add_flag("--viewer", opt.viewer,
                "with --level: viewer mode, driven by a game pad or a remote controller (citybus-remote)")
       ->group(kPlay);
@@ -228,6 +231,9 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
   if (opt.event && (opt.level || opt.parking || app.count("--levels")))
     return refuse("--event: give it without --level, --levels or --parking");
   if (opt.event) opt.levelFirst = opt.levelLast = 0;
+  if (opt.tutorial && (opt.event || opt.level || opt.parking || app.count("--levels") || opt.viewer))
+    return refuse("--tutorial: give it without --event, --level, --levels, --parking or --viewer");
+  if (opt.tutorial) opt.levelFirst = opt.levelLast = 0;
   if (app.count("--levels"))
     if (auto e = parseLevels(levels, opt.levelFirst, opt.levelLast); !e.empty()) return refuse("--levels: " + e);
   if (app.count("--seed"))
@@ -273,7 +279,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, AppOption
     if (screenshot.empty()) return refuse("--screenshot: expected a PNG file name, got ''");
     if (opt.headless) return refuse("--screenshot: needs a window; it cannot be taken with --headless");
     opt.screenshot = screenshot;
-    if (!opt.seconds) opt.seconds = kScreenshotSeconds;
+    // A replay's picture is its end (the debrief map) unless --seconds says when.
+    if (!opt.seconds && !app.count("--replay")) opt.seconds = kScreenshotSeconds;
   }
   for (const std::string& p : presses) {
     ScriptedInput in;

@@ -24,6 +24,7 @@
 #include "app/lib/ReplayPlayer.h"
 #include "app/lib/Ghost.h"
 #include "app/lib/ReplayRecorder.h"
+#include "route/RouteDebrief.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
 #include "app/lib/SoundWiring.h"
@@ -312,6 +313,7 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     out << "replay: " << describeReplay(*replay) << "\n";
   }
   bool replayDone = false;
+  int replayCode = 0;
 
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
@@ -386,10 +388,21 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     double dt = shooting ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
     last = now;
     dt = std::min(dt, 0.1);
-    if (player) {
+    bool finalShot = false;
+    if (player && replayDone) {
+      dt = 0;  // the replayed level stays as it ended, on its debrief map
+    } else if (player) {
       if (!player->beforeStep(engine, dt)) {
         replayDone = true;
-        break;
+        replayCode = player->finish(engine, out);
+        // The level just replayed, on its debrief map, until the window is closed.
+        for (Component* c : engine.componentsOfType<RouteDebrief>())
+          if (c->gameObject().activeInHierarchy()) static_cast<RouteDebrief*>(c)->Open();
+        if (shooting) {
+          ScreenCapture::CaptureScreenshot(opt.screenshot.string());
+          finalShot = true;
+        }
+        dt = 0;
       }
       // The recorded pace: a frame is not shown before its time (a screenshot run goes as fast as it can).
       if (!shooting)
@@ -402,8 +415,8 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
       Screen::height = std::max(1, fbh);
     }
     if (recorder) recorder->beforeStep(frame == 0 ? 0.0 : dt);
-    const bool lastFrame = opt.seconds && engine.clock().unscaledTime + dt + 1e-9 >= *opt.seconds;
-    if (lastFrame && shooting) ScreenCapture::CaptureScreenshot(opt.screenshot.string());
+    const bool lastFrame = finalShot || (opt.seconds && !replayDone && engine.clock().unscaledTime + dt + 1e-9 >= *opt.seconds);
+    if (lastFrame && shooting && !finalShot) ScreenCapture::CaptureScreenshot(opt.screenshot.string());
     engine.step(frame == 0 ? 0.0 : dt);
     services->tick(engine.clock().frameCount);
     saveNotice = frame % 30 == 0 ? services->saveNotice() : saveNotice;
@@ -411,6 +424,8 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
     const bool saverOn = SDL_IsScreenSaverEnabled() == SDL_TRUE;
     if (Application::keepScreenOn && saverOn) SDL_DisableScreenSaver();
     if (!Application::keepScreenOn && !saverOn) SDL_EnableScreenSaver();
+    // A replay pictured by --screenshot: only the captured frame is drawn (the rest only simulated).
+    if (player && shooting && !lastFrame) continue;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // On a GL that shades on the CPU, 4x multisampling quadruples the cost of
     // every frame: only a frame being captured gets it.
@@ -437,7 +452,7 @@ std::optional<int> runDesktop(const AppOptions& opt, std::ostream& out, std::str
   }
   if (recorder) recorder->finish();
   if (shooting && !shotTaken) exitCode = 3;
-  if (player && replayDone) exitCode = player->finish(engine, out);
+  if (player && replayDone && exitCode == 0) exitCode = replayCode;
   if (!engine.scenes().failedLoad().empty()) {
     out << engine.scenes().failedLoad() << "\n";
     exitCode = 3;

@@ -99,7 +99,11 @@ struct Reader {
       if (!ok()) return 0;
       if (shift == 63 && b > 1) break;
       v |= static_cast<uint64_t>(b & 0x7f) << shift;
-      if (!(b & 0x80)) return v;
+      if (!(b & 0x80)) {
+        // One way to write each number: a last byte of 0 after others is padding.
+        if (b == 0 && shift > 0) break;
+        return v;
+      }
     }
     fail(fmt::format("{} is not a number", field));
     return 0;
@@ -380,7 +384,7 @@ std::optional<Replay> decodeReplay(const std::vector<uint8_t>& bytes, std::strin
     PenaltyMark p;
     p.t = r.f32("penalty time"), p.x = r.f32("penalty x"), p.z = r.f32("penalty z");
     const uint8_t kind = r.u8("penalty kind");
-    if (r.ok() && kind > 1) r.fail(fmt::format("penalty kind {} is unknown", kind));
+    if (r.ok() && kind > 2) r.fail(fmt::format("penalty kind {} is unknown", kind));
     p.kind = static_cast<PenaltyMark::Kind>(kind);
     out.penalties.push_back(p);
   }

@@ -69,9 +69,9 @@ struct TrackSample {
 };
 
 struct PenaltyMark {
-  enum class Kind : unsigned char { Deduction = 0, Hurdle = 1 };
-  float t = 0, x = 0, z = 0;
-  Kind kind = Kind::Deduction;
+  enum class Kind : unsigned char { RedLight = 0, TrafficHit = 1, Hurdle = 2 };  ///< as penalty_log::Kind
+  float t = 0, x = 0, z = 0;  ///< seconds since the level loaded; where the bus was
+  Kind kind = Kind::RedLight;
   bool operator==(const PenaltyMark&) const = default;
 };
 

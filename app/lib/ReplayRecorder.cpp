@@ -11,13 +11,13 @@
 #include "app/lib/ReplayLibrary.h"
 #include "app/lib/ReplaySave.h"
 #include "app/lib/SaveTransfer.h"
-#include "parking/PlayerParkingMode.h"
 #include "platform/car/CarController.h"
 #include "platform/car/CarSettings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "session/GameManager.h"
+#include "session/PenaltyLog.h"
 #include "session/Scenes.h"
 
 namespace cb {
@@ -117,9 +117,9 @@ void ReplayRecorder::beginLevel() {
   const GameManager& gm = GameManager::Instance();
   inLevel_ = scene == scenes::Career || scene == scenes::Parking || scene == scenes::Event;
   written_ = false;
-  deductionShown_ = false;
-  chances_ = 3;
   track_.clear();
+  // Penalties noted before this level are not its own.
+  seenPenalty_ = penalty_log::entries().empty() ? 0 : penalty_log::entries().back().seq;
   penalties_.clear();
   if (!inLevel_) return;
   if (gm.isVRmode) {
@@ -177,15 +177,14 @@ void ReplayRecorder::endFrame() {
       nextSample_ = now + kSampleEvery;
       if (track_.size() >= replay_limits::kTrackSamples) nextSample_ = 1e300;
     }
-    const bool deduction = shown(level_hud::Deduction);
-    if (deduction && !deductionShown_ && penalties_.size() < replay_limits::kPenalties)
-      penalties_.push_back({static_cast<float>(now - levelStart_), p.x, p.z, PenaltyMark::Kind::Deduction});
-    deductionShown_ = deduction;
-    if (auto* rules = car->gameObject().GetComponent<PlayerParkingMode>()) {
-      if (rules->reSpawn < chances_ && penalties_.size() < replay_limits::kPenalties)
-        penalties_.push_back({static_cast<float>(now - levelStart_), p.x, p.z, PenaltyMark::Kind::Hurdle});
-      chances_ = rules->reSpawn;
-    }
+  }
+  // Every penalty charged since the level loaded, as the rules noted it.
+  for (const penalty_log::Entry& e : penalty_log::entries()) {
+    if (e.seq <= seenPenalty_) continue;
+    seenPenalty_ = e.seq;
+    if (penalties_.size() >= replay_limits::kPenalties) continue;
+    penalties_.push_back({static_cast<float>(e.time - levelStart_), e.at.x, e.at.z,
+                          static_cast<PenaltyMark::Kind>(e.kind)});
   }
   const bool complete = shown(level_hud::LevelComplete) || shown(level_hud::GameComplete);
   if (complete || shown(level_hud::LevelFailed)) endLevel(complete ? ReplayResult::Completed : ReplayResult::Failed);

@@ -54,8 +54,8 @@ class ReplayRecorder : public System {
   int lastW_ = 0, lastH_ = 0;
   bool sceneChanged_ = false;
   // The level being played.
-  bool inLevel_ = false, written_ = false, deductionShown_ = false;
-  int chances_ = 3;
+  bool inLevel_ = false, written_ = false;
+  unsigned long long seenPenalty_ = 0;  ///< the last penalty log entry looked at
   double levelStart_ = 0, nextSample_ = 0;
   double driveStart_ = -1;  ///< when the engine first ran (the path's time 0), -1 before
   uint64_t levelStartFrame_ = 0;

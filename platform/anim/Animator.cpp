@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <spdlog/spdlog.h>
+
 #include "platform/anim/TwoBoneIK.h"
 #include "platform/core/Describe.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/ui/RectTransform.h"
 
 namespace cb {
 namespace {
@@ -35,8 +38,35 @@ bool Animator::GetBool(const std::string& name) const {
 
 float Animator::cycleLength() const { return 4.f * legLength * std::sin(strideDegrees * kDeg2Rad); }
 
+void Animator::Play(const std::string& state) {
+  for (size_t i = 0; i < states.size(); ++i) {
+    if (states[i].name != state) continue;
+    auto* rt = gameObject().GetComponent<RectTransform>();
+    // Replaying starts from where the element rests, not from mid-move.
+    if (state_ >= 0 && rt) rt->anchoredPosition = stateRest_;
+    if (rt) stateRest_ = rt->anchoredPosition;
+    state_ = static_cast<int>(i);
+    stateTime_ = 0.f;
+    return;
+  }
+  spdlog::warn("Animator: {} has no state \"{}\"", gameObject().name, state);
+}
+
+const std::string& Animator::playing() const {
+  static const std::string none;
+  return state_ >= 0 && state_ < static_cast<int>(states.size()) ? states[state_].name : none;
+}
+
 void Animator::Update() {
   const float dt = Time::deltaTime();
+  if (state_ >= 0 && state_ < static_cast<int>(states.size())) {
+    const AnimatorState& s = states[state_];
+    stateTime_ += dt;
+    const float phase = s.period > 0.f ? std::fmod(stateTime_ / s.period, 1.f) : 0.f;
+    const float out = 0.5f - 0.5f * std::cos(phase * kTwoPi);  // 0 -> 1 -> 0, eased at both ends
+    if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->anchoredPosition = stateRest_ + s.move * out;
+    return;
+  }
   if (fallDegrees > 0.f) {
     if (fallT_ < 0.f) {
       restRotation_ = transform().localRotation;
@@ -67,6 +97,12 @@ void Animator::Update() {
     if (GameObject* g = limbs_[i].get())
       g->transform().localRotation = quatFromEuler({-swing_ * kLimbs[i].sign, 0, 0});
   }
+}
+
+void AnimatorState::describe(TypeBuilder<AnimatorState>& d) {
+  d.field("name", &AnimatorState::name, "the name Play starts it by");
+  d.field("move", &AnimatorState::move, "reference pixels at the far end");
+  d.field("period", &AnimatorState::period, "seconds of one there-and-back");
 }
 
 void Animator::LateUpdate() {
@@ -124,11 +160,13 @@ void Animator::solveArm(int side) {
 }
 
 void Animator::describe(TypeBuilder<Animator>& d) {
+  d.field("states", &Animator::states, "named states for Play");
   d.field("strideDegrees", &Animator::strideDegrees, "largest leg swing, degrees");
   d.field("stepsPerSecond", &Animator::stepsPerSecond, "walk cycles per second on the spot");
   d.field("legLength", &Animator::legLength, "metres, hip to sole");
   d.field("fallDegrees", &Animator::fallDegrees, "fall clip: tip-over angle, degrees; 0 walks");
   d.field("fallSeconds", &Animator::fallSeconds, "fall clip: seconds to lie down");
+  d.method("Play", &Animator::Play);
 }
 
 }  // namespace cb

@@ -5,6 +5,11 @@
 // their rest pose. The street characters walk with it; the cockpit stops one
 // by disabling the component. Callers use this type (GetComponent<Animator>).
 //
+// Named states (the scene's `states`) are short loops a UI element plays:
+// Play("HandAnimation") starts one from its beginning; it moves the element's
+// RectTransform from where it stood by `move` reference pixels and back,
+// once every `period` seconds of game time, until another state plays.
+//
 // Inverse kinematics for the arms: in LateUpdate the controller calls
 // OnAnimatorIK on the components of its object that take it (AnimatorIKHandler),
 // then bends each arm whose hand goal has a weight towards the goal with the
@@ -12,6 +17,7 @@
 // "HandL" (and R), the elbow bending towards the hint.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -20,6 +26,14 @@ namespace cb {
 
 template <class T>
 class TypeBuilder;
+
+/// One named state: a there-and-back move of a UI element.
+struct AnimatorState {
+  std::string name;
+  Vec2 move{0, 0};      ///< reference pixels at the far end of the loop
+  float period = 0.8f;  ///< seconds of one there-and-back
+  static void describe(TypeBuilder<AnimatorState>& d);
+};
 
 enum class AvatarIKGoal { LeftHand, RightHand };
 enum class AvatarIKHint { LeftElbow, RightElbow };
@@ -33,6 +47,7 @@ class AnimatorIKHandler {
 
 class Animator : public Component {
  public:
+  std::vector<AnimatorState> states;  ///< the states Play can start, by name
   float strideDegrees = 30.f;  ///< largest leg swing either way, degrees
   float stepsPerSecond = 1.8f; ///< full walk cycles per second when walking on the spot
   float legLength = 0.88f;     ///< metres from hip to sole: a cycle (two steps) covers
@@ -51,6 +66,14 @@ class Animator : public Component {
   float legSwing() const { return swing_; }
   /// Metres one walk cycle covers.
   float cycleLength() const;
+
+  /// Plays the state named `state` from its start; an unknown name logs a
+  /// warning and leaves the current state playing.
+  void Play(const std::string& state);
+  /// The state playing, or empty.
+  const std::string& playing() const;
+  /// Seconds since the playing state started.
+  float stateTime() const { return stateTime_; }
 
   // IK goals and hints (world space), weights 0..1; read in the IK pass.
   void SetIKPosition(AvatarIKGoal g, const Vec3& p) { goal(g).position = p; }
@@ -99,6 +122,9 @@ class Animator : public Component {
   float fallT_ = -1.f;  // 0..1 through the fall; below 0 before it starts
   Quat restRotation_{1, 0, 0, 0};
   Ref<GameObject> limbs_[kLimbCount];  // LegL, LegR, ArmL, ArmR
+  int state_ = -1;         // index into states, -1 when none plays
+  float stateTime_ = 0.f;  // seconds
+  Vec2 stateRest_{0, 0};   // the element's position when the state started
 };
 
 }  // namespace cb

@@ -36,6 +36,7 @@ const std::vector<Entry>& entries() {
       {{"keys.tiltRate", "", "", "player", "g per second the emulated tilt moves while Q or E is held", K::Float, 0.1, 20}, &GameConfig::keyTiltRate},
       {{"pad.deadZone", "CITYBUS_PAD_DEAD_ZONE", "--pad-dead-zone", "player", "share of a game pad stick's travel that reads as centred", K::Float, 0, 0.9}, &GameConfig::padDeadZone},
       {{"pad.sensitivity", "CITYBUS_PAD_SENSITIVITY", "--pad-sensitivity", "player", "multiplier of game pad stick axes after the dead zone", K::Float, 0.1, 4}, &GameConfig::padSensitivity},
+      {{"tutorial.offered", "", "", "player", "the first launch's tutorial offer was answered and is not shown again", K::Bool}, &GameConfig::tutorialOffered},
       {{"ads.fill", "CITYBUS_AD_FILL", "--ad-fill", "ads", "share of ad requests that get an ad", K::Float, 0, 1}, &GameConfig::adFill},
       {{"ads.latency", "CITYBUS_AD_LATENCY", "--ad-latency", "ads", "seconds an ad takes to load", K::Float, 0, 60}, &GameConfig::adLatency},
       {{"ads.seed", "CITYBUS_AD_SEED", "--ad-seed", "ads", "seed of the ad network's fills and creatives", K::Seed}, &GameConfig::adSeed},

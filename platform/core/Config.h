@@ -42,6 +42,10 @@ struct GameConfig {
   // to 0..1, multiplied by sensitivity and clamped to -1..1.
   float padDeadZone = 0.15f;   ///< "pad.deadZone": share of stick travel that reads as centred
   float padSensitivity = 1.f;  ///< "pad.sensitivity": multiplier after the dead zone
+  // The first launch.
+  /// "tutorial.offered": the menu's tutorial offer was answered (started or
+  /// declined) and is not shown again; the menu's TUTORIAL card still plays it.
+  bool tutorialOffered = false;
   // The local ad network.
   float adFill = 1.f;          ///< "ads.fill": share of ad requests filled, 0..1
   float adLatency = 0.5f;      ///< "ads.latency": real seconds an ad takes to load

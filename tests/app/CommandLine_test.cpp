@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{"TapNoTime", {"--tap", "Canvas/HomePanel/Play"}, "--tap: expected PATH@SECONDS"},
         BadFlag{"TapNoPath", {"--tap", "@2"}, "--tap: expected PATH@SECONDS"},
         BadFlag{"TapHeadless", {"--headless", "--tap", "Canvas/HomePanel/Play@1"}, "--tap: needs a window"},
+        BadFlag{"TutorialWithEvent", {"--tutorial", "--event"}, "--tutorial: give it without --event"},
+        BadFlag{"TutorialWithLevel", {"--tutorial", "--level", "3"}, "--tutorial: give it without"},
         BadFlag{"UnknownFlag", {"--bogus"}, "--bogus"},
         BadFlag{"MissingValue", {"--seconds"}, "--seconds"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -28,7 +28,11 @@
 #include "platform/store/Prefs.h"
 #include "session/GameController.h"
 #include "session/GameManager.h"
+#include "session/Tutorial.h"
 #include "session/omni.h"
+#include "platform/car/CarController.h"
+#include "platform/car/CarSettings.h"
+#include "platform/physics/Rigidbody.h"
 #include "tests/app/LayoutCheck.h"
 #include "tests/support/EngineFixture.h"
 #include "vehicle/onscreen_steer.h"
@@ -166,6 +170,56 @@ INSTANTIATE_TEST_SUITE_P(
       return std::get<0>(i.param) + "_" + std::to_string(std::get<1>(i.param).w) + "x" +
              std::to_string(std::get<1>(i.param).h);
     });
+
+// The tutorial as a first-time player meets it: every pointer's card and
+// arrow on screen, its text fitting and readable, nothing covering the
+// controls it points at; then the completion panel.
+class TutorialLayout : public LayoutFixture, public ::testing::WithParamInterface<WindowSize> {};
+
+TEST_P(TutorialLayout, EveryPointerReadsWellAndLeavesTheControlsFree) {
+  Screen::width = GetParam().w;
+  Screen::height = GetParam().h;
+  ASSERT_EQ(engine->scenes().loadNow("splash"), "");
+  run(3.0);  // the ad controller comes along, the menu opens
+  GameManager::Instance().isTutorial = true;  // the menu's TUTORIAL card
+  ASSERT_EQ(engine->scenes().loadNow("Environment"), "");
+  run(2.5);
+  GameObject* bay = GameObject::Find("TutorialBay");
+  ASSERT_TRUE(bay);
+  Tutorial* t = bay->GetComponent<Tutorial>();
+  expectClean("the drive pointer");
+  t->driveAnimStop();
+  run(0.3);
+  expectClean("the throttle pointer");
+  t->raceAnimStop();
+  run(0.3);
+  expectClean("the steer-left pointer");
+  t->leftTiltAnimStop();
+  run(0.3);
+  expectClean("the steer-right pointer");
+  t->rightTiltAnimStop();
+  run(0.3);
+  expectClean("the bay pointer");
+  run(5.2);
+  expectClean("the park notice");
+  run(5.0);
+  CarController* car = CarSettings::activePlayerVehicle();
+  ASSERT_TRUE(car);
+  const Vec3 at = bay->transform().position();
+  car->transform().setPosition({at.x, car->transform().position().y, at.z});
+  car->rigid()->setVelocity({0, 0, 0});
+  run(0.3);
+  ASSERT_TRUE(t->isBusinCollider);
+  expectClean("the brake pointer");
+  t->brakeBtnPressed();
+  run(1.5);
+  ASSERT_TRUE(t->completed());
+  expectClean("tutorial complete");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TutorialLayout,
+                         ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}, WindowSize{800, 600}),
+                         [](const auto& i) { return std::to_string(i.param.w) + "x" + std::to_string(i.param.h); });
 
 // The wheel shows only in wheel mode.
 TEST_F(LayoutFixture, WheelIsShownInWheelModeAndHiddenInTheOthers) {

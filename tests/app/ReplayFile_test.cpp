@@ -72,7 +72,7 @@ Replay sample() {
   pause.frame = 5000, pause.op = ReplayEvent::Op::Pause;
   r.events.push_back(pause);
   r.track = {{0, 1, 2, 3, 90}, {0.1f, 1.5f, 2, 3.5f, 91}};
-  r.penalties = {{12.5f, 4, 5, cb::PenaltyMark::Kind::Deduction}, {20, 6, 7, cb::PenaltyMark::Kind::Hurdle}};
+  r.penalties = {{12.5f, 4, 5, cb::PenaltyMark::Kind::RedLight}, {20, 6, 7, cb::PenaltyMark::Kind::Hurdle}};
   return r;
 }
 
@@ -150,6 +150,19 @@ TEST(ReplayFile, OutOfRangeValuesAreRefusedByName) {
   bytes[8] = 9;
   EXPECT_FALSE(cb::decodeReplay(bytes, error));
   EXPECT_NE(error.find("version 9"), std::string::npos) << error;
+}
+
+// A number written longer than it needs (a padded count) is not the file's
+// own form: refused, so every accepted file has one reading.
+TEST(ReplayFile, PaddedNumbersAreRefused) {
+  Replay r = sample();
+  r.events.clear(), r.track.clear(), r.penalties.clear();
+  std::vector<uint8_t> bytes = cb::encodeReplay(r);
+  bytes.resize(bytes.size() - 3);
+  for (uint8_t b : {0x80, 0x00, 0x00, 0x00}) bytes.push_back(b);  // 0 events, written in two bytes
+  std::string error;
+  EXPECT_FALSE(cb::decodeReplay(bytes, error));
+  EXPECT_NE(error.find("events is not a number"), std::string::npos) << error;
 }
 
 // A count that claims more items than the file could hold is refused before

@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct LevelLine {
+  std::string kind;  ///< "" for a level by index, else "event" or "tutorial"
   int level = -1;
   bool completed = false;
   double seconds = 0;
@@ -50,8 +51,9 @@ PlayRun play(const std::string& args, const fs::path& dataDir) {
   while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
   const int status = pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // A level by its index; the event route and the tutorial by name.
   static const std::regex level(
-      R"(^level\s+(\d+)\s+(completed|failed)\s+([\d.]+) s\s+penalties (\d+)\s+reward\s+(-?\d+)\s+coins\s+(-?\d+))");
+      R"(^(?:level\s+(\d+)|(event|tutorial))\s+(completed|failed)\s+([\d.]+) s\s+penalties (\d+)\s+reward\s+(-?\d+)\s+coins\s+(-?\d+))");
   static const std::regex state(R"(^state [0-9a-f]{16} after \d+ frames$)");
   size_t start = 0;
   while (start < r.out.size()) {
@@ -59,8 +61,8 @@ PlayRun play(const std::string& args, const fs::path& dataDir) {
     const std::string line = r.out.substr(start, end == std::string::npos ? std::string::npos : end - start);
     std::smatch m;
     if (std::regex_search(line, m, level))
-      r.levels.push_back({std::stoi(m[1]), m[2] == "completed", std::stod(m[3]), std::stoi(m[4]), std::stoi(m[5]),
-                          std::stoi(m[6])});
+      r.levels.push_back({m[2].str(), m[1].matched ? std::stoi(m[1]) : -1, m[3] == "completed", std::stod(m[4]),
+                          std::stoi(m[5]), std::stoi(m[6]), std::stoi(m[7])});
     if (std::regex_match(line, state)) r.state = line;
     if (end == std::string::npos) break;
     start = end + 1;
@@ -235,7 +237,7 @@ TEST_F(AutopilotPlay, SameSeedEndsInTheSameState) {
 // Rule: when a change is meant to alter that play, run
 //   build/app/citybus --headless --autopilot --levels 0-0 --seed 1 --data-dir $(mktemp -d)
 // and paste its last line here, saying in the commit why the state moved.
-constexpr const char* kGoldenLevelZero = "state 51206a5830ff949b after 6184 frames";
+constexpr const char* kGoldenLevelZero = "state 664b9f8fb4d2a077 after 6152 frames";
 
 TEST_F(AutopilotPlay, LevelZeroWithSeedOneEndsInTheGoldenState) {
   const PlayRun r = play("--headless --autopilot --levels 0-0 --seed 1", dir);
@@ -292,6 +294,7 @@ TEST_P(AutopilotEvent, TheEightStopRoutePaysFiveHundredLessPenalties) {
   const PlayRun r = play("--autopilot --event --run-red-lights " + std::to_string(red), dir);
   ASSERT_EQ(r.code, 0) << r.out;
   ASSERT_EQ(r.levels.size(), 1u) << r.out;
+  EXPECT_EQ(r.levels[0].kind, "event") << "the result line names the event route: " << r.out;
   EXPECT_TRUE(r.levels[0].completed);
   EXPECT_EQ(r.out.find("starting the event route directly"), std::string::npos) << "chosen in the menu: " << r.out;
   EXPECT_EQ(r.levels[0].penalties, red) << r.out;
@@ -302,6 +305,45 @@ TEST_P(AutopilotEvent, TheEightStopRoutePaysFiveHundredLessPenalties) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RedLights, AutopilotEvent, ::testing::Values(0, 1));
+
+// The tutorial from the menu: a fresh data folder offers it over the home
+// screen and the autopilot takes the offer; the next launch asks no more and
+// the mode list's TUTORIAL card plays it again. Each run ends in the bay
+// with "tutorial" saved and no coins paid.
+TEST_F(AutopilotPlay, TheTutorialIsOfferedOnceAndReplaysFromTheMenu) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "first launch" : "second launch");
+    const PlayRun r = play("--autopilot --tutorial", dir);
+    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.levels.size(), 1u) << r.out;
+    EXPECT_EQ(r.levels[0].kind, "tutorial") << r.out;
+    EXPECT_TRUE(r.levels[0].completed) << r.out;
+    EXPECT_EQ(r.levels[0].reward, 0) << r.out;
+    const bool offered = r.out.find("the menu offers the tutorial") != std::string::npos;
+    EXPECT_EQ(offered, run == 0) << r.out;
+    EXPECT_EQ(r.out.find("starting the tutorial directly"), std::string::npos) << "chosen in the menu: " << r.out;
+    auto store = saved(dir);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("tutorial"), 1);
+  }
+}
+
+// A player who declines the offer is not asked again, though the tutorial
+// was never played: the answer lives in config.json, not in the saved keys.
+TEST_F(AutopilotPlay, ADeclinedTutorialOfferIsNotShownAgain) {
+  std::ofstream(dir / "config.json") << R"({"tutorial.offered": false})";
+  const PlayRun first = play("--autopilot --event --seconds 20", dir);
+  std::ifstream in(dir / "config.json");
+  const nlohmann::json cfg = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(cfg.is_object()) << first.out;
+  EXPECT_EQ(cfg.value("tutorial.offered", false), true) << "the walk declined the offer: " << first.out;
+  const PlayRun second = play("--autopilot --tutorial", dir);
+  ASSERT_EQ(second.code, 0) << second.out;
+  EXPECT_EQ(second.out.find("the menu offers the tutorial"), std::string::npos) << second.out;
+  EXPECT_EQ(second.out.find("starting the tutorial directly"), std::string::npos) << "the card plays it: " << second.out;
+  ASSERT_EQ(second.levels.size(), 1u) << second.out;
+  EXPECT_TRUE(second.levels[0].completed) << second.out;
+}
 
 // Bad level ranges are refused before anything runs.
 TEST(AutopilotFlags, ABackwardsLevelRangeIsRefused) {

@@ -57,6 +57,7 @@ class GhostRun : public ::testing::Test {
     cb::resetAllState();
     cb::GameConfig c = cb::gameConfig();
     c.ghostShow = ghost;
+    c.tutorialOffered = false;  // each data folder is a first launch, offered the tutorial
     cb::setGameConfig(c);
     cb::AppOptions opt;
     opt.headless = opt.autopilot = true;

@@ -177,4 +177,23 @@ TEST_F(ReplayPlay, AnotherBuildOrADamagedFileIsRefusedWithOneLine) {
   }
 }
 
+// The level's penalties as the debrief map shows them: the red light the
+// autopilot crossed on purpose is the one penalty recorded, marked where the
+// bus was on its path when it was charged.
+TEST_F(ReplayPlay, ThePenaltiesChargedAreMarkedWhereTheyHappened) {
+  const fs::path file = record("--headless --autopilot --levels 3 --run-red-lights 1 --seed 2");
+  ASSERT_FALSE(file.empty());
+  std::string error;
+  const auto replay = cb::readReplay(file, error);
+  ASSERT_TRUE(replay) << error;
+  ASSERT_EQ(replay->penalties.size(), 1u);
+  const cb::PenaltyMark& p = replay->penalties.front();
+  EXPECT_EQ(p.kind, cb::PenaltyMark::Kind::RedLight);
+  float nearest = 1e9f;
+  for (const cb::TrackSample& s : replay->track) nearest = std::min(nearest, std::hypot(s.x - p.x, s.z - p.z));
+  EXPECT_LT(nearest, 3.f) << "the mark lies on the bus's path";
+  EXPECT_GT(p.t, 0.f);
+  EXPECT_LT(p.t, replay->seconds);
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "menu/LevelSelection.h"
 #include "menu/swipe.h"
+#include "platform/core/Config.h"
+#include "session/GameController.h"
 #include "platform/store/Prefs.h"
 #include "session/GameManager.h"
 #include "session/SavedKeys.h"
@@ -171,19 +173,61 @@ TEST_F(LevelList, ParkingPlayLoadsItsSceneOrSaysComingSoon) {
   EXPECT_FALSE(shown("Canvas/ComingSoon")) << "the notice goes after 2 s";
 }
 
-TEST_F(MenuTest, TheEventRouteCardLoadsTheEventSceneAndTheTutorialSaysComingSoon) {
+TEST_F(MenuTest, TheEventRouteCardLoadsTheEventScene) {
   openMenu();
   ui().StartModeSelectionPanel();
   advance(0.6);
-  tap("Canvas/ModeSelectionPanel/ModeList/Content/Level4", 0.3);
-  EXPECT_TRUE(shown("Canvas/ComingSoon"));
-  advance(2.0);
   tap("Canvas/ModeSelectionPanel/ModeList/Content/Level3", 0.3);
   EXPECT_FALSE(shown("Canvas/ComingSoon"));
   EXPECT_EQ(engine->scenes().activeName(), "menu");
   // The event loader: 1.5 s, the interstitial, 1 s, the banner, the scene.
   advance(2.4);
   EXPECT_EQ(engine->scenes().activeName(), "BusGamePlayEvent");
+}
+
+TEST_F(MenuTest, TheTutorialCardRunsTheTutorialInTheCareerScene) {
+  Prefs::SetInt(keys::Tutorial, 1);  // played before: the card replays it
+  openMenu();
+  EXPECT_FALSE(shown("Canvas/TutorialOffer")) << "a player who completed it is not asked";
+  ui().StartModeSelectionPanel();
+  advance(0.6);
+  tap("Canvas/ModeSelectionPanel/ModeList/Content/Level4", 0.3);
+  EXPECT_FALSE(shown("Canvas/ComingSoon"));
+  EXPECT_TRUE(shown("Canvas/Loading"));
+  EXPECT_TRUE(GameManager::Instance().isTutorial);
+  EXPECT_FALSE(GameManager::Instance().isParkingMode);
+  advance(2.6);
+  ASSERT_EQ(engine->scenes().activeName(), "Environment");
+  frames(2);
+  auto* gc = at("GameController")->GetComponent<GameController>();
+  EXPECT_TRUE(gc->inTutorial());
+  EXPECT_TRUE(shown("TutorialBay"));
+  EXPECT_TRUE(shown("HUD/Tutorial/DriveAnim"));
+}
+
+// A first launch offers the tutorial over the home screen; NOT NOW is
+// remembered in the configuration (not the saved keys) and the offer does not
+// come back, though the tutorial was never played.
+TEST_F(MenuTest, ADeclinedTutorialOfferIsNotShownAgain) {
+  openMenu();
+  ASSERT_TRUE(shown("Canvas/TutorialOffer"));
+  tap("Canvas/TutorialOffer/Box/NotNow");
+  EXPECT_FALSE(shown("Canvas/TutorialOffer"));
+  EXPECT_TRUE(gameConfig().tutorialOffered);
+  EXPECT_FALSE(Prefs::HasKey(keys::Tutorial));
+  openMenu();
+  EXPECT_FALSE(shown("Canvas/TutorialOffer"));
+  EXPECT_EQ(engine->scenes().activeName(), "menu");
+}
+
+TEST_F(MenuTest, TheOffersStartPlaysTheTutorial) {
+  openMenu();
+  tap("Canvas/TutorialOffer/Box/Start", 0.3);
+  EXPECT_FALSE(shown("Canvas/TutorialOffer"));
+  EXPECT_TRUE(gameConfig().tutorialOffered);
+  EXPECT_TRUE(GameManager::Instance().isTutorial);
+  advance(2.6);
+  EXPECT_EQ(engine->scenes().activeName(), "Environment");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ MenuTest::MenuTest() {
   setGameConfig(c);
   GameManager::Instance().resetForTests();
   Input::reset();
+  setGameConfig(GameConfig{});  // a first launch: the tutorial offer not yet answered
 }
 
 MenuTest::~MenuTest() { setGameConfig(GameConfig{}); }

@@ -30,6 +30,7 @@ class Orbit : public MenuTest {
 
 TEST_F(Orbit, DraggingEmptyScreenCirclesTheBus) {
   openMenu();
+  tap("Canvas/TutorialOffer/Box/NotNow");  // a first launch offers the tutorial over the screen
   tap("Canvas/HomePanel/Play");
   const Vec3 centre = at("Showroom/Centre")->transform().position();
   const Vec3 before = camera();

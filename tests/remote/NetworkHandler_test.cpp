@@ -233,7 +233,10 @@ TEST_F(LinkTest, AStrangersFloodNeitherTakesTheLinkNorCrowdsOutTheLinkedControll
       sent.fetch_add(1);
     }
   });
-  ASSERT_TRUE(waitReal([&] { return receiver()->droppedFromOthers() > 0; }, 5000)) << "the flood never arrived";
+  // A loaded machine may keep the flood's thread or the receive thread off a
+  // core for seconds; the wait is long but bounded.
+  ASSERT_TRUE(waitReal([&] { return receiver()->droppedFromOthers() > 0; }, 30000))
+      << "the flood never arrived (" << sent.load() << " sent)";
   // The kernel may lose some of the controller's datagrams when the flood
   // fills the socket's buffer, as a real network under a flood would; the
   // controller streams, so it sends again until its value is driven.

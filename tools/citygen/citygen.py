@@ -463,6 +463,41 @@ class City:
                          "reward_": lv["reward"], "LevelObj": f"Levels/Level_{k}"})
         return [obj("Levels", children=objs)], defs
 
+    def tutorial(self):
+        """The guided first drive's bay: the tutorial component on its trigger
+        volume, on the lane at the middle of the bay segment, with its marker
+        (shown from the fifth step) and the start the bus is put at. The
+        pointers are the level HUD's tutorial overlay."""
+        t = self.d["tutorial"]
+        (sx, sz), syaw = self.lane_point(t["start"], 0.15)
+        (x, z), yaw = self.lane_point(t["bay"], 0.5)
+        tut, hud = "TutorialBay", "HUD/Tutorial"
+        gold = "#ffd34d"
+        # A yellow box painted on the lane, a white frame and a yellow post at
+        # each corner, seen from far down the road.
+        bay = [box("Fill", (0, 0.03, 0), (4.0, 0.04, 14.0), [1.0, 0.83, 0.3, 0.7], unlit=True, shadows=False)]
+        for k, (bx, bz, w, l) in enumerate([(-2.0, 0, 0.25, 14.0), (2.0, 0, 0.25, 14.0), (0, -7.0, 4.25, 0.25), (0, 7.0, 4.25, 0.25)]):
+            bay.append(box(f"Line{k}", (bx, 0.05, bz), (w, 0.06, l), "#ffffff", unlit=True, shadows=False))
+        for k, (bx, bz) in enumerate([(-2.4, -7.0), (2.4, -7.0), (-2.4, 7.0), (2.4, 7.0)]):
+            bay.append(box(f"Post{k}", (bx, 1.2, bz), (0.2, 2.4, 0.2), gold))
+        fields = {f: f"{hud}/{n}" for f, n in (("driveAnim", "DriveAnim"), ("raceAnim", "RaceAnim"),
+                  ("leftTiltAnim", "LeftTiltAnim"), ("rightTiltAnim", "RightTiltAnim"),
+                  ("destPointAnim", "DestPointAnim"), ("parkBus", "ParkBus"), ("brakeAnim", "BrakeAnim"))}
+        fields.update(tutorialAnim=hud, startPoint=f"{tut}/Start", finalPoint=f"{tut}/Marker", gamecontroller=GC,
+                      driveBt="HUD/Controls/GearD", nutralBtn="HUD/Controls/GearN", sound=f"{tut}/Sound",
+                      ACCELRATION=f"{hud}/Tilt/Accel", hideDuringTutorial=["HUD/Controls/DnrHint"])
+        # Children are local to the bay, which is turned to the driving direction.
+        y = math.radians(yaw)
+        dx, dz = sx - x, sz - z
+        local = (dx * math.cos(y) - dz * math.sin(y), dx * math.sin(y) + dz * math.cos(y))
+        return obj(tut, pos=(x, 0, z), rot=(0, yaw, 0), active=False,
+                   comps=[comp("BoxCollider", isTrigger=True, center=[0, 1.5, 0], size=[4.0, 3.0, 14.0]),
+                          comp("Tutorial", **fields)],
+                   children=[obj("Marker", active=False, comps=[comp("MiniMapMarker", color=gold, size=10)], children=bay),
+                             obj("Start", pos=(local[0], 0, local[1]), rot=(0, syaw - yaw, 0)),
+                             obj("Sound", comps=[comp("AudioSource", clip="level_music", loop=True, volume=0.4, bus=1,
+                                                      playOnAwake=True)])])
+
 
 # The level's user interface -----------------------------------------------------
 # The HUD, its panels and the level controller are prefabs shared by the level
@@ -476,7 +511,7 @@ def level_controller(levels):
         "levels": levels,
         "buses_": BUSES,
         "cameraObjs": {"VRcamera": "VRCamera", "VRcamPos": [f"{b}/VRMount" for b in BUSES], "rccCamera": "RCCCamera"},
-        "gameObjs": {"miniMap_": "MiniMap/MiniMapCanvas"}}}]}
+        "gameObjs": {"miniMap_": "MiniMap/MiniMapCanvas", "tutorial_": "TutorialBay"}}}]}
 
 
 def level_hud():
@@ -596,7 +631,7 @@ def build(desc):
         raise SystemExit("the career has 15 levels")
     lv_objs, lv_defs = city.levels()
     buses, cams = world(city)
-    objects = ([level_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs +
+    objects = ([level_controller(lv_defs)] + cams + buses + city.ground() + city.blocks() + lv_objs + [city.tutorial()] +
                city.traffic_lights() + city.traffic() + city.bonus_route() + [level_hud(), ambience()] + remote_link())
     return {"objects": objects}
 

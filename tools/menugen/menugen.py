@@ -270,7 +270,7 @@ def modes():
         entry("Level1", 0, "CAREER", "15 city routes: pick up, drop off, beat the clock", [bind("ModeSelect", 0)] + go_controls, GREEN),
         entry("Level2", 0, "PARKING", "5 parking courses", [bind("ModeSelect", 1)] + go_controls, BLUE),
         entry("Level3", 0, "EVENT ROUTE", "8 stops, 500 coins", [bind("StartEventRoute")], "#6a3d9a"),
-        entry("Level4", 0, "TUTORIAL", "A guided first drive (coming soon)", [bind("StartTutorial")], "#6a3d9a"),
+        entry("Level4", 0, "TUTORIAL", "A guided first drive: gears, pedals, steering", [bind("StartTutorial")], "#6a3d9a"),
     ]
     view = fix_paths(scroll_list("ModeList", comp("swipModeSelection"), entries, y=-20, h=360), f"{p}/ModeList")
     return panel("ModeSelectionPanel", [
@@ -446,6 +446,11 @@ def small_popups():
                    color=GREEN)]),
         privacy(),
         daily_reward(),
+        # Offered at a first launch (until answered; the answer is kept in config.json).
+        popup("TutorialOffer", "NEW TO CITY BUS?", "Take a guided first drive: the gears, the pedals, steering and braking, with the keys to press.", [
+            button("Start", at(0.5, 0, -150, 60, 260, 80), "START TUTORIAL", click=[bind("StartTutorial")], color=GREEN, size=26),
+            button("NotNow", at(0.5, 0, 150, 60, 260, 80), "NOT NOW", click=[bind("DeclineTutorial")], color=GREY, size=26)],
+              w=700),
         ui("ComingSoon", at(0.5, 0, 0, 200, 640, 80), [image("#6a3d9a")], [label("L", FULL, "COMING SOON", 40)], active=False),
         # Diagnostics (five quick taps on the home screen): the frame rate and the model viewer.
         ui("Fps", at(0, 1, 200, -150, 360, 104), [image("#000000c0")], [
@@ -566,13 +571,14 @@ def garage_views(b):
         return [round(x * math.cos(yaw) + z * math.sin(yaw), 3), round(y, 3), round(-x * math.sin(yaw) + z * math.cos(yaw), 3)]
 
     sx, sy, sz = place["CamSticker"]["position"]
-    sticker = [sx * 1.9, sy + 0.5, sz]  # twice as far out: the whole side shows
+    sticker = [sx * 2.0, sy + 0.5, sz]  # twice as far out: the whole side shows
     tx, ty, tz = tyres["Tyre_FR"]
     cx, _, cz = place["CamTyre"]["position"]
     tyre = [tx + 2 * (cx - tx), 1.6, tz + 2 * (cz - tz)]  # the front wheel with the bus's nose
     tyre_yaw = math.degrees(math.atan2(tx - tyre[0], tz - tyre[2]))
     wx, wy, wz = place["CamSteering"]["position"]
-    return [("StickerCam", world(sticker), [7, place["CamSticker"]["rotation"][1] + SHOWROOM_YAW, 0]),
+    # Turned 10 degrees towards the nose: the bus stands left of the BUY panel.
+    return [("StickerCam", world(sticker), [7, place["CamSticker"]["rotation"][1] + SHOWROOM_YAW + 10, 0]),
             ("TyreCam", world(tyre), [8, round(tyre_yaw + SHOWROOM_YAW, 1), 0]),
             ("SteeringCam", world([wx, wy + 0.05, wz - 0.2]), [35, SHOWROOM_YAW, 0])]
 
@@ -651,7 +657,7 @@ def controller():
              BtnSound_=f"{UC}/Click", btnSoundClip_=["menu_click", "menu_garage_click"],
              bgMusic=f"{UC}/Music", bgInstruction=f"{UC}/Instruction",
              sensitivitySlider=f"{C}/SettingPanel/Box/Sensitivity/Slider",
-             FpsObj=f"{p}/Fps", comingSoon_=f"{p}/ComingSoon",
+             FpsObj=f"{p}/Fps", comingSoon_=f"{p}/ComingSoon", tutorialOffer_=f"{p}/TutorialOffer",
              garagepanel=gp,
              busesData={"Buses_": [f"Showroom/ShowroomBus{b}" for b in range(3)], "pricetxt_": f"{s}/Buy/Price",
                         "BusSpeed": f"{s}/Ratings/SpeedRow/Track/Bar", "BusPower": f"{s}/Ratings/PowerRow/Track/Bar",

@@ -5,7 +5,8 @@
                           ("Controls") and the cockpit wiring ("RCC Customized
                           Control"), holding the panels below
   level/panels/*.json     instructions, pause, level complete, level failed,
-                          game complete, the penalty notice and the loading cover
+                          game complete, the penalty notice, the loading cover,
+                          the tutorial's pointers and its completion panel
   level/controller.json   the level controller "GameController" with its sounds,
                           wired to the HUD
 
@@ -34,7 +35,7 @@ CC = "rccCustomControl"
 CONTROLLER = "/" + GC  # the scene's level controller, seen from a prefab
 PANEL_FILES = {"Instructions": "instructions", "Paused": "paused", "LevelComplete": "level_complete",
                "LevelFailed": "level_failed", "GameComplete": "game_complete", "Deduction": "deduction",
-               "Loading": "loading"}
+               "Loading": "loading", "Tutorial": "tutorial", "TutorialComplete": "tutorial_complete"}
 
 
 def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, active=True, tag=None, layer=None):
@@ -143,6 +144,52 @@ def remote_link_row():
                color="#9b2c2c", size=20, active=False)])
 
 
+# The tutorial's steps: pointer object, its arrow (picture, anchor and
+# offset in reference pixels, the way it bobs) and its card's two lines.
+# The card names the on-screen control and what a desktop player presses.
+TUTORIAL_STEPS = [
+    ("DriveAnim", ("down", (0, 0), (340, 232), (0, 14)), "STEP 1 OF 5  \u00b7  PUT THE BUS IN DRIVE",
+     "Click D on the gear lever, or press Up / W (pad: stick up)"),
+    ("RaceAnim", ("down", (0, 0), (195, 242), (0, 14)), "STEP 2 OF 5  \u00b7  DRIVE OFF",
+     "Hold GO, or hold Up / W (pad: stick up)"),
+    ("LeftTiltAnim", ("left", (1, 0), (-230, 300), (-14, 0)), "STEP 3 OF 5  \u00b7  STEER LEFT",
+     "Hold Left / A or steer left on screen  \u00b7  tilt: Q or 3"),
+    ("RightTiltAnim", ("right", (1, 0), (-70, 300), (14, 0)), "STEP 4 OF 5  \u00b7  STEER RIGHT",
+     "Hold Right / D or steer right on screen  \u00b7  tilt: E or 4"),
+    ("DestPointAnim", ("up", (0.5, 0.5), (0, 30), (0, 14)), "STEP 5 OF 5  \u00b7  DRIVE TO THE YELLOW BAY",
+     "Straight on past the junction: the yellow mark on the map"),
+    ("ParkBus", None, "PARK IN THE YELLOW BAY",
+     "Slow down with BRAKE or Down / S and stop inside the bay"),
+    ("BrakeAnim", ("down", (0, 0), (75, 242), (0, 14)), "BRAKE TO FINISH",
+     "Click BRAKE, or press Down / S or Space (pad: stick down)"),
+]
+
+
+def tutorial_overlay():
+    """The tutorial's pointers over the driving screen: each a card at the top
+    centre and an arrow bobbing at the control it teaches (the "HandAnimation"
+    state). Only the overlay root shows at first; the tutorial shows the rest
+    one at a time. Nothing of it takes the pointer: the controls under it stay
+    usable."""
+    pointers = []
+    for name, arrow, title, keys in TUTORIAL_STEPS:
+        kids = [ui("Card", at(0.5, 0.5, 0, 175, 780, 104), [image("#101820f0")], [
+            label("Title", at(0.5, 1, 0, -30, 760, 40), title, 28, "#ffd34d", bold=True),
+            label("Keys", at(0.5, 0, 0, 28, 760, 34), keys, 20, "#ffffff")])]
+        if arrow:
+            pic, anchor, pos, move = arrow
+            kids.append(ui("Hand", at(anchor[0], anchor[1], pos[0], pos[1], 64, 80) if pic in ("down", "up")
+                           else at(anchor[0], anchor[1], pos[0], pos[1], 80, 64),
+                           [comp("Image", sprite=f"hud_pointer_{pic}", color="#ffffff", raycastTarget=False, preserveAspect=True),
+                            comp("Animator", states=[{"name": "HandAnimation", "move": list(move), "period": 0.8}])]))
+        pointers.append(ui(name, FULL, [comp("PlayAnimationScript")], kids, active=False))
+    # Shown by the tutorial while a tilt pointer is up.
+    tilt = ui("Tilt", at(0.5, 0.5, 0, 108, 220, 30), [image("#101820d0")], active=False, children=[
+        label("Caption", at(0, 0.5, 62, 0, 120, 30), "PHONE TILT", 16, "#c8d3e0", align=3),
+        label("Accel", at(1, 0.5, -45, 0, 80, 30), "0.00", 18, "#ffffff", align=5, bold=True)])
+    return ui("Tutorial", FULL, [], pointers + [tilt], active=False)
+
+
 def ghost_switch():
     """The GHOST switch (kept in config.json): the best earlier run of the level
     as a translucent bus. On the remote row, which only viewer mode fills; in
@@ -168,7 +215,8 @@ def hud():
             ui("Unpressed", FULL, [image(color)], [label("L", FULL, text, 24, bold=True)])])
     # The one gear control: the D / N / R slider, and its letters to tap.
     gear_marks = []
-    taps = {"D": [cc("gearDown"), cc("GamePlayBtnSound", 2)], "N": [], "R": [cc("gearup"), cc("GamePlayBtnSound", 2)]}
+    taps = {"D": [cc("gearDown"), cc("GamePlayBtnSound", 2)], "N": [cc("gearNeutral"), cc("GamePlayBtnSound", 2)],
+            "R": [cc("gearup"), cc("GamePlayBtnSound", 2)]}
     for k, g in enumerate("DNR"):
         looks = [ui("Selected", FULL, [image("#00ff0a")], [label("L", FULL, g, 26, "#000000", bold=True)], active=(k == 0)),
                  ui("UnSelected", FULL, [image("#33415c")], [label("L", FULL, g, 26, bold=True)], active=(k != 0))]
@@ -275,15 +323,25 @@ def hud():
             button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")],
             height=560),
         panel("LevelComplete", "LEVEL COMPLETE", result_texts() + [
+            button("Map", at(0.5, 0, 0, 125, 160, 44), "MAP", click=[bind("/HUD", "RouteDebrief", "Open"), gc_btn("BtnSound")],
+                   color="#33415c", size=20),
             button("Next", at(0.5, 0, -200, 60, 180, 70), "NEXT", click=[gc_btn("NextLevel"), gc_btn("BtnSound")], color="#2f855a"),
             button("Restart", at(0.5, 0, 0, 60, 180, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")]),
             button("Menu", at(0.5, 0, 200, 60, 180, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
         panel("LevelFailed", "LEVEL FAILED", [label("Level", at(0.5, 1, 0, -105, 500, 40), "", 30)] + row("Coins", 10, "Balance", "#ffd34d") + [
+            button("Map", at(0.5, 0, 0, 130, 160, 44), "MAP", click=[bind("/HUD", "RouteDebrief", "Open"), gc_btn("BtnSound")],
+                   color="#33415c", size=20),
             button("Restart", at(0.5, 0, -110, 60, 200, 70), "RESTART", click=[gc_btn("GameRestart"), gc_btn("BtnSound")], color="#2f855a"),
             button("Menu", at(0.5, 0, 110, 60, 200, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#9b2c2c")]),
         panel("GameComplete", "ALL ROUTES DRIVEN!", [label("Text", at(0.5, 0.5, 0, 50, 560, 100), "You finished every career level.", 28)] +
             row("Coins", -20, "Balance", "#ffd34d") + [
             button("Menu", at(0.5, 0, 0, 60, 220, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#2f855a")]),
+        tutorial_overlay(),
+        # Opens with the game frozen (the tutorial stops time at once), so it is not animated.
+        panel("TutorialComplete", "TUTORIAL COMPLETE", [
+            label("Text", at(0.5, 0.5, 0, 40, 560, 120), "You can drive the bus! Now pick up passengers in the career.", 28),
+            button("Menu", at(0.5, 0, 0, 60, 220, 70), "MENU", click=[gc_btn("MainMenu"), gc_btn("BtnSound")], color="#2f855a")],
+            height=360),
         ui("Deduction", at(0.5, 1, 0, -160, 360, 60), [image("#9b2c2cdd")], [label("L", FULL, "RED LIGHT  -10 COINS", 26, bold=True)], active=False),
         ui("Loading", FULL, [image("#0b1320ff", True)], [label("L", at(0.5, 0.5, 0, 0, 600, 80), "LOADING...", 48, "#ffd34d", bold=True)], active=False),
     ]
@@ -309,7 +367,8 @@ def hud():
         path = "level/panels/" + PANEL_FILES[p["name"]]
         prefabs[path] = p
         instances.append({"prefab": path})
-    prefabs["level/hud"] = obj("HUD", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=1.0), FULL],
+    prefabs["level/hud"] = obj("HUD", comps=[comp("Canvas", referenceResolution=[1280, 720], matchWidthOrHeight=1.0), FULL,
+                                             comp("RouteDebrief")],
                                children=top + [controls, cockpit_obj] + instances)
     return prefabs
 
@@ -324,7 +383,7 @@ def controller():
                             "sensitivity": f"{P}/Paused/Box/Sensitivity"},
              gamepopup={"Instructions_": f"{P}/Instructions", "levelComplete": f"{P}/LevelComplete", "levelFailed": f"{P}/LevelFailed",
                         "gamePaused": f"{P}/Paused", "deductionPopUp": f"{P}/Deduction", "loading_": f"{P}/Loading",
-                        "gameComplete_": f"{P}/GameComplete",
+                        "gameComplete_": f"{P}/GameComplete", "tutorialComplete_": f"{P}/TutorialComplete",
                         # Viewer mode shows the same panels (the pause panel carries the remote link's line).
                         "vRGamePop": {"Instructions_": f"{P}/Instructions", "levelComplete": f"{P}/LevelComplete",
                                       "levelFailed": f"{P}/LevelFailed", "gamePaused": f"{P}/Paused",
@@ -385,6 +444,25 @@ def wheel_pixel(rim, grip, spoke):
     return pixel
 
 
+def pointer_pixel(direction):
+    """The tutorial's pointing arrow, 128 px: a gold arrow with a dark rim,
+    pointing `direction` ("down", "up", "left", "right")."""
+    def inside(u, v, grow):
+        # The arrow pointing down in unit coordinates: a shaft, then a head.
+        shaft = abs(u) <= 0.17 + grow and -0.92 - grow <= v <= 0.05
+        head = 0.0 - grow <= v <= 0.92 + grow and abs(u) <= (0.92 - v) * 0.95 + grow * 1.4
+        return shaft or head
+    def pixel(x, y):
+        u, v = (x - 63.5) / 64, (y - 63.5) / 64
+        u, v = {"down": (u, v), "up": (u, -v), "left": (v, -u), "right": (v, u)}[direction]
+        if inside(u, v, 0):
+            return (255, 211, 77, 255)
+        if inside(u, v, 0.07):
+            return (16, 24, 32, 255)
+        return (0, 0, 0, 0)
+    return pixel
+
+
 def textures():
     """The HUD's pictures, written when missing."""
     tex = os.path.normpath(os.path.join(PREFABS, "..", "textures"))
@@ -394,6 +472,11 @@ def textures():
         path = os.path.join(tex, name + ".png")
         if not os.path.exists(path):
             png_rgba(path, 256, wheel_pixel(*colours))
+            print(f"wrote {path}")
+    for d in ("down", "up", "left", "right"):
+        path = os.path.join(tex, f"hud_pointer_{d}.png")
+        if not os.path.exists(path):
+            png_rgba(path, 128, pointer_pixel(d))
             print(f"wrote {path}")
 
 

@@ -1,0 +1,240 @@
+#include "session/Tutorial.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/car/CarController.h"
+#include "platform/car/CarSettings.h"
+#include "platform/core/Describe.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/store/Prefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "session/GameController.h"
+#include "session/GameManager.h"
+#include "session/LevelHelpers.h"
+#include "session/SavedKeys.h"
+
+namespace cb {
+namespace {
+using session::setActive;
+
+bool isPlayer(const Collider* c) {
+  if (!c) return false;
+  if (c->gameObject().tag == "Player") return true;
+  const Rigidbody* rb = c->attachedRigidbody();
+  return rb && rb->gameObject().tag == "Player";
+}
+
+void click(const Ref<Button>& b) {
+  if (b) b->Press();
+}
+}  // namespace
+
+bool Tutorial::shown(const Ref<GameObject>& g) { return g && g->activeSelf(); }
+
+void Tutorial::placeBus() {
+  if (!startPoint) return;
+  const Transform& start = startPoint->transform();
+  // The bus root tagged "BusPlayer" takes the start; a scene that keeps its
+  // buses at the top level moves the player's bus, at its own height.
+  if (GameObject* root = GameObject::FindWithTag("BusPlayer")) {
+    root->transform().setPosition(start.position());
+    root->transform().setRotation(start.rotation());
+    return;
+  }
+  CarController* car = CarSettings::activePlayerVehicle();
+  if (!car) return;
+  Transform& t = car->gameObject().transform();
+  const Vec3 p = start.position();
+  t.setPosition({p.x, t.position().y, p.z});
+  t.setRotation(start.rotation());
+}
+
+void Tutorial::Start() {
+  setActive(sound, false);
+  click(nutralBtn);
+  // A click of the drive gear ends the drive step as its pointer does.
+  if (driveBt) {
+    Ref<Tutorial> self(this);
+    driveBt->onClick.AddListener([self] {
+      if (Tutorial* t = self.get()) t->driveAnimStop();
+    });
+  }
+  placeBus();
+  for (const auto& g : hideDuringTutorial) setActive(g, false);
+  setActive(tutorialAnim, true);
+  setActive(driveAnim, true);
+  isTutorial = true;
+  islast = false;
+  Invoke("LoadingOff", 2.f);
+}
+
+void Tutorial::LoadingOff() {
+  spdlog::info("Loading Off Call");
+  // The music switch of the settings holds here too.
+  setActive(sound, GameManager::Instance().isMusic);
+  if (gamecontroller) setActive(gamecontroller->gamepopup.loading_, false);
+  AudioListener::pause = false;
+  if (gamecontroller) gamecontroller->OnMiniMap();
+}
+
+void Tutorial::Update() {
+  const float x = Input::acceleration().x;
+  if (ACCELRATION) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", x);
+    ACCELRATION->text = buf;
+    // Its box shows beside the tilt pointers only.
+    if (GameObject* box = ACCELRATION->gameObject().parent()) {
+      const bool tilting = shown(leftTiltAnim) || shown(rightTiltAnim);
+      if (box->activeSelf() != tilting) box->SetActive(tilting);
+    }
+  }
+  if (isTutorial) {
+    if (shown(leftTiltAnim) && x <= -kTilt)
+      leftTiltAnimStop();
+    else if (shown(rightTiltAnim) && x >= kTilt)
+      rightTiltAnimStop();
+  }
+  if (Input::GetKeyDown(KeyCode::Alpha3)) leftTiltAnimStop();
+  if (Input::GetKeyDown(KeyCode::Alpha4)) rightTiltAnimStop();
+  // The loading cover still hides the controls: nothing counts under it.
+  if (gamecontroller && gamecontroller->gamepopup.loading_ && gamecontroller->gamepopup.loading_->activeSelf()) return;
+  followDesktopControls(CarSettings::activePlayerVehicle());
+}
+
+void Tutorial::followDesktopControls(const CarController* car) {
+  if (!car) return;
+  // The car's own inputs gather the on-screen pedals and wheel, the keyboard
+  // and the pad alike, so each step reads them once.
+  if (shown(driveAnim) && car->throttleInput > 0.f) driveAnimStop();
+  if (shown(raceAnim) && car->throttleInput > 0.f) raceAnimStop();
+  if (isTutorial && shown(leftTiltAnim) && car->steerInput <= -kTilt) leftTiltAnimStop();
+  if (isTutorial && shown(rightTiltAnim) && car->steerInput >= kTilt) rightTiltAnimStop();
+  if (shown(brakeAnim) && (car->brakeInput > 0.f || car->stopInput > 0.f || car->handbrakeInput > 0.f))
+    brakeBtnPressed();
+}
+
+void Tutorial::driveAnimStop() {
+  // Only while its pointer shows: a second press (the gear's own button, then
+  // the first throttle) does not skip the throttle step.
+  if (!shown(driveAnim)) return;
+  setActive(driveAnim, false);
+  setActive(raceAnim, true);
+  click(driveBt);
+}
+
+void Tutorial::raceAnimStop() {
+  if (!shown(raceAnim)) return;
+  setActive(raceAnim, false);
+  setActive(leftTiltAnim, true);
+}
+
+void Tutorial::leftTiltAnimStop() {
+  // Left before right: a key or tilt for another step does nothing.
+  if (!shown(leftTiltAnim)) return;
+  setActive(leftTiltAnim, false);
+  setActive(rightTiltAnim, true);
+}
+
+void Tutorial::rightTiltAnimStop() {
+  if (!shown(rightTiltAnim)) return;
+  setActive(rightTiltAnim, false);
+  setActive(finalPoint, true);
+  setActive(destPointAnim, true);
+  StartCoroutine(TutorialTime(kStepSeconds));
+}
+
+Routine Tutorial::TutorialTime(float wait) {
+  co_await Wait(wait);
+  setActive(destPointAnim, false);
+  setActive(parkBus, true);
+  co_await Wait(wait);
+  setActive(parkBus, false);
+  islast = true;
+}
+
+void Tutorial::OnTriggerStay(Collider* other) {
+  if (!isPlayer(other) || !islast || isBusinCollider) return;
+  setActive(brakeAnim, true);
+  isBusinCollider = true;
+}
+
+void Tutorial::OnTriggerExit(Collider* other) {
+  if (!isPlayer(other)) return;
+  isBusinCollider = false;
+  setActive(brakeAnim, false);
+}
+
+void Tutorial::brakeBtnPressed() {
+  // Completes a second after the press even if the bus rolls out meanwhile;
+  // a later press does not complete it again.
+  if (isBusinCollider && !completing_) {
+    completing_ = true;
+    Invoke("TutorialComplete", 1.f);
+  }
+  setActive(brakeAnim, false);
+}
+
+void Tutorial::TutorialComplete() {
+  if (completed_) return;
+  completed_ = true;
+  isTutorial = false;
+  setActive(tutorialAnim, false);
+  if (gamecontroller) {
+    setActive(gamecontroller->gamepopup.tutorialComplete_, true);
+    setActive(gamecontroller->gameObjs.screenControls, false);
+    gamecontroller->CloseMiniMap();
+  }
+  Prefs::SetInt(keys::Tutorial, 1);
+  GameManager::Instance().isTutorial = false;
+  Time::setTimeScale(0.f);
+  AudioListener::pause = true;
+  spdlog::info("Tutorial complete");
+}
+
+void Tutorial::describe(TypeBuilder<Tutorial>& d) {
+  d.field("tutorialAnim", &Tutorial::tutorialAnim, "the overlay root");
+  d.field("driveAnim", &Tutorial::driveAnim, "step 1 pointer: drive gear");
+  d.field("raceAnim", &Tutorial::raceAnim, "step 2 pointer: throttle");
+  d.field("leftTiltAnim", &Tutorial::leftTiltAnim, "step 3 pointer: tilt left");
+  d.field("rightTiltAnim", &Tutorial::rightTiltAnim, "step 4 pointer: tilt right");
+  d.field("destPointAnim", &Tutorial::destPointAnim, "step 5 pointer: to the bay");
+  d.field("parkBus", &Tutorial::parkBus, "the park-in-the-bay notice");
+  d.field("brakeAnim", &Tutorial::brakeAnim, "the brake pointer");
+  d.field("startPoint", &Tutorial::startPoint, "where the bus starts");
+  d.field("finalPoint", &Tutorial::finalPoint, "the bay marker");
+  d.field("gamecontroller", &Tutorial::gamecontroller, "the level controller");
+  d.field("driveBt", &Tutorial::driveBt, "the cockpit's drive gear button");
+  d.field("nutralBtn", &Tutorial::nutralBtn, "the cockpit's neutral gear button");
+  d.field("sound", &Tutorial::sound, "the tutorial's audio");
+  d.field("isBusinCollider", &Tutorial::isBusinCollider, "the bus is inside the bay");
+  d.field("isTutorial", &Tutorial::isTutorial, "the tilt steps are live");
+  d.field("islast", &Tutorial::islast, "the bay is open");
+  d.field("ACCELRATION", &Tutorial::ACCELRATION, "shows the sideways acceleration");
+  d.field("hideDuringTutorial", &Tutorial::hideDuringTutorial, "career hints hidden while it runs");
+  d.method("LoadingOff", &Tutorial::LoadingOff);
+  d.method("driveAnimStop", &Tutorial::driveAnimStop);
+  d.method("raceAnimStop", &Tutorial::raceAnimStop);
+  d.method("leftTiltAnimStop", &Tutorial::leftTiltAnimStop);
+  d.method("rightTiltAnimStop", &Tutorial::rightTiltAnimStop);
+  d.method("brakeBtnPressed", &Tutorial::brakeBtnPressed);
+  d.method("TutorialComplete", &Tutorial::TutorialComplete);
+}
+
+void PlayAnimationScript::OnEnable() {
+  // The pointer's hand may be a child of the pointer object (its caption
+  // stays still while the hand moves).
+  for (Animator* a : gameObject().GetComponentsInChildren<Animator>()) a->Play("HandAnimation");
+}
+
+void PlayAnimationScript::describe(TypeBuilder<PlayAnimationScript>&) {}
+
+}  // namespace cb
