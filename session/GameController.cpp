@@ -57,6 +57,17 @@ GameObject* GameController::selectedBus() const {
   return i < 0 ? nullptr : buses_[i].get();
 }
 
+GameObject* GameController::activateChosenBus() {
+  GameObject* bus = selectedBus();
+  if (bus) {
+    bus->SetActive(true);
+    if (bus->childCount() > 0) bus->child(0)->SendMessage("SetBusProperties", {}, false);
+  }
+  if (gameObjs.miniMap_ && gameObjs.miniMap_->parent())
+    if (auto* map = gameObjs.miniMap_->parent()->GetComponent<MiniMap>()) map->target = bus;
+  return bus;
+}
+
 void GameController::pauseAudio(bool paused) { AudioListener::pause = paused; }
 
 bool GameController::adsPresent() const { return AdsPort::get().exists(); }
@@ -138,14 +149,8 @@ Routine GameController::LevelStart() {
 
   if (!gm.isVRmode) ShowAds(AdsType::showRTopBanner);
   setActive(gamepopup.loading_, false);
-  GameObject* bus = selectedBus();
-  if (bus) {
-    bus->SetActive(true);
-    if (bus->childCount() > 0) bus->child(0)->SendMessage("SetBusProperties", {}, false);
-  }
+  activateChosenBus();
   setActive(gameObjs.screenControls, false);
-  if (gameObjs.miniMap_ && gameObjs.miniMap_->parent())
-    if (auto* map = gameObjs.miniMap_->parent()->GetComponent<MiniMap>()) map->target = bus;
 
   const int start = gm.isParkingMode ? gm.PLevel : gm.CLevel;
   levelNo = clampedIndex(start, levels.size(), gm.isParkingMode ? "parking level" : "career level");

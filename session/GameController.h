@@ -128,6 +128,8 @@ class GameController : public Component {
 
  private:
   GameObject* selectedBus() const;
+  /// Shows the chosen bus in its bought parts and points the minimap at it.
+  GameObject* activateChosenBus();
   int clampedIndex(int index, size_t size, const char* what) const;
   void pauseAudio(bool paused);
   void freezeBus(bool frozen);

@@ -45,14 +45,8 @@ void GameController::eventSetUp() {
   isTime = false;   // the route has no time limit
   isSignal = true;  // red lights and crashes cost coins on the way
   events.count = 0;
-  GameObject* bus = selectedBus();
   if (gm.bus.number != 0 && !buses_.empty()) setActive(buses_[0], false);
-  if (bus) {
-    bus->SetActive(true);
-    if (bus->childCount() > 0) bus->child(0)->SendMessage("SetBusProperties", {}, false);
-  }
-  if (gameObjs.miniMap_ && gameObjs.miniMap_->parent())
-    if (auto* map = gameObjs.miniMap_->parent()->GetComponent<MiniMap>()) map->target = bus;
+  activateChosenBus();
   if (gm.isMusic && sounds.bgSound) sounds.bgSound->Play();
   spdlog::info("Event route set up: {} stops, reward {}", events.points.size(), reward_);
   Invoke("NewEventStart", 1.2f);

@@ -24,14 +24,8 @@ void GameController::tutorialSetUp() {
   isTime = false;
   isSignal = false;
   // The chosen bus drives the tutorial, in its parts; no level is laid out.
-  GameObject* bus = selectedBus();
   if (gm.bus.number != 0 && !buses_.empty()) setActive(buses_[0], false);
-  if (bus) {
-    bus->SetActive(true);
-    if (bus->childCount() > 0) bus->child(0)->SendMessage("SetBusProperties", {}, false);
-  }
-  if (gameObjs.miniMap_ && gameObjs.miniMap_->parent())
-    if (auto* map = gameObjs.miniMap_->parent()->GetComponent<MiniMap>()) map->target = bus;
+  activateChosenBus();
   CloseMiniMap();
   setActive(gameObjs.tutorial_, true);
   Time::setTimeScale(1.f);
