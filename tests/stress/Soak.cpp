@@ -146,16 +146,8 @@ int main(int argc, char** argv) {
   GameConfig config = gameConfig();
   config.dailyRewardUrl = http.url();
   setGameConfig(config);
-  // The link on loopback: the game on 127.0.0.1, its controller on 127.0.0.2.
   stress::Controller controller;
-  if (!controller.start()) {
-    std::cerr << "soak: no free loopback port for the link\n";
-    return 2;
-  }
-  RemoteLinkSettings& link = RemoteLinkSettings::current();
-  link.listenAddress = "127.0.0.1";
-  link.announceAddress = "127.0.0.2";
-  link.port = controller.port();
+  if (!stress::linkOnLoopback(controller, "soak")) return 2;
 
   Engine engine(EngineConfig{opt.assetsDir});
   runWithoutWindow(engine);

@@ -3,8 +3,11 @@
 #include <bit>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
+
+#include "remote/RemoteLinkSettings.h"
 
 namespace cb::stress {
 
@@ -69,6 +72,18 @@ void Controller::run() {
     next += std::chrono::microseconds(16667);
     std::this_thread::sleep_until(next);
   }
+}
+
+bool linkOnLoopback(Controller& controller, const char* program) {
+  if (!controller.start()) {
+    std::cerr << program << ": no free loopback port for the link\n";
+    return false;
+  }
+  RemoteLinkSettings& link = RemoteLinkSettings::current();
+  link.listenAddress = "127.0.0.1";
+  link.announceAddress = "127.0.0.2";
+  link.port = controller.port();
+  return true;
 }
 
 }  // namespace cb::stress

@@ -49,4 +49,9 @@ class Controller {
   std::thread thread_;
 };
 
+/// Starts `controller` on loopback and points the game's remote link at it:
+/// the game listens on 127.0.0.1, announces to the controller on 127.0.0.2.
+/// False, with a line naming `program`, when no loopback port is free.
+bool linkOnLoopback(Controller& controller, const char* program);
+
 }  // namespace cb::stress

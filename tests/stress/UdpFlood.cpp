@@ -142,14 +142,7 @@ int main(int argc, char** argv) {
   auto services = startServices(opt);
   if (!services) return 5;
   stress::Controller controller;
-  if (!controller.start()) {
-    std::cerr << "udpflood: no free loopback port for the link\n";
-    return 2;
-  }
-  RemoteLinkSettings& link = RemoteLinkSettings::current();
-  link.listenAddress = "127.0.0.1";
-  link.announceAddress = "127.0.0.2";
-  link.port = controller.port();
+  if (!stress::linkOnLoopback(controller, "udpflood")) return 2;
 
   Engine engine(EngineConfig{opt.assetsDir});
   runWithoutWindow(engine);
