@@ -47,10 +47,6 @@ inline bool samePose(const Vec3& a, const Quat& ar, const Vec3& b, const Quat& b
   return glm::length(a - b) < kPoseEpsilon && std::fabs(std::fabs(glm::dot(ar, br)) - 1.f) < kPoseEpsilon;
 }
 
-inline bool samePoseExactly(const Vec3& a, const Quat& ar, const Vec3& b, const Quat& br) {
-  return a == b && ar == br;
-}
-
 /// The collider behind a collision object and, for a body, the child shape.
 inline Collider* colliderOf(const btCollisionObject* o, int childIndex) {
   if (!o) return nullptr;

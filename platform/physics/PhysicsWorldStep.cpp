@@ -159,11 +159,10 @@ void PhysicsWorld::sync() {
     }
     if (st.wheelsDirty) rebuildVehicle(b, w);
     const Pose p = worldPose(b.gameObject());
-    // A kinematic body follows its transform exactly; a dynamic one only
-    // when something moved it by hand.
-    const bool moved = b.kinematic_ ? !samePoseExactly(p.pos, p.rot, st.lastPos, st.lastRot)
-                                    : !samePose(p.pos, p.rot, st.lastPos, st.lastRot);
-    if (moved) {
+    // A kinematic body is pushed every sync, moved or not: skipping the
+    // unmoved ones leaves Bullet's poses the same but not its broadphase
+    // bookkeeping (the order new pairs are found in, and so the solver's).
+    if (b.kinematic_ || !samePose(p.pos, p.rot, st.lastPos, st.lastRot)) {
       const btTransform t = bodyFrame(p, b);
       st.body->setWorldTransform(t);
       st.body->setInterpolationWorldTransform(t);
