@@ -36,7 +36,7 @@ class PhysicsWorld : public System {
   /// Whether scenery and zones that have no body sleep in Bullet (their
   /// bounds left alone each step; the sync moves them when their transform
   /// moves). Benchmarks that build a bare Bullet world mirror it.
-  static constexpr bool sceneryAsleep = false;
+  static constexpr bool sceneryAsleep = true;
 
   int order() const override { return system_order::kPhysics; }
   void fixedStep(float dt) override;
