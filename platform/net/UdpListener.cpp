@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -58,6 +59,7 @@ void UdpListener::stop() {
 }
 
 void UdpListener::run() {
+  pthread_setname_np(pthread_self(), kThreadName);  // best effort: names it for top -H and the stress programs
   try {
     while (running_.load()) {
       pollfd fds[2] = {{socket_.fd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};

@@ -25,6 +25,8 @@ class UdpListener {
  public:
   /// Longest datagram taken; anything longer is dropped whole.
   static constexpr size_t kDefaultMaxDatagram = 512;
+  /// The receive thread's name (as top -H and /proc show it).
+  static constexpr const char* kThreadName = "citybus-udp";
   /// The socket's receive buffer asked of the kernel.
   static constexpr int kReceiveBufferBytes = 1 << 20;
 
