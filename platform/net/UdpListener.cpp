@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -60,6 +61,12 @@ void UdpListener::stop() {
 
 void UdpListener::run() {
   pthread_setname_np(pthread_self(), kThreadName);  // best effort: names it for top -H and the stress programs
+  // A batch thread: its wake-ups do not preempt the game's frame on a shared
+  // core (it runs when the frame's slice ends or the frame sleeps), yet it
+  // keeps its full share of the CPU, so the linked controller is still read
+  // within a frame. Best effort: refused, it stays a normal thread.
+  const sched_param normal{};
+  pthread_setschedparam(pthread_self(), SCHED_BATCH, &normal);
   try {
     while (running_.load()) {
       pollfd fds[2] = {{socket_.fd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};

@@ -32,6 +32,7 @@
 // Every loop is bounded: the flood threads stop at their window's end and by
 // their own deadline.
 #include <fmt/format.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -43,9 +44,11 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +91,29 @@ long involuntarySwitches() {
   return u.ru_nivcsw;
 }
 
+/// The calling thread's time spent runnable but waiting for a core, in ms
+/// (the second figure of its schedstat; 0 where the kernel keeps none).
+class CoreWait {
+ public:
+  CoreWait() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+  ~CoreWait() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  CoreWait(const CoreWait&) = delete;
+  CoreWait& operator=(const CoreWait&) = delete;
+  double ms() const {
+    char buf[128];
+    const ssize_t n = fd_ >= 0 ? ::pread(fd_, buf, sizeof buf - 1, 0) : -1;
+    if (n <= 0) return 0;
+    buf[n] = 0;
+    unsigned long long onCore = 0, waiting = 0;
+    return std::sscanf(buf, "%llu %llu", &onCore, &waiting) == 2 ? double(waiting) / 1e6 : 0;
+  }
+
+ private:
+  int fd_;
+};
+
 double percentile(const std::vector<double>& of, double p) {
   if (of.empty()) return 0;
   std::vector<double> v = of;
@@ -99,6 +125,7 @@ double percentile(const std::vector<double>& of, double p) {
 struct Phase {
   std::vector<double> frameMs;     ///< wall time of each step
   std::vector<double> frameCpuMs;  ///< the main thread's CPU time of each step
+  std::vector<double> frameWaitMs;  ///< of each step's wall time, the main thread's waits for a core
   double rssGrowth = 0;            ///< MB, summed over the windows
   long preempted = 0;              ///< the main thread's involuntary context switches in its steps
   int framesNotHeld = 0;
@@ -243,6 +270,7 @@ int main(int argc, char** argv) {
                            mainCore >= 0 ? std::to_string(mainCore) : "any", coreList(harnessCores),
                            receiveTid > 0 ? stress::threadCores(receiveTid) : "? (not found)", stress::loadAverage());
 
+  const CoreWait coreWait;
   auto runWindow = [&](Phase& ph, bool flooding) {
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> floodSent{0};
@@ -262,11 +290,13 @@ int main(int argc, char** argv) {
     const int frames = int(std::lround(window * 60));
     for (int f = 0; f < frames; ++f) {
       const long v0 = involuntarySwitches();
+      const double w0 = coreWait.ms();
       const auto s0 = SteadyClock::now();
       const double c0 = threadCpuMs();
       engine.step(dt);
       ph.frameCpuMs.push_back(threadCpuMs() - c0);
       ph.frameMs.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - s0).count());
+      ph.frameWaitMs.push_back(coreWait.ms() - w0);
       ph.preempted += involuntarySwitches() - v0;
       NetworkHandler* h = NetworkHandler::instance.get();
       if (!h || !h->connected_ || h->client_ip != holder) ++ph.framesNotHeld;
@@ -316,13 +346,16 @@ int main(int argc, char** argv) {
   auto row = [](const char* name, const Phase& p) {
     std::cout << fmt::format(
         "{:<6} main thread's CPU per frame p50 {:.3f} ms  p99 {:.3f} ms  max {:.3f} ms | wall clock p50 {:.3f} ms  p99 "
-        "{:.3f} ms  max {:.1f} ms | preempted {} times | rss {:+.2f} MB | link not held {} frames | steering lag max "
+        "{:.3f} ms  max {:.1f} ms | waited for a core {:.0f} ms in all, in {} frames over 1 ms | preempted {} times | rss {:+.2f} MB | link not held {} frames | steering lag max "
         "{} datagrams | bus travelled {:.1f} m | steering driven {} of {} sent | strangers sent {} ({:.0f}/s) | "
         "receive thread {:.0f} ms CPU, {} wake-ups\n",
         name, percentile(p.frameCpuMs, 0.5), percentile(p.frameCpuMs, 0.99),
         p.frameCpuMs.empty() ? 0 : *std::max_element(p.frameCpuMs.begin(), p.frameCpuMs.end()),
         percentile(p.frameMs, 0.5), percentile(p.frameMs, 0.99),
-        p.frameMs.empty() ? 0 : *std::max_element(p.frameMs.begin(), p.frameMs.end()), p.preempted, p.rssGrowth,
+        p.frameMs.empty() ? 0 : *std::max_element(p.frameMs.begin(), p.frameMs.end()),
+        std::accumulate(p.frameWaitMs.begin(), p.frameWaitMs.end(), 0.0),
+        std::count_if(p.frameWaitMs.begin(), p.frameWaitMs.end(), [](double w) { return w > 1.0; }), p.preempted,
+        p.rssGrowth,
         p.framesNotHeld, p.maxLag, p.travel, p.steeringDriven, p.steeringSent, p.floodSent,
         double(p.floodSent) / p.seconds, p.receiver.cpuMs, p.receiver.wakeups);
   };
@@ -341,11 +374,12 @@ int main(int argc, char** argv) {
   const bool ok = growth < 1.0 && ratio <= 1.10 && flooded.framesNotHeld == 0 && quiet.framesNotHeld == 0 &&
                   flooded.maxLag <= 10 && flooded.steeringDriven * 10 >= flooded.steeringSent * 9;
   std::cout << fmt::format(
-      "udpflood: memory growth over the flood windows {:+.2f} MB (< 1; whole run {:+.2f} MB), frame p99 flood/quiet "
+      "udpflood: memory growth over the flood windows {:+.2f} MB (< 1; the whole run with its {} level loads "
+      "{:+.2f} MB), frame p99 flood/quiet "
       "{:.3f} of the main thread's CPU (<= 1.10: {}) and {:.3f} of the wall clock (<= 1.10: {}), stranger-held "
       "frames {}, controller lag at most {} datagrams (<= 10), {:.1f} % of its steering driven (>= 90); load "
       "average {}: {}\n",
-      growth, rssRun1 - rssRun0, ratio, ratio <= 1.10 ? "yes" : "no", wallRatio, wallRatio <= 1.10 ? "yes" : "no",
+      growth, pairs, rssRun1 - rssRun0, ratio, ratio <= 1.10 ? "yes" : "no", wallRatio, wallRatio <= 1.10 ? "yes" : "no",
       flooded.framesNotHeld, flooded.maxLag,
       flooded.steeringSent ? 100.0 * double(flooded.steeringDriven) / double(flooded.steeringSent) : 0.0,
       stress::loadAverage(), ok ? "PASS" : "FAIL");
