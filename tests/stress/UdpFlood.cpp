@@ -32,10 +32,13 @@
 // Every loop is bounded: the flood threads stop at their window's end and by
 // their own deadline.
 #include <fmt/format.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -134,15 +137,18 @@ struct Phase {
   uint64_t steeringSent = 0;    ///< by the controller during the windows
   uint64_t steeringDriven = 0;  ///< of them, the ones the game drove (a new value seen)
   uint64_t floodSent = 0;
+  double floodCpuMs = 0;  ///< the flood's senders' CPU time (the harness's)
   double seconds = 0;
   stress::ThreadTimes receiver;  ///< the receive thread's CPU time and wake-ups in the windows
 };
 
 // Strangers: each of four threads sends from its own two addresses, `rate`
-// datagrams a second in 1 ms batches (catching up after a wait for a core),
-// until told to stop or its deadline. Runs on the harness's cores.
+// datagrams a second in 1 ms batches (one sendmmsg call per address and
+// batch, so the harness's own load on the machine stays small; catching up
+// after a wait for a core), until told to stop or its deadline. Runs on the
+// harness's cores; adds its sent datagrams and its CPU time at the end.
 void flood(int id, double rate, uint16_t port, SteadyClock::time_point deadline, const std::atomic<bool>& stop,
-           std::atomic<uint64_t>& sent, const std::vector<int>& cores) {
+           std::atomic<uint64_t>& sent, std::atomic<uint64_t>& cpuUs, const std::vector<int>& cores) {
   stress::pinThisThread(cores);
   std::vector<net::UdpSocket> from;
   for (int k = 0; k < 2; ++k) {
@@ -152,23 +158,45 @@ void flood(int id, double rate, uint16_t port, SteadyClock::time_point deadline,
   if (from.empty()) return;
   const float nan = NAN;
   const uint32_t u = std::bit_cast<uint32_t>(nan);
-  const std::vector<std::vector<uint8_t>> words = {
+  std::vector<std::vector<uint8_t>> words = {
       {'C', 'o', 'n', 'n', 'e', 'c', 't'}, {1, 1}, {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)},
       std::vector<uint8_t>(300, 0xab),     {},     std::vector<uint8_t>(600, 0xcd),
       {'D', 'i', 's', 'c', 'o', 'n', 'n', 'e', 'c', 't'}};
-  const net::Endpoint game{*net::parseIpv4("127.0.0.1"), port};
+  sockaddr_in game{};
+  game.sin_family = AF_INET;
+  game.sin_addr.s_addr = htonl(*net::parseIpv4("127.0.0.1"));
+  game.sin_port = htons(port);
+  constexpr size_t kMax = 256;  // datagrams a call, at most
+  std::vector<iovec> iov(kMax);
+  std::vector<mmsghdr> msgs(kMax);
   const double perMs = rate / 1000.0;
   double owed = 0;
   uint64_t n = 0, ok = 0;
   auto next = SteadyClock::now();
+  const double c0 = threadCpuMs();
   while (!stop.load() && SteadyClock::now() < deadline) {
     owed += perMs;
-    for (; owed >= 1.0; owed -= 1.0, ++n)
-      if (from[n % from.size()].sendTo(game, words[n % words.size()])) ++ok;
+    const size_t due = size_t(owed);
+    owed -= double(due);  // what the kernel refuses is not sent again (a flood does not retry)
+    for (size_t k = 0; k < from.size(); ++k) {
+      const size_t count = std::min(kMax, due / from.size() + (k < due % from.size() ? 1 : 0));
+      for (size_t i = 0; i < count; ++i, ++n) {
+        std::vector<uint8_t>& w = words[n % words.size()];
+        iov[i] = {w.data(), w.size()};
+        msgs[i] = {};
+        msgs[i].msg_hdr.msg_name = &game;
+        msgs[i].msg_hdr.msg_namelen = sizeof game;
+        msgs[i].msg_hdr.msg_iov = &iov[i];
+        msgs[i].msg_hdr.msg_iovlen = 1;
+      }
+      const int r = count ? ::sendmmsg(from[k].fd(), msgs.data(), unsigned(count), MSG_DONTWAIT) : 0;
+      if (r > 0) ok += uint64_t(r);
+    }
     next += std::chrono::milliseconds(1);
     std::this_thread::sleep_until(next);
   }
   sent.fetch_add(ok);
+  cpuUs.fetch_add(uint64_t((threadCpuMs() - c0) * 1000));
 }
 
 std::string coreList(const std::vector<int>& cores) {
@@ -273,7 +301,7 @@ int main(int argc, char** argv) {
   const CoreWait coreWait;
   auto runWindow = [&](Phase& ph, bool flooding) {
     std::atomic<bool> stop{false};
-    std::atomic<uint64_t> floodSent{0};
+    std::atomic<uint64_t> floodSent{0}, floodCpuUs{0};
     std::vector<std::thread> threads;
     const auto t0 = SteadyClock::now();
     if (flooding)
@@ -281,7 +309,7 @@ int main(int argc, char** argv) {
         threads.emplace_back(flood, id, rate / 4, controller.port(),
                              t0 + std::chrono::duration_cast<SteadyClock::duration>(
                                       std::chrono::duration<double>(window + 5)),
-                             std::cref(stop), std::ref(floodSent), std::cref(harnessCores));
+                             std::cref(stop), std::ref(floodSent), std::ref(floodCpuUs), std::cref(harnessCores));
     const double rss0 = stress::residentMegabytes();
     const stress::ThreadTimes recv0 = stress::threadTimes(receiveTid);
     const uint64_t steer0 = controller.steeringSent();
@@ -324,6 +352,7 @@ int main(int argc, char** argv) {
     stop = true;
     for (auto& t : threads) t.join();
     ph.floodSent += floodSent.load();
+    ph.floodCpuMs += double(floodCpuUs.load()) / 1000.0;
     ph.steeringSent += controller.steeringSent() - steer0;
   };
 
@@ -347,7 +376,7 @@ int main(int argc, char** argv) {
     std::cout << fmt::format(
         "{:<6} main thread's CPU per frame p50 {:.3f} ms  p99 {:.3f} ms  max {:.3f} ms | wall clock p50 {:.3f} ms  p99 "
         "{:.3f} ms  max {:.1f} ms | waited for a core {:.0f} ms in all, in {} frames over 1 ms | preempted {} times | rss {:+.2f} MB | link not held {} frames | steering lag max "
-        "{} datagrams | bus travelled {:.1f} m | steering driven {} of {} sent | strangers sent {} ({:.0f}/s) | "
+        "{} datagrams | bus travelled {:.1f} m | steering driven {} of {} sent | strangers sent {} ({:.0f}/s, senders' CPU {:.0f} ms) | "
         "receive thread {:.0f} ms CPU, {} wake-ups\n",
         name, percentile(p.frameCpuMs, 0.5), percentile(p.frameCpuMs, 0.99),
         p.frameCpuMs.empty() ? 0 : *std::max_element(p.frameCpuMs.begin(), p.frameCpuMs.end()),
@@ -357,7 +386,7 @@ int main(int argc, char** argv) {
         std::count_if(p.frameWaitMs.begin(), p.frameWaitMs.end(), [](double w) { return w > 1.0; }), p.preempted,
         p.rssGrowth,
         p.framesNotHeld, p.maxLag, p.travel, p.steeringDriven, p.steeringSent, p.floodSent,
-        double(p.floodSent) / p.seconds, p.receiver.cpuMs, p.receiver.wakeups);
+        double(p.floodSent) / p.seconds, p.floodCpuMs, p.receiver.cpuMs, p.receiver.wakeups);
   };
   row("quiet", quiet);
   row("flood", flooded);
