@@ -91,6 +91,22 @@ void rccCustomControl::Update() {
   // cockpit's start-up then too, so the timer and the engine button agree.
   if (isRaceEngineStart && !engineStarting_)
     if (CarController* car = CarSettings::activePlayerVehicle(); car && car->engineRunning) RaceClickEngineStart();
+  followGearbox();
+}
+
+void rccCustomControl::followGearbox() {
+  CarController* car = CarSettings::activePlayerVehicle();
+  if (!car || car->semiAutomaticGear) return;  // semi-automatic: only the selector shifts
+  // The automatic gearbox swaps direction by itself (the brake held at a
+  // standstill engages reverse, the throttle held in reverse drive): the
+  // selector follows each swap, so it never says D while the bus backs up.
+  // Only a swap moves it: a letter tapped before the gearbox follows stays.
+  const int seen = seenDirection_;
+  seenDirection_ = car->direction;
+  if (seen == 0 || seen == car->direction) return;
+  const int shown = scroll_ ? static_cast<int>(std::ceil(2.f * scroll_->value())) : -1;
+  if (car->direction < 0 && shown != 2) gearup();
+  else if (car->direction > 0 && shown != 0) gearDown();
 }
 
 // Gears ------------------------------------------------------------------------------
