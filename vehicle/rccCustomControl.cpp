@@ -105,14 +105,17 @@ void rccCustomControl::followGearbox() {
   seenDirection_ = car->direction;
   if (seen == 0 || seen == car->direction) return;
   const int shown = scroll_ ? static_cast<int>(std::ceil(2.f * scroll_->value())) : -1;
+  following_ = true;
   if (car->direction < 0 && shown != 2) gearup();
   else if (car->direction > 0 && shown != 0) gearDown();
+  following_ = false;
 }
 
 // Gears ------------------------------------------------------------------------------
 void rccCustomControl::GearSwitch(float value) {
   const GameManager& gm = GameManager::Instance();
-  CarController* car = CarSettings::activePlayerVehicle();
+  // While the selector follows the gearbox, the gearbox is already there.
+  CarController* car = following_ ? nullptr : CarSettings::activePlayerVehicle();
   if (gm.isParkingMode && car) car->SetSemiAutomatic(true);
   const int g = static_cast<int>(std::ceil(2.f * value));
   if (g < 0 || g > 2) return;  // a value outside 0..1
