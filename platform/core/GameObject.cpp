@@ -34,6 +34,7 @@ GameObject* GameObject::adoptChild(std::unique_ptr<GameObject> c) {
   GameObject* raw = c.get();
   raw->parent_ = this;
   children_.push_back(std::move(c));
+  structureChanged();
   raw->refreshActivation();
   return raw;
 }
@@ -123,6 +124,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   }
   parent_ = nullptr;
   inWorld_ = false;
+  structureChanged();
   if (newParent) {
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
@@ -143,6 +145,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type
   if (!type) type = TypeRegistry::instance().find(std::type_index(typeid(*raw)));
   raw->bind(this, type);
   components_.push_back(std::move(c));
+  structureChanged();
   if (Engine* e = Engine::tryGet()) e->registerComponent(raw);
   if (activeInHierarchy()) raw->refresh(true);
   return raw;
@@ -163,6 +166,7 @@ std::unique_ptr<Component> GameObject::detachComponent(Component* c) {
   if (it == components_.end()) return nullptr;
   auto out = std::move(*it);
   components_.erase(it);
+  structureChanged();
   return out;
 }
 
