@@ -131,11 +131,6 @@ Routine ClaimRewardScript::CheckInternetConnection(std::function<void(bool)> act
   CalibrateDay();
 }
 
-int ClaimRewardScript::GetWeekNumber(const std::string& date) {
-  const auto d = web::parseHttpDate(date);
-  return d ? web::weekOfYear(*d) : -1;
-}
-
 void ClaimRewardScript::CalibrateDay() {
   const auto d = web::parseHttpDate(netTime);
   if (!d) return;

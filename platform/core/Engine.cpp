@@ -273,6 +273,7 @@ size_t Engine::componentCount() const {
 GameObject* Engine::addRoot(std::unique_ptr<GameObject> g) {
   GameObject* raw = g.get();
   roots_.push_back(std::move(g));
+  GameObject::structureChanged();
   raw->setInWorld(true);
   return raw;
 }
@@ -284,6 +285,7 @@ void Engine::addRoots(std::vector<std::unique_ptr<GameObject>> objects) {
     o->markInWorld();
     roots_.push_back(std::move(o));
   }
+  GameObject::structureChanged();
   for (auto& r : added)
     if (GameObject* g = r.get()) g->refreshActivation();
 }
@@ -293,6 +295,7 @@ std::unique_ptr<GameObject> Engine::takeRoot(GameObject* g) {
   if (it == roots_.end()) return nullptr;
   auto out = std::move(*it);
   roots_.erase(it);
+  GameObject::structureChanged();
   return out;
 }
 
@@ -348,6 +351,7 @@ void Engine::destroyNow(GameObject* g) {
     if (it != sib.end()) {
       auto hold = std::move(*it);
       sib.erase(it);
+      GameObject::structureChanged();
     }
   } else {
     auto hold = takeRoot(g);

@@ -36,6 +36,7 @@ GameObject* GameObject::adoptChild(std::unique_ptr<GameObject> c) {
   raw->parent_ = this;
   raw->transform_.parent_ = &transform_;
   children_.push_back(std::move(c));
+  structureChanged();
   raw->refreshActivation();
   return raw;
 }
@@ -126,6 +127,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   parent_ = nullptr;
   transform_.parent_ = nullptr;
   inWorld_ = false;
+  structureChanged();
   if (newParent) {
     parent_ = newParent;
     transform_.parent_ = &newParent->transform_;
@@ -147,6 +149,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type
   if (!type) type = TypeRegistry::instance().find(std::type_index(typeid(*raw)));
   raw->bind(this, type);
   components_.push_back(std::move(c));
+  structureChanged();
   if (Engine* e = Engine::tryGet()) e->registerComponent(raw);
   if (activeInHierarchy()) raw->refresh(true);
   return raw;
@@ -167,6 +170,7 @@ std::unique_ptr<Component> GameObject::detachComponent(Component* c) {
   if (it == components_.end()) return nullptr;
   auto out = std::move(*it);
   components_.erase(it);
+  structureChanged();
   return out;
 }
 
