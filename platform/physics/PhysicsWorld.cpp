@@ -93,7 +93,9 @@ void PhysicsWorld::remove(Collider& c) {
     impl_->world->removeCollisionObject(c.object_.get());
     c.object_.reset();
     c.shape_.reset();
-    std::erase_if(impl_->standalone, [&](const Ref<Collider>& r) { return r.get() == &c || !r; });
+    // Compared by handle: unloading thousands of objects looks none of the
+    // others up.
+    std::erase_if(impl_->standalone, [id = c.id()](const Ref<Collider>& r) { return r.id() == id; });
   } else if (Rigidbody* rb = c.body_.get()) {
     rb->st_->shapeDirty = true;
   }
@@ -138,7 +140,7 @@ void PhysicsWorld::remove(Rigidbody& b) {
   dropVehicle(st, *impl_->world);
   if (st.body->getBroadphaseHandle()) impl_->world->removeRigidBody(st.body.get());
   st.inWorld = false;
-  std::erase_if(impl_->bodies, [&](const Ref<Rigidbody>& r) { return r.get() == &b || !r; });
+  std::erase_if(impl_->bodies, [id = b.id()](const Ref<Rigidbody>& r) { return r.id() == id; });
   // Its colliders stay in the scene (as scenery, or riding a body further up)
   // until this body comes back.
   std::vector<Ref<Collider>> orphans;
