@@ -34,6 +34,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/ui/UiSystem.h"
 #include "session/Scenes.h"
 
 namespace {
@@ -218,6 +219,7 @@ int main(int argc, char** argv) {
   std::ostringstream lines;
   double bareStep = 0;
   size_t statics = 0, triggers = 0, bodies = 0, wheels = 0;
+  uint64_t layouts = 0;  // canvas layouts while played
   bool completed = false;
   {
     auto services = cb::startServices(opt);
@@ -242,10 +244,13 @@ int main(int argc, char** argv) {
     physics.span.seconds = ui.span.seconds = render.span.seconds = driver.span.seconds = 0;
     const double fixed0 = engine.clock().fixedTime;
     const int64_t frame0 = engine.clock().frameCount;
+    auto* uiSystem = engine.system<cb::UiSystem>();
+    const uint64_t layouts0 = uiSystem ? uiSystem->layoutCount() : 0;
     const int64_t limit = static_cast<int64_t>(2000.0 / opt.frameTime);
     while (!pilot.done() && engine.clock().frameCount - frame0 < limit) engine.step(opt.frameTime);
     wall = since(p0);
     frames = engine.clock().frameCount - frame0;
+    layouts = uiSystem ? uiSystem->layoutCount() - layouts0 : 0;
     simulated = frames * opt.frameTime;
     fixedSteps = std::llround((engine.clock().fixedTime - fixed0) / engine.clock().fixedDeltaTime);
     completed = pilot.succeeded();
@@ -288,7 +293,8 @@ int main(int argc, char** argv) {
   fmt::print("frame                           {:8.3f} ms\n", perFrame * ms);
   fmt::print("  physics step                  {:8.3f} ms ({:.2f} fixed steps a frame)\n", phys * ms, stepsPerFrame);
   fmt::print("  game logic                    {:8.3f} ms\n", logic * ms);
-  fmt::print("  UI layout and events          {:8.3f} ms\n", uiF * ms);
+  fmt::print("  UI layout and events          {:8.3f} ms ({} canvas layouts in {} frames)\n", uiF * ms, layouts,
+             frames);
   fmt::print("  draw lists (no window)        {:8.3f} ms\n", drawF * ms);
   fmt::print("  autopilot                     {:8.3f} ms\n", pilotF * ms);
   fmt::print("bare Bullet step, same world    {:8.3f} ms ({} static, {} trigger, {} bodies, {} wheels)\n",

@@ -19,16 +19,24 @@ function(citybus_game_layer target)
   target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/cmake/GameLayer.h)
 endfunction()
 
-# A library made of every .cpp in the listed folders (relative to the caller).
+# A library made of every .cpp in the listed folders (relative to the caller),
+# plus the FILES named, less the EXCLUDE ones (a small piece of a folder that
+# others link on its own, e.g. a fuzz target, is its own library this way).
 # LINK: our libraries and header libraries the library's own headers use
 # (public); PRIVATE_LINK: what only its sources use (a third-party library
 # it wraps), so its include paths stop here; GAME: a game folder (see above).
 function(citybus_library name)
-  cmake_parse_arguments(ARG "GAME" "" "DIRS;LINK;PRIVATE_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "GAME" "" "DIRS;FILES;EXCLUDE;LINK;PRIVATE_LINK" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
     list(APPEND sources ${found})
+  endforeach()
+  foreach(file IN LISTS ARG_FILES)
+    list(APPEND sources "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+  endforeach()
+  foreach(file IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
   endforeach()
   if(NOT sources)
     # A folder with headers only (or not started yet) still links what it needs.

@@ -123,17 +123,12 @@ Routine ClaimRewardScript::CheckInternetConnection(std::function<void(bool)> act
   const std::optional<std::string> date = r.header("date");
   if (!date || !web::parseHttpDate(*date)) {
     spdlog::warn("daily reward: the answer's date header is {}; the calendar keeps its looks",
-                 date ? "'" + quoteText(*date) + "'" : std::string("missing"));
+                 date ? quoteText(*date) : std::string("missing"));
     co_return;
   }
   netTime = *date;
   todayName = netTime.substr(0, netTime.find(','));
   CalibrateDay();
-}
-
-int ClaimRewardScript::GetWeekNumber(const std::string& date) {
-  const auto d = web::parseHttpDate(date);
-  return d ? web::weekOfYear(*d) : -1;
 }
 
 void ClaimRewardScript::CalibrateDay() {

@@ -22,6 +22,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "platform/web/HttpDate.h"
 
 namespace cb {
 
@@ -75,7 +76,11 @@ class ClaimRewardScript : public Component {
   void CheckConnection1();
   /// Week of the year of an HTTP date (first full week, Monday start); -1
   /// when `date` does not parse.
-  static int GetWeekNumber(const std::string& date);
+  /// (Defined here, so the date fuzz target needs only platform/web.)
+  static int GetWeekNumber(const std::string& date) {
+    const auto d = web::parseHttpDate(date);
+    return d ? web::weekOfYear(*d) : -1;
+  }
   void CalibrateDay();
   void ResetRewards();
   void ShowTodayReward();

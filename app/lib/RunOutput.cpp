@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
 
 namespace cb {
 
@@ -29,6 +30,7 @@ void echoSceneLoads(Engine& engine, std::ostream& out) {
 
 void runWithoutWindow(Engine& engine) {
   if (auto* rs = engine.system<RenderSystem>()) rs->buildDrawLists = false;
+  if (auto* ui = engine.system<UiSystem>()) ui->buildDrawLists = false;
 }
 
 }  // namespace cb

@@ -16,8 +16,9 @@ void printStoreReport(const OpenReport& report, std::ostream& out);
 /// Prints "[t s] scene NAME" (unscaled seconds) on every scene load.
 void echoSceneLoads(Engine& engine, std::ostream& out);
 
-/// Nothing draws or captures frames without a window, so the render pass
-/// builds no draw lists (the frame's views stay empty).
+/// Nothing draws or captures frames without a window, so neither the render
+/// pass nor the UI pass builds draw lists (the frame's views and the UI's
+/// widget and immediate-mode lists stay empty).
 void runWithoutWindow(Engine& engine);
 
 }  // namespace cb

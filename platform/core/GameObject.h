@@ -5,8 +5,10 @@
 // are active and it belongs to the world (a scene or the survivors). Becoming
 // active in the hierarchy wakes its components (Awake once, then OnEnable);
 // leaving it calls OnDisable and ends the routines its components started.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -48,7 +50,7 @@ class GameObject final : public Object {
   size_t childCount() const { return children_.size(); }
   GameObject* child(size_t index) const;
   /// Direct child by name, or a descendant by "a/b/c"; null when absent.
-  GameObject* findChild(const std::string& path) const;
+  GameObject* findChild(std::string_view path) const;
   /// Path from the top of the hierarchy ("Canvas/Panel/Button").
   std::string path() const;
   void setParent(GameObject* parent, bool worldPositionStays = true);
@@ -126,6 +128,13 @@ class GameObject final : public Object {
   void DontDestroyOnLoad();
   bool survivesLoad() const { return survivesLoad_; }
 
+  /// Counts changes to the shape of the world's hierarchies: a child added,
+  /// removed or moved, a component added or removed, a top-level object
+  /// joining or leaving. Whoever keeps what it found in the world (the UI's
+  /// laid-out canvases) compares it to know when to look again.
+  static uint64_t structureVersion() { return structureVersion_; }
+  static void structureChanged() { ++structureVersion_; }
+
   // Engine internals ---------------------------------------------------------
   void refreshActivation();
   void setInWorld(bool inWorld);  ///< for top-level objects only
@@ -149,6 +158,7 @@ class GameObject final : public Object {
   }
   void refreshComponents(bool active);
 
+  static inline uint64_t structureVersion_ = 0;
   Transform transform_{*this};
   bool activeSelf_ = true;
   bool inWorld_ = false;        // top-level object attached to the world

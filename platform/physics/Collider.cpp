@@ -12,8 +12,8 @@ namespace cb {
 Collider::Collider() = default;
 
 Collider::~Collider() {
-  if (registered_)
-    if (PhysicsWorld* w = PhysicsWorld::current()) w->remove(*this);
+  // The world that holds it, even when another engine is current.
+  if (registered_ && world_) world_->remove(*this);
 }
 
 BoxCollider::~BoxCollider() = default;
@@ -32,7 +32,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  if (PhysicsWorld* w = PhysicsWorld::current()) w->remove(*this);
+  if (registered_ && world_) world_->remove(*this);
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::makeShape(const Vec3& scale) const {

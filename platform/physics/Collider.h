@@ -53,6 +53,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  PhysicsWorld* world_ = nullptr;              // the world it is registered with
   ShapeKey builtKey_{};                         // what the current shape was made from
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> object_;  // own object: static scenery or a trigger

@@ -18,8 +18,9 @@ PhysicsWorld::~PhysicsWorld() {
     if (Rigidbody* b = r.get()) remove(*b);
   for (auto& r : impl_->characters)
     if (CharacterController* c = r.get()) remove(static_cast<Collider&>(*c));
-  for (auto& r : impl_->standalone)
-    if (Collider* c = r.get()) remove(*c);
+  std::vector<Collider*> left;
+  for (const Standalone& e : impl_->standalone) left.push_back(e.collider);
+  for (Collider* c : left) remove(*c);
   for (int i = w.getNumCollisionObjects() - 1; i >= 0; --i) w.removeCollisionObject(w.getCollisionObjectArray()[i]);
 }
 
@@ -42,6 +43,7 @@ void PhysicsWorld::add(Collider& c) {
   if (c.registered_) return;
   impl_->querySynced = false;
   c.registered_ = true;
+  c.world_ = this;
   if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
     add(*cc);
     return;
@@ -76,9 +78,10 @@ void PhysicsWorld::add(Collider& c) {
     impl_->world->addCollisionObject(obj.get(), kTriggers, kBodies | kStatic | kTriggers | kCharacters);
   else
     impl_->world->addCollisionObject(obj.get(), kStatic, kBodies | kTriggers | kCharacters | kQuery);
+  c.syncedStamp_ = c.transform().worldStamp();
+  c.syncedCenter_ = c.center;
+  impl_->standalone.push_back({&c, &c.transform(), obj.get()});
   c.object_ = std::move(obj);
-  c.syncedStamp_ = 0;
-  impl_->standalone.emplace_back(&c);
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -93,9 +96,7 @@ void PhysicsWorld::remove(Collider& c) {
     impl_->world->removeCollisionObject(c.object_.get());
     c.object_.reset();
     c.shape_.reset();
-    // Compared by handle: unloading thousands of objects looks none of the
-    // others up.
-    std::erase_if(impl_->standalone, [id = c.id()](const Ref<Collider>& r) { return r.id() == id; });
+    std::erase_if(impl_->standalone, [&](const Standalone& e) { return e.collider == &c; });
   } else if (Rigidbody* rb = c.body_.get()) {
     rb->st_->shapeDirty = true;
   }

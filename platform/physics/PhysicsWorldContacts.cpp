@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <array>
-#include <map>
-#include <set>
+#include <vector>
 
 #include "platform/physics/PhysicsWorldImpl.h"
 
@@ -14,11 +13,6 @@ namespace {
 /// A contact point counts as touching at this separation or closer, units.
 constexpr float kTouching = 0.f;
 
-struct ContactInfo {
-  Ref<Collider> a, b;
-  Vec3 point, normalOnB;
-};
-
 /// The objects told about a collider's contacts: its own and, when the body
 /// it rides on sits on another object, the body's.
 std::array<Ref<GameObject>, 2> receiversOf(Collider& c) {
@@ -27,12 +21,40 @@ std::array<Ref<GameObject>, 2> receiversOf(Collider& c) {
   return {own, Ref<GameObject>(body && &body->gameObject() != own.get() ? &body->gameObject() : nullptr)};
 }
 
+bool holds(const std::vector<KeyedTrigger>& sorted, const PairKey& k) {
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), k,
+                             [](const KeyedTrigger& e, const PairKey& key) { return e.key < key; });
+  return it != sorted.end() && it->key == k;
+}
+
+bool holds(const std::vector<PairKey>& sorted, const PairKey& k) {
+  return std::binary_search(sorted.begin(), sorted.end(), k);
+}
+
+/// Sorts by pair key and keeps one entry a key: the last one found, as
+/// assigning into a map by key would.
+template <class T>
+void sortUnique(std::vector<T>& v) {
+  std::stable_sort(v.begin(), v.end());
+  size_t out = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i + 1 < v.size() && !(v[i] < v[i + 1])) continue;  // a later one has this key
+    if (out != i) v[out] = std::move(v[i]);
+    ++out;
+  }
+  v.resize(out);
+}
+
 }  // namespace
 
 void PhysicsWorld::dispatchContacts() {
   Impl& m = *impl_;
-  std::map<std::pair<uint64_t, uint64_t>, TriggerPair> nowTriggers;
-  std::map<std::pair<uint64_t, uint64_t>, ContactInfo> nowContacts;
+  // This step's overlaps and contacts, in lists kept between steps (no
+  // allocation once they have grown).
+  auto& nowTriggers = m.nowTriggers;
+  auto& nowContacts = m.nowContacts;
+  nowTriggers.clear();
+  nowContacts.clear();
   const int n = m.dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* mf = m.dispatcher.getManifoldByIndexInternal(i);
@@ -50,24 +72,30 @@ void PhysicsWorld::dispatchContacts() {
     Rigidbody* rb = cb->attachedRigidbody();
     if (ra && ra == rb) continue;  // parts of one body do not meet each other
     const uint64_t ka = key(*ca), kb = key(*cb);
-    const std::pair<uint64_t, uint64_t> k{std::min(ka, kb), std::max(ka, kb)};
+    const PairKey k{std::min(ka, kb), std::max(ka, kb)};
     if (ca->isTrigger || cb->isTrigger) {
       if (!ca->isTrigger) std::swap(ca, cb);
-      nowTriggers[k] = {ca, cb};
+      nowTriggers.push_back({k, {ca, cb}});
     } else {
       const bool dynamic = (ra && !ra->isKinematic()) || (rb && !rb->isKinematic());
       if (!dynamic) continue;
-      nowContacts[k] = {ca, cb, glmv(touching->getPositionWorldOnB()), glmv(touching->m_normalWorldOnB)};
+      nowContacts.push_back({k, ca, cb, glmv(touching->getPositionWorldOnB()), glmv(touching->m_normalWorldOnB)});
     }
   }
+  sortUnique(nowTriggers);
+  sortUnique(nowContacts);
 
-  // Swap in this step's sets first: receivers may change the world.
-  auto before = std::move(m.triggers);
-  m.triggers = nowTriggers;
-  std::set<std::pair<uint64_t, uint64_t>> contactKeys;
-  for (auto& [k, t] : nowContacts) contactKeys.insert(k);
-  auto contactsBefore = std::move(m.contacts);
-  m.contacts = contactKeys;
+  // Swap in this step's sets first: receivers may change the world. The
+  // last step's go to the "before" lists, whose memory is reused.
+  auto& before = m.triggersBefore;
+  before.swap(m.triggers);
+  m.triggers.assign(nowTriggers.begin(), nowTriggers.end());
+  auto& contactsBefore = m.contactsBefore;
+  contactsBefore.swap(m.contacts);
+  m.contacts.clear();
+  for (const ContactInfo& c : nowContacts) m.contacts.push_back(c.key);
+  const auto& triggersNow = nowTriggers;
+  const auto& contactsNow = nowContacts;
 
   enum class Kind { Enter, Stay, Exit };
   auto deliver = [](Kind kind, const Ref<Collider>& self, const Ref<Collider>& other) {
@@ -83,19 +111,18 @@ void PhysicsWorld::dispatchContacts() {
       else obj->dispatchTriggerExit(oc);
     }
   };
-  for (auto& [k, t] : before)
-    if (!nowTriggers.count(k)) {
-      deliver(Kind::Exit, t.a, t.b);
-      deliver(Kind::Exit, t.b, t.a);
+  for (const KeyedTrigger& e : before)
+    if (!holds(triggersNow, e.key)) {
+      deliver(Kind::Exit, e.pair.a, e.pair.b);
+      deliver(Kind::Exit, e.pair.b, e.pair.a);
     }
-  for (auto& [k, t] : nowTriggers) {
-    const Kind kind = before.count(k) ? Kind::Stay : Kind::Enter;
-    deliver(kind, t.a, t.b);
-    deliver(kind, t.b, t.a);
+  for (const KeyedTrigger& e : triggersNow) {
+    const Kind kind = holds(before, e.key) ? Kind::Stay : Kind::Enter;
+    deliver(kind, e.pair.a, e.pair.b);
+    deliver(kind, e.pair.b, e.pair.a);
   }
-  for (auto& [k, contact] : nowContacts) {
-    if (contactsBefore.count(k)) continue;
-    const auto& t = contact;  // a plain reference: clang 14 cannot capture a structured binding
+  for (const ContactInfo& t : contactsNow) {
+    if (holds(contactsBefore, t.key)) continue;
     auto send = [&](const Ref<Collider>& self, const Ref<Collider>& other, Vec3 normal) {
       Collider* s = self.get();
       Collider* o = other.get();

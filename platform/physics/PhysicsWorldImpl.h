@@ -5,9 +5,7 @@
 // conversions they all use. Included by those files only.
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -108,6 +106,29 @@ struct TriggerPair {
   Ref<Collider> a, b;  // a is a trigger
 };
 
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+struct KeyedTrigger {
+  PairKey key;
+  TriggerPair pair;
+  bool operator<(const KeyedTrigger& o) const { return key < o.key; }
+};
+
+struct ContactInfo {
+  PairKey key;
+  Ref<Collider> a, b;
+  Vec3 point, normalOnB;
+  bool operator<(const ContactInfo& o) const { return key < o.key; }
+};
+
+/// A collider with its own collision object (scenery, a trigger), as the
+/// sync walks them: no handle to resolve, no virtual call for the transform.
+struct Standalone {
+  Collider* collider;
+  Transform* transform;
+  btCollisionObject* object;
+};
+
 /// Takes a body's vehicle out of the world; it stays built.
 inline void parkVehicle(Rigidbody::State& st, btDynamicsWorld& world) {
   if (st.vehicle && st.vehicleInWorld) world.removeAction(st.vehicle.get());
@@ -134,11 +155,17 @@ struct PhysicsWorld::Impl {
   physics_world::MovingPairFilter filter;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
 
-  std::vector<Ref<Collider>> standalone;  // scenery and triggers with their own object
+  // Scenery and triggers with their own object. Raw pointers: a collider
+  // leaves this list (remove) before it is destroyed.
+  std::vector<physics_world::Standalone> standalone;
   std::vector<Ref<Rigidbody>> bodies;
   std::vector<Ref<CharacterController>> characters;
-  std::map<std::pair<uint64_t, uint64_t>, physics_world::TriggerPair> triggers;
-  std::set<std::pair<uint64_t, uint64_t>> contacts;
+  // Last step's trigger overlaps and solid contacts, sorted by pair key;
+  // the "now" lists are this step's, kept to reuse their memory.
+  std::vector<physics_world::KeyedTrigger> triggers, nowTriggers, triggersBefore;
+  std::vector<physics_world::PairKey> contacts, contactsBefore;
+  std::vector<physics_world::ContactInfo> nowContacts;
+  std::vector<Ref<Collider>> again;  // colliders to make again, reused by refreshShapes
   /// Bullet holds every pose and shape as of now: queries need no sync until
   /// the next phase of the frame (or a change to the world's contents).
   bool querySynced = false;

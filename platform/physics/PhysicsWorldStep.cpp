@@ -84,12 +84,10 @@ void PhysicsWorld::refreshShapes() {
   // A collider whose fields changed since its shape was made (a size set
   // right after AddComponent, a zone turned into a trigger) is made again:
   // a body part by rebuilding the body's compound, anything else by leaving
-  // and re-entering the world.
+  // and re-entering the world. The sync has listed the changed scenery and
+  // triggers in `again` already.
   Impl& m = *impl_;
-  std::vector<Ref<Collider>> again;
-  std::erase_if(m.standalone, [](const Ref<Collider>& r) { return !r; });
-  for (auto& r : m.standalone)
-    if (r->shapeKey() != r->builtKey_) again.push_back(r);
+  std::vector<Ref<Collider>>& again = m.again;
   for (auto& r : m.bodies) {
     if (!r) continue;
     auto& st = *r->st_;
@@ -109,7 +107,10 @@ void PhysicsWorld::refreshShapes() {
       else st.shapeDirty = true;
     }
   }
-  for (auto& r : again)
+  if (again.empty()) return;
+  const std::vector<Ref<Collider>> redo = std::move(again);
+  again.clear();
+  for (auto& r : redo)
     if (Collider* c = r.get()) {
       remove(*c);
       add(*c);
@@ -129,22 +130,29 @@ void PhysicsWorld::endFrame() { impl_->querySynced = false; }
 void PhysicsWorld::sync() {
   Impl& m = *impl_;
   btDiscreteDynamicsWorld& w = *m.world;
-  refreshShapes();
   ++m.syncs;
-  for (auto& r : m.standalone) {
-    Collider& c = *r;
-    // Unmoved since it was last posed: the same pose again.
-    const uint64_t stamp = c.transform().worldStamp();
+  // Scenery and triggers in one pass: changed fields are noted for
+  // refreshShapes, moved transforms push their pose (and bounds). Still
+  // ones cost a look at their transform's stamp.
+  m.again.clear();
+  for (const Standalone& e : m.standalone) {
+    Collider& c = *e.collider;
+    if (c.shapeKey() != c.builtKey_) {
+      m.again.emplace_back(&c);
+      continue;
+    }
+    const uint64_t stamp = e.transform->worldStamp();
     if (stamp == c.syncedStamp_ && c.center == c.syncedCenter_) continue;
     c.syncedStamp_ = stamp;
     c.syncedCenter_ = c.center;
-    const btTransform t = colliderFrame(c, c.gameObject().transform().lossyScale());
-    const btTransform& cur = c.object_->getWorldTransform();
+    const btTransform t = colliderFrame(c, e.transform->lossyScale());
+    const btTransform& cur = e.object->getWorldTransform();
     if (samePose(glmv(t.getOrigin()), glmq(t.getRotation()), glmv(cur.getOrigin()), glmq(cur.getRotation())))
       continue;
-    c.object_->setWorldTransform(t);
-    w.updateSingleAabb(c.object_.get());
+    e.object->setWorldTransform(t);
+    w.updateSingleAabb(e.object);
   }
+  refreshShapes();
   std::erase_if(m.bodies, [](const Ref<Rigidbody>& r) { return !r; });
   buildBodies();
   for (auto& r : m.bodies) {
@@ -152,6 +160,9 @@ void PhysicsWorld::sync() {
     auto& st = *b.st_;
     if (st.wheelsDirty) rebuildVehicle(b, w);
     const Pose p = worldPose(b.gameObject());
+    // A kinematic body is pushed every sync, moved or not: skipping the
+    // unmoved ones leaves Bullet's poses the same but not its broadphase
+    // bookkeeping (the order new pairs are found in, and so the solver's).
     if (b.kinematic_ || !samePose(p.pos, p.rot, st.lastPos, st.lastRot)) {
       const btTransform t = bodyFrame(p, b);
       st.body->setWorldTransform(t);

@@ -17,122 +17,12 @@
 #include "platform/ui/Slider.h"
 
 namespace cb {
-namespace {
 
-struct Frame {
-  Rect rect;
-  float scale = 1;
-  float alpha = 1;
-  bool blocks = true;
-  Rect clip{-1e9f, -1e9f, 2e9f, 2e9f};
-};
-
-struct Builder {
-  UiDrawList* out = nullptr;
-  bool draw = true;  // false: rectangles and touch targets only
-  std::function<void(GameObject&, const Graphic&, const Rect&, const Rect&)> addTarget;
-};
-
-Rect place(const RectTransform& rt, const Frame& p, Vec2 localScale) {
-  const Vec2 pmin = p.rect.min(), psize = p.rect.size();
-  const Vec2 amin = pmin + psize * rt.anchorMin, amax = pmin + psize * rt.anchorMax;
-  Vec2 size = (amax - amin) + rt.sizeDelta * p.scale;
-  const Vec2 pivotAt = amin + (amax - amin) * rt.pivot + rt.anchoredPosition * p.scale;
-  size *= localScale;
-  const Vec2 mn = pivotAt - size * rt.pivot;
-  return Rect::MinMax(mn, mn + size);
+void UiSystem::layout() {
+  layout_.relayout();
+  widgets_.cmds.clear();
+  if (buildDrawLists) layout_.paint(widgets_);
 }
-
-// Draws the object's enabled graphics with `p` and records the touchable ones.
-void paintGraphics(GameObject& g, const UiPaint& p, bool blocks, Builder& b) {
-  for (auto* gr : g.GetComponents<Graphic>()) {
-    if (!gr->enabled()) continue;
-    if (b.draw) gr->draw(*b.out, p);
-    if (gr->raycastTarget && blocks) b.addTarget(g, *gr, p.rect, p.clip);
-  }
-}
-
-void layoutNode(GameObject& g, const Frame& parent, Builder& b) {
-  if (!g.activeSelf()) return;
-  Frame f = parent;
-  const Vec2 ls{g.transform().localScale.x, g.transform().localScale.y};
-  if (auto* rt = g.GetComponent<RectTransform>()) {
-    f.rect = place(*rt, parent, ls);
-    f.scale = parent.scale * std::max(std::abs(ls.x), std::abs(ls.y));
-    rt->setLayout(f.rect, f.scale);
-  } else if (ls != Vec2(1, 1)) {
-    const Vec2 c = parent.rect.center(), half = parent.rect.size() * ls * 0.5f;
-    f.rect = Rect::MinMax(c - half, c + half);
-    f.scale = parent.scale * std::max(std::abs(ls.x), std::abs(ls.y));
-  }
-  if (auto* cg = g.GetComponent<CanvasGroup>(); cg && cg->enabled()) {
-    f.alpha *= clamp01(cg->alpha);
-    f.blocks = f.blocks && cg->blocksRaycasts;
-  }
-  const auto* sel = g.GetComponent<Selectable>();
-  paintGraphics(g, {f.rect, f.scale, f.alpha, sel ? sel->tint() : Color{1, 1, 1, 1}, parent.clip}, f.blocks, b);
-  Frame inner = f;
-  if (g.GetComponent<RectMask2D>() || g.GetComponent<ScrollRect>()) inner.clip = f.clip.intersect(f.rect);
-  for (size_t i = 0; i < g.childCount(); ++i) layoutNode(*g.child(i), inner, b);
-}
-
-size_t componentIndex(const GameObject& g, const Component* c) {
-  const auto& all = g.components();
-  size_t i = 0;
-  while (i < all.size() && all[i].get() != c) ++i;
-  return i;
-}
-
-// The indexed components of type T that pass `keep`, in the order a walk of
-// the world meets them (objects depth first, then component order).
-template <class T, class Keep>
-std::vector<T*> inWorldOrder(Keep keep) {
-  struct Entry {
-    std::vector<size_t> key;
-    T* item;
-  };
-  std::vector<Entry> found;
-  for (Component* c : Engine::get().componentsOfType<T>()) {
-    auto* t = dynamic_cast<T*>(c);
-    if (!t || !keep(*t)) continue;
-    std::vector<size_t> key = worldOrderKey(t->gameObject());
-    key.push_back(componentIndex(t->gameObject(), c));
-    found.push_back({std::move(key), t});
-  }
-  std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-  std::vector<T*> out;
-  out.reserve(found.size());
-  for (auto& e : found) out.push_back(e.item);
-  return out;
-}
-
-// The top canvases of the world (a canvas inside another lays out with it)
-// on active objects, by sorting order, ties in world order.
-void forEachCanvas(const std::function<void(GameObject&, Canvas&)>& fn) {
-  std::vector<Canvas*> canvases = inWorldOrder<Canvas>([](Canvas& c) {
-    const GameObject& g = c.gameObject();
-    if (!g.activeInHierarchy() || g.GetComponent<Canvas>() != &c) return false;
-    for (const GameObject* p = g.parent(); p; p = p->parent())
-      if (p->GetComponent<Canvas>()) return false;
-    return true;
-  });
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (Canvas* c : canvases)
-    if (c->enabled()) fn(c->gameObject(), *c);
-}
-
-// Every enabled component of type T on an active object, in world order.
-// Only for updates that switch nothing on or off, so the list stays true
-// while they run.
-template <class T>
-std::vector<T*> collectLive() {
-  return inWorldOrder<T>([](T& t) { return t.enabled() && t.gameObject().activeInHierarchy(); });
-}
-
-}  // namespace
-
-void UiSystem::layout() { layout(true); }
 
 std::vector<std::string> UiSystem::graphicsOutsideCanvas() {
   std::vector<std::string> out;
@@ -150,37 +40,21 @@ void UiSystem::sceneLoaded() {
     spdlog::warn("ui: '{}' has a text or image but no Canvas above it: it is never drawn", path);
 }
 
-void UiSystem::layout(bool draw) {
-  targets_.clear();
-  widgets_.cmds.clear();
-  Builder b;
-  b.out = &widgets_;
-  b.draw = draw;
-  b.addTarget = [&](GameObject& g, const Graphic& gr, const Rect& r, const Rect& clip) {
-    targets_.push_back({Ref<GameObject>(&g), &gr, r, clip});
-  };
-  const auto sw = static_cast<float>(Screen::width), sh = static_cast<float>(Screen::height);
-  forEachCanvas([&](GameObject& g, Canvas& c) {
-    Frame root;
-    root.rect = {0, 0, sw, sh};
-    root.scale = c.scaleFor(sw, sh);
-    // The canvas object itself covers the screen; its own graphics draw too.
-    if (auto* rt = g.GetComponent<RectTransform>()) rt->setLayout(root.rect, root.scale);
-    Frame inner = root;
-    if (auto* cg = g.GetComponent<CanvasGroup>(); cg && cg->enabled()) {
-      inner.alpha = clamp01(cg->alpha);
-      inner.blocks = cg->blocksRaycasts;
-    }
-    paintGraphics(g, {root.rect, root.scale, inner.alpha, {1, 1, 1, 1}, root.clip}, inner.blocks, b);
-    for (size_t i = 0; i < g.childCount(); ++i) layoutNode(*g.child(i), inner, b);
-  });
-}
-
+// Only where the pointer is inside the rectangle are the rest looked at: the
+// object still there and switched on, its graphic still on it (when the
+// world changed shape since the layout), enabled and a raycast target.
 GameObject* UiSystem::raycast(Vec2 p) const {
-  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+  const auto& targets = layout_.targets();
+  const bool sameShape = layout_.structureVersion() == GameObject::structureVersion();
+  for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+    if (!it->clip.Contains(p) || !it->rect.Contains(p)) continue;
     GameObject* g = it->object.get();
     if (!g || !g->activeInHierarchy()) continue;
-    if (it->clip.Contains(p) && it->rect.Contains(p) && it->graphic->hitAt(p, it->rect)) return g;
+    if (!sameShape && std::none_of(g->components().begin(), g->components().end(),
+                                   [&](const auto& c) { return c.get() == it->graphic; }))
+      continue;
+    if (!it->graphic->enabled() || !it->graphic->raycastTarget) continue;
+    if (it->graphic->hitAt(p, it->rect)) return g;
   }
   return nullptr;
 }
@@ -261,22 +135,26 @@ void UiSystem::pointerEvents() {
 }
 
 void UiSystem::uiPass() {
-  // Updating their visuals only moves anchors.
-  for (Slider* s : collectLive<Slider>()) s->updateVisuals();
-  for (Scrollbar* s : collectLive<Scrollbar>()) s->updateVisuals();
-  // The first layout only places rectangles and touch targets for the
-  // pointer; the second, after the scroll views follow it, is drawn.
-  layout(false);
+  // Updating their visuals only moves anchors; it switches nothing on or off.
+  for (Slider* s : sliders_.get())
+    if (s->enabled() && s->gameObject().activeInHierarchy()) s->updateVisuals();
+  for (Scrollbar* s : scrollbars_.get())
+    if (s->enabled() && s->gameObject().activeInHierarchy()) s->updateVisuals();
+  // Rectangles and touch targets for the pointer; then, after the scroll
+  // views follow it, whatever the handlers and views moved.
+  layout_.refresh();
   pointerEvents();
   // Each view is checked again just before it syncs: a scroll bar's value
   // change runs game handlers that may switch off or destroy the views after it.
-  const std::vector<ScrollRect*> views = inWorldOrder<ScrollRect>([](ScrollRect&) { return true; });
+  const std::vector<ScrollRect*>& views = views_.get();
   for (ScrollRect* s : views) {
     const auto& live = Engine::get().componentsOfType<ScrollRect>();
     if (std::find(live.begin(), live.end(), static_cast<Component*>(s)) == live.end()) continue;
     if (s->enabled() && s->gameObject().activeInHierarchy()) s->sync();
   }
-  layout(true);
+  layout_.refresh();
+  widgets_.cmds.clear();
+  if (buildDrawLists) layout_.paint(widgets_);
 
   gui_.cmds.clear();
   GUI::Pointer p;
@@ -287,7 +165,7 @@ void UiSystem::uiPass() {
   p.pressPosition = guiPress_;
   p.down = Input::GetMouseButtonDown(0);
   p.up = Input::GetMouseButtonUp(0);
-  GUI::beginFrame(&gui_, p, sh);
+  GUI::beginFrame(buildDrawLists ? &gui_ : nullptr, p, sh);
 }
 
 void UiSystem::render() { GUI::endFrame(); }

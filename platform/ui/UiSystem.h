@@ -1,25 +1,33 @@
 #pragma once
 // The UI pass of every frame, with or without a window:
-//   1. lay out every enabled canvas (anchors, pivots, scale to the screen);
+//   1. lay out the enabled canvases again if anything that places a
+//      rectangle changed (anchors, pivots, scale to the screen; see
+//      CanvasLayout);
 //   2. route the primary pointer (platform/input) to the top-most widget:
 //      down, drag, up and click, with drags on a button handed to the scroll
 //      view above it;
-//   3. bring scroll views and their bars together, lay out again;
-//   4. build the draw list of the retained widgets, then open the
-//      immediate-mode list the OnGUI calls that follow draw into.
-// The desktop paints both lists after the frame.
+//   3. bring scroll views and their bars together, lay out again if that
+//      (or a handler the pointer ran) moved anything;
+//   4. with a window, build the draw list of the retained widgets, then
+//      open the immediate-mode list the OnGUI calls that follow draw into.
+// The desktop paints both lists after the frame. A run without a window
+// builds neither: OnGUI still runs and its buttons still answer the pointer.
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/CanvasLayout.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/UiDrawList.h"
+#include "platform/ui/WorldOrder.h"
 
 namespace cb {
 
-class Graphic;
 class Component;
+class ScrollRect;
+class Scrollbar;
+class Slider;
 
 class UiSystem : public System {
  public:
@@ -36,8 +44,15 @@ class UiSystem : public System {
   GameObject* raycast(Vec2 screenPoint) const;
   /// Whether the pointer was over a touchable graphic in the last pass.
   bool pointerOverUi() const { return overUi_; }
-  /// Lays out every canvas now (tests that inspect rectangles without a frame).
+  /// Lays out every canvas now, and draws it unless draw lists are off
+  /// (tests that inspect rectangles without a frame).
   void layout();
+  /// Layouts run so far: the pass lays out only when something changed.
+  uint64_t layoutCount() const { return layout_.count(); }
+
+  /// Cleared by a run without a window: nothing paints the draw lists, so
+  /// widgets() and immediate() stay empty.
+  bool buildDrawLists = true;
   /// A new scene woke up: warns about every graphic that no canvas holds.
   void sceneLoaded() override;
 
@@ -50,17 +65,14 @@ class UiSystem : public System {
   float dragThreshold = 10.f;
 
  private:
-  struct Target {
-    Ref<GameObject> object;
-    const Graphic* graphic;
-    Rect rect, clip;
-  };
-  void layout(bool draw);  // draw: false leaves widgets() empty
   void pointerEvents();
   Component* handlerFor(GameObject* hit) const;
   Component* dragHandlerAbove(GameObject* g) const;
 
-  std::vector<Target> targets_;  // in drawing order, last on top
+  CanvasLayout layout_;
+  WorldOrderCache<Slider> sliders_;
+  WorldOrderCache<Scrollbar> scrollbars_;
+  WorldOrderCache<ScrollRect> views_;
   UiDrawList widgets_, gui_;
   Ref<Component> pressed_;      // handler that took the press
   Ref<Component> dragging_;     // handler taking the drag
