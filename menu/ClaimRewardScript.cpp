@@ -123,7 +123,7 @@ Routine ClaimRewardScript::CheckInternetConnection(std::function<void(bool)> act
   const std::optional<std::string> date = r.header("date");
   if (!date || !web::parseHttpDate(*date)) {
     spdlog::warn("daily reward: the answer's date header is {}; the calendar keeps its looks",
-                 date ? "'" + quoteText(*date) + "'" : std::string("missing"));
+                 date ? quoteText(*date) : std::string("missing"));
     co_return;
   }
   netTime = *date;

@@ -182,6 +182,7 @@ Routine PlayerParkingMode::LevelCompleteCall() {
   spdlog::info("GameCompleteCall");
   GameController* gc = controller();
   if (gc) setActive(gc->gameObjs.screenControls.get(), false);
+  hideHud(true);
   setActive(cutScene.get(), true);
   co_await Wait(1.f);
 
@@ -192,7 +193,21 @@ Routine PlayerParkingMode::LevelCompleteCall() {
   if (extraSound) extraSound->loop = false;
   setActive(cutScene.get(), false);
   if (gc) setActive(gc->cameraObjs.rccCamera.get(), true);
+  hideHud(false);
   if (!isSkipBtn) complete();
+}
+
+void PlayerParkingMode::hideHud(bool hide) {
+  if (!hide) {
+    for (const Ref<GameObject>& g : hiddenHud_) setActive(g.get(), true);
+    hiddenHud_.clear();
+    return;
+  }
+  for (const Ref<GameObject>& g : hideDuringCutScene)
+    if (g && g->activeSelf()) {
+      g->SetActive(false);
+      hiddenHud_.push_back(g);
+    }
 }
 
 Routine PlayerParkingMode::Confetti(Ref<GameObject> finishObj) {
@@ -220,6 +235,7 @@ void PlayerParkingMode::GameCompleteBtn() {
   GameController* gc = controller();
   if (gc) setActive(gc->cameraObjs.rccCamera.get(), true);
   StopCoroutine(gameCompleteCort);
+  hideHud(false);
   complete();
 }
 
@@ -250,6 +266,7 @@ void PlayerParkingMode::describe(TypeBuilder<PlayerParkingMode>& d) {
   d.field("LeftChancesTxt", &PlayerParkingMode::LeftChancesTxt, "chances notice text");
   d.field("cutScene", &PlayerParkingMode::cutScene, "finish cut-scene");
   d.field("leftChancesObj", &PlayerParkingMode::leftChancesObj, "chances notice");
+  d.field("hideDuringCutScene", &PlayerParkingMode::hideDuringCutScene, "HUD parts hidden during the cut-scene");
   d.field("isFinished", &PlayerParkingMode::isFinished, "the finish bay was reached");
   d.field("isSkipBtn", &PlayerParkingMode::isSkipBtn, "the cut-scene was skipped");
   d.field("footprint", &PlayerParkingMode::footprint, "half width and half length of the bus, units");

@@ -33,6 +33,9 @@ class PlayerParkingMode : public Component {
   Ref<Text> LeftChancesTxt;            ///< the chances notice text
   Ref<GameObject> cutScene;            ///< the finish cut-scene; child 1 is its second shot
   Ref<GameObject> leftChancesObj;      ///< the chances notice, shown 1.5 s after a hurdle
+  /// HUD parts that mean nothing during the finish cut-scene (pause, timer):
+  /// hidden while it runs, those that showed come back when it ends.
+  std::vector<Ref<GameObject>> hideDuringCutScene;
   RoutineHandle gameCompleteCort;      ///< the running completion routine (the skip stops it)
   bool isFinished = false;             ///< the finish was reached (handled once)
   bool isSkipBtn = false;              ///< the player skipped the cut-scene
@@ -57,6 +60,8 @@ class PlayerParkingMode : public Component {
   Routine Respawn();
   Routine LevelCompleteCall();
   Routine Confetti(Ref<GameObject> finish);
+  /// True while the finish cut-scene hides the HUD parts of `hideDuringCutScene`.
+  bool hudHidden() const { return !hiddenHud_.empty(); }
 
   static void describe(TypeBuilder<PlayerParkingMode>& d);
 
@@ -70,6 +75,10 @@ class PlayerParkingMode : public Component {
   /// The extraSound with `clip` of `clips`, when both exist.
   bool takeClip(int clip);
   void complete();
+  /// Hides the shown parts of `hideDuringCutScene`, or shows them again.
+  void hideHud(bool hide);
+
+  std::vector<Ref<GameObject>> hiddenHud_;  // what the cut-scene hid, to show again
 };
 
 }  // namespace cb

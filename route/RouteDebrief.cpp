@@ -60,7 +60,26 @@ void RouteDebrief::Update() {
   if (path_.empty() || glm::length(p - path_.back()) > 0.5f) path_.push_back(p);
 }
 
+std::vector<RouteDebrief::Street> RouteDebrief::streets() {
+  std::vector<Street> out;
+  // The city generator puts every road piece, a flat box, under "Roads"; the
+  // bonus route keeps its one road beside its stops.
+  for (const char* root : {"Roads", "BonusRoute"}) {
+    GameObject* g = GameObject::Find(root);
+    if (!g) continue;
+    for (size_t i = 0; i < g->childCount(); ++i) {
+      const GameObject* c = g->child(i);
+      if (c->name.find("Road") == std::string::npos) continue;
+      const Transform& t = c->transform();
+      const Vec3 p = t.position(), s = t.lossyScale();
+      out.push_back({{p.x, p.z}, {std::fabs(s.x) * 0.5f, std::fabs(s.z) * 0.5f}, t.eulerAngles().y});
+    }
+  }
+  return out;
+}
+
 void RouteDebrief::Open() {
+  streets_ = streets();
   // The last stretch, up to where the bus stopped.
   if (CarController* car = CarSettings::activePlayerVehicle()) path_.push_back(car->transform().position());
   open_ = true;
@@ -140,10 +159,34 @@ void RouteDebrief::OnGUI() {
   auto toScreen = [&](const Vec3& p) {
     return Vec2(area.center().x + (p.x - mid.x) * scale, area.center().y - (p.z - mid.y) * scale);
   };
+  const glm::mat3 saved = GUI::matrix();
+  // The streets first, faintly: each cut to the map's area (a street at a
+  // slant is drawn only when it lies wholly inside).
+  const GUIStyle streetStyle = filled(kStreetColor);
+  for (const Street& st : streets_) {
+    const float turns = st.yaw / 90.f;
+    if (std::fabs(turns - std::round(turns)) < 0.01f) {
+      const bool across = static_cast<long>(std::lround(turns)) % 2 != 0;
+      const Vec2 h = across ? Vec2(st.half.y, st.half.x) : st.half;
+      const Vec2 a = toScreen({st.centre.x - h.x, 0, st.centre.y + h.y});
+      const Vec2 b = toScreen({st.centre.x + h.x, 0, st.centre.y - h.y});
+      const float x0 = std::max(a.x, area.x), x1 = std::min(b.x, area.xMax());
+      const float y0 = std::max(a.y, area.y), y1 = std::min(b.y, area.yMax());
+      if (x1 > x0 && y1 > y0) GUI::Label(Rect(x0, y0, x1 - x0, y1 - y0), "", streetStyle);
+      continue;
+    }
+    const Vec2 c = toScreen({st.centre.x, 0, st.centre.y});
+    const Vec2 size = st.half * (2 * scale);
+    const float reach = glm::length(size) * 0.5f;
+    if (c.x - reach < area.x || c.x + reach > area.xMax() || c.y - reach < area.y || c.y + reach > area.yMax()) continue;
+    // Seen from above a positive yaw turns north towards east: clockwise on the map too.
+    GUIUtility::RotateAroundPivot(st.yaw, c);
+    GUI::Label(Rect(c.x - size.x * 0.5f, c.y - size.y * 0.5f, size.x, size.y), "", streetStyle);
+    GUI::setMatrix(saved);
+  }
   // The path as thin bars, one per stretch between samples (at most ~800 bars).
   const size_t step = std::max<size_t>(1, path_.size() / 800);
   const GUIStyle pathStyle = filled({0.35f, 0.75f, 1.f, 1});
-  const glm::mat3 saved = GUI::matrix();
   for (size_t i = step; i < path_.size(); i += step) {
     const Vec2 a = toScreen(path_[i - step]), b = toScreen(path_[std::min(i, path_.size() - 1)]);
     const Vec2 d = b - a;

@@ -86,6 +86,7 @@ void Tutorial::LoadingOff() {
 }
 
 void Tutorial::Update() {
+  holdPointers(paused());
   const float x = Input::acceleration().x;
   if (ACCELRATION) {
     char buf[32];
@@ -152,13 +153,32 @@ void Tutorial::rightTiltAnimStop() {
   StartCoroutine(TutorialTime(kStepSeconds));
 }
 
+bool Tutorial::paused() const { return gamecontroller && gamecontroller->isPaused; }
+
 Routine Tutorial::TutorialTime(float wait) {
-  co_await Wait(wait);
-  setActive(destPointAnim, false);
-  setActive(parkBus, true);
-  co_await Wait(wait);
+  // The pause panel holds the game clock's traffic running but not the
+  // tutorial: only the seconds played count towards each step.
+  for (int step = 0; step < 2; ++step) {
+    // Counted in double with a tolerance, so 5 s of 0.02 s frames end on the
+    // 250th frame, as a plain wait does.
+    for (double left = wait; left > 1e-6;) {
+      co_await NextFrame();
+      if (!paused()) left -= Time::deltaTime();
+    }
+    if (step == 0) {
+      setActive(destPointAnim, false);
+      setActive(parkBus, true);
+    }
+  }
   setActive(parkBus, false);
   islast = true;
+}
+
+void Tutorial::holdPointers(bool hold) {
+  if (hold == pointersHeld_ || !tutorialAnim) return;
+  pointersHeld_ = hold;
+  // The pointers' hands stand still with the pause, and bob on after it.
+  for (Animator* a : tutorialAnim->GetComponentsInChildren<Animator>(true)) a->setEnabled(!hold);
 }
 
 void Tutorial::OnTriggerStay(Collider* other) {

@@ -79,6 +79,11 @@ class Tutorial : public Component {
   void placeBus();
   void followDesktopControls(const CarController* car);
 
+  /// The level's pause panel is up: the pointers and their timer wait.
+  bool paused() const;
+  void holdPointers(bool hold);
+
+  bool pointersHeld_ = false;
   bool completing_ = false;
   bool completed_ = false;
 };

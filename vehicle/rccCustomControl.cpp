@@ -91,12 +91,31 @@ void rccCustomControl::Update() {
   // cockpit's start-up then too, so the timer and the engine button agree.
   if (isRaceEngineStart && !engineStarting_)
     if (CarController* car = CarSettings::activePlayerVehicle(); car && car->engineRunning) RaceClickEngineStart();
+  followGearbox();
+}
+
+void rccCustomControl::followGearbox() {
+  CarController* car = CarSettings::activePlayerVehicle();
+  if (!car || car->semiAutomaticGear) return;  // semi-automatic: only the selector shifts
+  // The automatic gearbox swaps direction by itself (the brake held at a
+  // standstill engages reverse, the throttle held in reverse drive): the
+  // selector follows each swap, so it never says D while the bus backs up.
+  // Only a swap moves it: a letter tapped before the gearbox follows stays.
+  const int seen = seenDirection_;
+  seenDirection_ = car->direction;
+  if (seen == 0 || seen == car->direction) return;
+  const int shown = scroll_ ? static_cast<int>(std::ceil(2.f * scroll_->value())) : -1;
+  following_ = true;
+  if (car->direction < 0 && shown != 2) gearup();
+  else if (car->direction > 0 && shown != 0) gearDown();
+  following_ = false;
 }
 
 // Gears ------------------------------------------------------------------------------
 void rccCustomControl::GearSwitch(float value) {
   const GameManager& gm = GameManager::Instance();
-  CarController* car = CarSettings::activePlayerVehicle();
+  // While the selector follows the gearbox, the gearbox is already there.
+  CarController* car = following_ ? nullptr : CarSettings::activePlayerVehicle();
   if (gm.isParkingMode && car) car->SetSemiAutomatic(true);
   const int g = static_cast<int>(std::ceil(2.f * value));
   if (g < 0 || g > 2) return;  // a value outside 0..1

@@ -121,6 +121,10 @@ class rccCustomControl : public Component {
 
  private:
   bool toggleMirror();
+  /// Moves the selector to the gear the car's gearbox swapped to on its own.
+  void followGearbox();
+  int seenDirection_ = 0;         // the car's direction last frame; 0 not seen yet
+  bool following_ = false;        // the selector moves after the gearbox, which it leaves alone
   int count = 0;                 // headlight button: 0, 1 or 2
   bool isRaceEngineStart = true;  // the first throttle press still starts the engine
   bool engineStarting_ = false;   // the start-up has begun (by button, pedal or keyboard)

@@ -13,13 +13,14 @@
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "app/lib/AutopilotZones.h"
+#include "platform/core/ObjectTag.h"
 #include "route/TrafficLight.h"
 
 namespace cb {
 namespace {
 
 using autopilot::Controls;
-using autopilot::GroundBox;
 using autopilot::Route;
 
 constexpr float kBusHalfLength = 4.8f;   // units from the body's centre to its front
@@ -46,6 +47,15 @@ constexpr float kClearingSpeed = 3.5f;   // units/s the bus reaches crossing a s
 constexpr float kClearMargin = 1.5f;     // seconds to spare leaving a signal zone before red
 
 uint64_t key(ObjectId id) { return (uint64_t(id.index) << 32) | id.gen; }
+
+/// Whether `g` belongs to the running engine's world (its top object is one of the world's).
+bool inWorld(const GameObject& g) {
+  const GameObject* top = &g;
+  while (top->parent()) top = top->parent();
+  for (const auto& r : Engine::get().roots())
+    if (r.get() == top) return true;
+  return false;
+}
 
 Vec2 ground(const Vec3& v) { return {v.x, v.z}; }
 
@@ -87,16 +97,6 @@ GameObject* findOpenStop() {
   return found;
 }
 
-std::optional<GroundBox> groundBoxOf(GameObject* zone) {
-  auto* bc = zone ? zone->GetComponent<BoxCollider>() : nullptr;
-  if (!bc) return std::nullopt;
-  const Transform& t = zone->transform();
-  const Vec3 c = t.TransformPoint(bc->center), s = t.lossyScale() * bc->size, r = t.right();
-  const Vec2 ax = ground(r);
-  if (glm::length(ax) < 1e-4f) return std::nullopt;
-  return GroundBox{ground(c), glm::normalize(ax), {std::fabs(s.x) * 0.5f, std::fabs(s.z) * 0.5f}};
-}
-
 }  // namespace
 
 AutopilotDriver::AutopilotDriver(int redLightsToRun, const autopilot::DriverTuning& tuning)
@@ -117,6 +117,7 @@ void AutopilotDriver::reset() {
   stopLookedAt_ = -10.0;
   lights_.clear();
   lightsAt_ = -10.0;
+  zones_.clear();
   redTarget_ = {};
   redCrossing_ = false;
 }
@@ -262,16 +263,27 @@ std::optional<float> AutopilotDriver::signalStop(float along, float speed, std::
   if (now - lightsAt_ > 2.0 || now < lightsAt_) {
     lightsAt_ = now;
     lights_.clear();
-    Engine::get().forEachObject([&](GameObject& g) {
-      if (auto* light = g.GetComponent<TrafficLight>()) lights_.emplace_back(light);
-    });
+    // The scene's signal heads, the first on each object, in the order a
+    // walk of the world meets them.
+    Engine& engine = Engine::get();
+    const size_t roots = engine.roots().size();
+    std::vector<std::pair<std::vector<size_t>, TrafficLight*>> found;
+    for (Component* c : engine.componentsOfType<TrafficLight>()) {
+      GameObject& g = c->gameObject();
+      auto* light = static_cast<TrafficLight*>(c);
+      if (g.GetComponent<TrafficLight>() != light) continue;
+      std::vector<size_t> at = worldOrderKey(g);
+      if (at.front() < roots) found.emplace_back(std::move(at), light);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& f : found) lights_.emplace_back(f.second);
   }
   for (const Ref<TrafficLight>& lr : lights_) {
     TrafficLight* light = lr.get();
     if (!light || !light->isActiveAndEnabled()) continue;
     const uint64_t k = key(light->id());
     for (const auto& zr : light->redZones) {
-      const auto box = groundBoxOf(zr.get());
+      const auto box = zones_.of(zr.get());
       if (!box) continue;
       const auto span = autopilot::contactSpan(route_, along, 80.f, *box, kBusHalfWidth);
       if (!span) continue;
@@ -323,7 +335,7 @@ std::optional<float> AutopilotDriver::signalStop(float along, float speed, std::
     bool ahead = false;
     if (auto* light = dynamic_cast<TrafficLight*>(Object::resolve(redTarget_)))
       for (const auto& zr : light->redZones)
-        if (auto box = groundBoxOf(zr.get()))
+        if (auto box = zones_.of(zr.get()))
           if (autopilot::firstContact(route_, along - kBusHalfLength - 2.f, 80.f, *box, kBusHalfWidth)) ahead = true;
     if (!ahead) {
       ++redRun_;
@@ -337,13 +349,20 @@ std::optional<float> AutopilotDriver::signalStop(float along, float speed, std::
 std::optional<float> AutopilotDriver::trafficStop(float along, Vec2 bus, Vec2 fwd) {
   std::optional<float> best;
   const float dt = std::max(1e-3f, Time::deltaTime());
-  std::map<uint64_t, Vec2> seen;
-  for (GameObject* car : GameObject::FindGameObjectsWithTag("TrafficCar")) {
+  // The traffic in the world (the order does not matter: the nearest stop wins).
+  static const std::string kTrafficCar = "TrafficCar";
+  ObjectTag::collect(kTrafficCar, tagged_);
+  carNow_.clear();
+  for (GameObject* car : tagged_) {
+    if (!car->activeInHierarchy() || !inWorld(*car)) continue;
     const Vec2 p = ground(car->transform().position());
     const uint64_t k = key(car->id());
     Vec2 v{0, 0};
-    if (auto it = carSeen_.find(k); it != carSeen_.end()) v = (p - it->second) / dt;
-    seen[k] = p;
+    if (auto it = std::lower_bound(carSeen_.begin(), carSeen_.end(), k,
+                                   [](const std::pair<uint64_t, Vec2>& e, uint64_t v) { return e.first < v; });
+        it != carSeen_.end() && it->first == k)
+      v = (p - it->second) / dt;
+    carNow_.emplace_back(k, p);
     if (glm::length(v) > 30.f) v = {0, 0};  // teleported (a loop restarting), not moving
     // A car behind the bus's front is no obstacle, wherever its speed would
     // carry it: a car following the bus is not ahead of it.
@@ -357,7 +376,8 @@ std::optional<float> AutopilotDriver::trafficStop(float along, Vec2 bus, Vec2 fw
       best = std::min(best.value_or(stopAt), stopAt);
     }
   }
-  carSeen_ = std::move(seen);
+  std::sort(carNow_.begin(), carNow_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  carSeen_.swap(carNow_);
   return best;
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/lib/AutopilotDriving.h"
 #include "app/lib/AutopilotRoads.h"
+#include "app/lib/AutopilotZones.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
@@ -85,7 +86,10 @@ class AutopilotDriver {
   double stopLookedAt_ = -10.0; ///< scaled clock of the last search for it
   std::vector<Ref<TrafficLight>> lights_;  ///< the scene's signal heads
   double lightsAt_ = -10.0;    ///< scaled clock of the last search for them
-  std::map<uint64_t, Vec2> carSeen_;  ///< traffic positions last frame
+  autopilot::ZoneBoxes zones_;  ///< the signal zones' ground boxes, kept while they stand still
+  std::vector<std::pair<uint64_t, Vec2>> carSeen_;  ///< traffic positions last frame, by object key
+  std::vector<std::pair<uint64_t, Vec2>> carNow_;   ///< this frame's, being gathered
+  std::vector<GameObject*> tagged_;                  ///< the objects tagged as traffic, being looked at
   std::map<uint64_t, double> amberGo_;  ///< lights the driver decided to cross on amber, until
   int redRun_ = 0;
   ObjectId redTarget_{};     ///< the light being waited for to turn red, then crossed

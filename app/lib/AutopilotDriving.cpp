@@ -46,12 +46,17 @@ Vec2 Route::directionAt(float s) const {
   return glm::normalize(pts_[i] - pts_[i - 1]);
 }
 
+size_t Route::firstLegReaching(float along) const {
+  // cum_ rises along the route: the legs before this one all end short of `along`.
+  const auto it = std::lower_bound(cum_.begin() + 1, cum_.end(), along);
+  return static_cast<size_t>(it - cum_.begin());
+}
+
 RouteProjection Route::project(Vec2 p, float fromAlong) const {
   RouteProjection best{0.f, INFINITY};
   if (pts_.empty()) return best;
   if (pts_.size() == 1) return {0.f, glm::length(p - pts_[0])};
-  for (size_t i = 1; i < pts_.size(); ++i) {
-    if (cum_[i] < fromAlong) continue;
+  for (size_t i = firstLegReaching(fromAlong); i < pts_.size(); ++i) {
     const Vec2 a = pts_[i - 1], ab = pts_[i] - a;
     const float leg = cum_[i] - cum_[i - 1];
     float t = std::clamp(dot2(p - a, ab) / (leg * leg), 0.f, 1.f);
@@ -66,8 +71,7 @@ float Route::distanceBetween(Vec2 p, float from, float to) const {
   if (pts_.empty()) return INFINITY;
   if (pts_.size() == 1) return glm::length(p - pts_[0]);
   float best = INFINITY;
-  for (size_t i = 1; i < pts_.size(); ++i) {
-    if (cum_[i] < from) continue;
+  for (size_t i = firstLegReaching(from); i < pts_.size(); ++i) {
     if (cum_[i - 1] > to) break;
     const Vec2 a = pts_[i - 1], ab = pts_[i] - a;
     const float leg = cum_[i] - cum_[i - 1];

@@ -46,6 +46,9 @@ class Route {
   float turnAngle(size_t i) const;
 
  private:
+  /// Index of the first leg (by its end vertex, from 1) that ends at or after `along`.
+  size_t firstLegReaching(float along) const;
+
   std::vector<Vec2> pts_;
   std::vector<float> cum_;
 };

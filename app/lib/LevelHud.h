@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 namespace cb::level_hud {
@@ -41,7 +42,15 @@ inline constexpr std::array kAll = {Instructions, InstructionOk, Controls,     E
 /// The running scene's path of a HUD object ("HUD/LevelComplete/Box/Next").
 inline std::string path(const char* inPrefab) { return std::string(kRoot) + "/" + inPrefab; }
 
-/// The HUD object at `inPrefab` if it is active in the running scene, else null.
-inline GameObject* find(const char* inPrefab) { return GameObject::Find(path(inPrefab)); }
+/// The HUD object at `inPrefab` if it is active in the running scene, else
+/// null: GameObject::Find(path(inPrefab)), without making the path.
+inline GameObject* find(const char* inPrefab) {
+  for (const auto& r : Engine::get().roots()) {
+    if (r->name != kRoot || !r->activeInHierarchy()) continue;
+    GameObject* g = r->findChild(inPrefab);
+    if (g && g->activeInHierarchy()) return g;
+  }
+  return nullptr;
+}
 
 }  // namespace cb::level_hud

@@ -16,6 +16,9 @@ namespace {
 const Color kBannerBg{0.10f, 0.22f, 0.45f, 0.95f};
 const Color kFullBg{0.04f, 0.05f, 0.08f, 0.97f};
 const Color kAccent{1.0f, 0.80f, 0.20f, 1.0f};
+const Color kCardBg{0.09f, 0.20f, 0.42f, 1.0f};
+const Color kCardText{0.80f, 0.86f, 0.95f, 1.0f};
+const Color kClear{0, 0, 0, 0};
 
 GUIStyle style(int size, TextAnchor a, Color text, Color bg = {0, 0, 0, 0}, bool bold = false) {
   GUIStyle s;
@@ -76,7 +79,7 @@ void AdsOverlay::drawFullScreen(AdNetwork& net, const Presentation& p) {
 
   if (p.inspector) {
     GUI::Label({0, 40 * s, W, 50 * s}, "Ad inspector",
-               style(px(36), TextAnchor::MiddleCenter, kAccent, {}, true));
+               style(px(36), TextAnchor::MiddleCenter, kAccent, kClear, true));
     float y = 110 * s;
     const auto loads = net.loadLog();
     const size_t first = loads.size() > 12 ? loads.size() - 12 : 0;
@@ -96,8 +99,7 @@ void AdsOverlay::drawFullScreen(AdNetwork& net, const Presentation& p) {
                      : p.format == Format::AppOpen              ? "Welcome back"
                                                                 : "Advertisement";
   GUI::Label({0, 0.18f * H, W, 50 * s}, kind, style(px(28), TextAnchor::MiddleCenter, kAccent));
-  GUI::Label({0.1f * W, 0.3f * H, 0.8f * W, 0.3f * H}, p.creative,
-             style(px(44), TextAnchor::MiddleCenter, {1, 1, 1, 1}, {}, true));
+  drawCard(p, {0.12f * W, 0.28f * H, 0.76f * W, 0.34f * H}, s);
   GUI::Label({20 * s, 20 * s, 90 * s, 26 * s}, badge(p.test),
              style(px(16), TextAnchor::MiddleCenter, {0.1f, 0.1f, 0.1f, 1}, kAccent, true));
 
@@ -124,6 +126,33 @@ void AdsOverlay::drawFullScreen(AdNetwork& net, const Presentation& p) {
   } else if (GUI::Button(close, p.format == Format::AppOpen ? "Continue" : "Close  X")) {
     net.closePresentation();
   }
+}
+
+void AdsOverlay::drawCard(const Presentation& p, const Rect& card, float s) {
+  const auto px = [s](float v) { return static_cast<int>(std::lround(v * s)); };
+  // An accent frame round the card, a "Sponsored" line along its top, then
+  // the creative: its name before the colon as the headline, the rest below.
+  const float edge = 3 * s;
+  GUI::Label(card, "", style(12, TextAnchor::MiddleCenter, kAccent, kAccent));
+  const Rect inner{card.x + edge, card.y + edge, card.width - 2 * edge, card.height - 2 * edge};
+  GUI::Label(inner, "", style(12, TextAnchor::MiddleCenter, kCardText, kCardBg));
+  const float pad = 24 * s;
+  GUI::Label({inner.x + pad, inner.y + 10 * s, inner.width - 2 * pad, 26 * s},
+             "Sponsored",
+             style(px(16), TextAnchor::MiddleLeft, kCardText, kClear));
+  const size_t colon = p.creative.find(": ");
+  const std::string headline = colon == std::string::npos ? std::string() : p.creative.substr(0, colon);
+  const std::string body = colon == std::string::npos ? p.creative : p.creative.substr(colon + 2);
+  const float top = inner.y + 44 * s, height = inner.yMax() - top - pad;
+  if (headline.empty()) {
+    GUI::Label({inner.x + pad, top, inner.width - 2 * pad, height}, body,
+               style(px(40), TextAnchor::MiddleCenter, {1, 1, 1, 1}, kClear, true));
+    return;
+  }
+  GUI::Label({inner.x + pad, top, inner.width - 2 * pad, height * 0.45f}, headline,
+             style(px(52), TextAnchor::MiddleCenter, kAccent, kClear, true));
+  GUI::Label({inner.x + pad, top + height * 0.45f, inner.width - 2 * pad, height * 0.55f}, body,
+             style(px(32), TextAnchor::MiddleCenter, {1, 1, 1, 1}, kClear));
 }
 
 void AdsOverlay::describe(TypeBuilder<AdsOverlay>&) {}

@@ -30,6 +30,9 @@ class AdsOverlay : public Component {
  private:
   void drawBanner(AdNetwork& net, const BannerOnScreen& b);
   void drawFullScreen(AdNetwork& net, const Presentation& p);
+  /// The full-screen ad's creative as an ad card in `card` (GUI pixels; `s`
+  /// is the screen's scale to the 720-pixel-high reference).
+  void drawCard(const Presentation& p, const Rect& card, float s);
 };
 
 }  // namespace cb::ads

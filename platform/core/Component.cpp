@@ -18,10 +18,9 @@ Component::~Component() {
 
 void Component::bind(GameObject* owner, const TypeInfo* type) {
   owner_ = owner;
+  transform_ = owner ? &owner->transform() : nullptr;
   type_ = type;
 }
-
-Transform& Component::transform() const { return owner_->transform(); }
 
 const std::string& Component::objectName() const { return owner_ ? owner_->name : kNoName; }
 
@@ -39,6 +38,7 @@ void Component::refresh(bool objectActive) {
   const bool want = objectActive && enabled_ && owner_->activeInHierarchy();
   if (want && !live_) {
     live_ = true;
+    if (started_) Engine::get().hookJoin(this);
     OnEnable();
     if (!started_ && !startQueued_) {
       startQueued_ = true;
@@ -46,6 +46,7 @@ void Component::refresh(bool objectActive) {
     }
   } else if (!want && live_) {
     live_ = false;
+    Engine::get().hookLeave(this);
     OnDisable();
   }
   if (!owner_->activeInHierarchy()) Engine::get().routines().stopAll(this);
@@ -55,6 +56,7 @@ void Component::runStart() {
   startQueued_ = false;
   if (started_ || !live_) return;  // disabled again before its first frame
   started_ = true;
+  Engine::get().hookJoin(this);
   Start();
 }
 

@@ -29,9 +29,11 @@ struct TypeInfo;
 template <class T>
 class TypeBuilder;
 
-/// The per-frame hooks the engine keeps a list of components for; a
-/// component drops out of a list the first time the base (empty) hook runs,
-/// so each frame only visits the components that override the hook.
+/// The per-frame hooks the engine keeps a list of components for. A list
+/// holds the started components that are enabled and active, in the order
+/// they were added; a component drops out of a list the first time the base
+/// (empty) hook runs, so each frame only visits the live components that
+/// override the hook, never the disabled or sleeping rest of the world.
 enum FrameHook : unsigned { kHookFixedUpdate, kHookUpdate, kHookLateUpdate, kHookOnGUI, kFrameHookCount };
 
 class Component : public Object {
@@ -40,7 +42,7 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *owner_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
   const std::string& objectName() const override;
   /// Registered type, when the component was made through the registry or
   /// its type was registered; null for unregistered helper components.
@@ -97,13 +99,14 @@ class Component : public Object {
   bool started() const { return started_; }
   bool awoken() const { return awoken_; }
   size_t engineSlot = SIZE_MAX;     ///< index in the engine's update list
-  /// Index in the engine's list of each frame hook (SIZE_MAX: not listed).
-  std::array<size_t, kFrameHookCount> hookSlots{SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
+  /// Place in the update order (rising as components are added; 0: not in an engine).
+  uint64_t engineSeq = 0;
   /// The hook ran its empty base version: this component does not override it.
   bool hookUnused(FrameHook h) const { return (unusedHooks_ >> h) & 1u; }
 
  private:
   GameObject* owner_ = nullptr;
+  Transform* transform_ = nullptr;  // the owner's, kept at hand
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
   bool live_ = false;     // OnEnable called, OnDisable not yet

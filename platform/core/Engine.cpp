@@ -126,16 +126,16 @@ void Engine::step(double real) {
   // 7.
   MainThread::drain();
   // 8.
-  for (System* s : std::vector<System*>(systems_)) s->afterUpdate();
+  for (System* s : systemsForPass()) s->afterUpdate();
   // 9.
-  for (System* s : std::vector<System*>(systems_)) s->uiPass();
+  for (System* s : systemsForPass()) s->uiPass();
   forEachLive(kHookOnGUI, &Component::OnGUI);
   // 10.
-  for (System* s : std::vector<System*>(systems_)) s->render();
+  for (System* s : systemsForPass()) s->render();
   // 11.
   processDestroys();
   scenes_.processPending();
-  for (System* s : std::vector<System*>(systems_)) s->endFrame();
+  for (System* s : systemsForPass()) s->endFrame();
   inFrame_ = false;
   if (needsCompaction_) {
     std::erase(components_, nullptr);
@@ -143,13 +143,14 @@ void Engine::step(double real) {
     needsCompaction_ = false;
   }
   if (hooksNeedCompaction_) {
-    for (unsigned h = 0; h < kFrameHookCount; ++h) {
-      auto& list = hookLists_[h];
-      std::erase(list, nullptr);
-      for (size_t i = 0; i < list.size(); ++i) list[i]->hookSlots[h] = i;
-    }
+    for (auto& list : hookLists_) std::erase_if(list, [](const HookEntry& e) { return !e.c; });
     hooksNeedCompaction_ = false;
   }
+}
+
+const std::vector<System*>& Engine::systemsForPass() {
+  passSystems_.assign(systems_.begin(), systems_.end());  // no allocation once it has grown
+  return passSystems_;
 }
 
 void Engine::fixedSteps() {
@@ -163,7 +164,7 @@ void Engine::fixedSteps() {
     clock_.fixedTime = base + steps * fdt;
     clock_.inFixedStep = true;
     forEachLive(kHookFixedUpdate, &Component::FixedUpdate);
-    for (System* s : std::vector<System*>(systems_)) s->fixedStep(static_cast<float>(fdt));
+    for (System* s : systemsForPass()) s->fixedStep(static_cast<float>(fdt));
     clock_.inFixedStep = false;
   }
 }
@@ -185,15 +186,46 @@ void Engine::runStarts() {
 
 void Engine::forEachLive(FrameHook which, void (Component::*hook)()) {
   auto& list = hookLists_[which];
-  const size_t n = list.size();  // components added during the pass wait a frame
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
+  // Every listed component was added before this pass (it has started), so
+  // the pass runs to the end of the list, components joining it included.
+  passHook_ = which;
+  for (passAt_ = 0; passAt_ < list.size(); ++passAt_) {
+    Component* c = list[passAt_].c;
     if (!c || !c->isActiveAndEnabled() || !c->started()) continue;
     (c->*hook)();
-    // The hook may have destroyed its component (the slot is null then).
-    if (list[i] == c && c->hookUnused(which)) {
-      list[i] = nullptr;
-      c->hookSlots[which] = SIZE_MAX;
+    // The hook may have destroyed its component (the slot is empty then).
+    if (list[passAt_].c == c && c->hookUnused(which)) {
+      list[passAt_].c = nullptr;
+      hooksNeedCompaction_ = true;
+    }
+  }
+  passHook_ = kFrameHookCount;
+}
+
+void Engine::hookJoin(Component* c) {
+  if (c->engineSeq == 0) return;  // not one of this engine's components
+  for (unsigned h = 0; h < kFrameHookCount; ++h) {
+    if (c->hookUnused(static_cast<FrameHook>(h))) continue;
+    auto& list = hookLists_[h];
+    auto it = std::lower_bound(list.begin(), list.end(), c->engineSeq,
+                               [](const HookEntry& e, uint64_t seq) { return e.seq < seq; });
+    if (it != list.end() && it->seq == c->engineSeq) {
+      it->c = c;  // back into the place it left
+      continue;
+    }
+    const size_t at = static_cast<size_t>(it - list.begin());
+    list.insert(it, HookEntry{c->engineSeq, c});
+    if (passHook_ == h && at <= passAt_) ++passAt_;  // behind the running pass: from the next frame
+  }
+}
+
+void Engine::hookLeave(Component* c) {
+  if (c->engineSeq == 0) return;
+  for (auto& list : hookLists_) {
+    auto it = std::lower_bound(list.begin(), list.end(), c->engineSeq,
+                               [](const HookEntry& e, uint64_t seq) { return e.seq < seq; });
+    if (it != list.end() && it->seq == c->engineSeq && it->c == c) {
+      it->c = nullptr;
       hooksNeedCompaction_ = true;
     }
   }
@@ -201,11 +233,9 @@ void Engine::forEachLive(FrameHook which, void (Component::*hook)()) {
 
 void Engine::registerComponent(Component* c) {
   c->engineSlot = components_.size();
+  c->engineSeq = ++nextSeq_;
   components_.push_back(c);
-  for (unsigned h = 0; h < kFrameHookCount; ++h) {
-    c->hookSlots[h] = hookLists_[h].size();
-    hookLists_[h].push_back(c);
-  }
+  if (c->isActiveAndEnabled() && c->started()) hookJoin(c);
   for (auto& [type, index] : typeIndexes_)
     if (index.is(c)) index.items.push_back(c);
 }
@@ -229,14 +259,8 @@ void Engine::unregisterComponent(Component* c) {
         index.items.erase(it);
   }
   c->engineSlot = SIZE_MAX;
-  for (unsigned h = 0; h < kFrameHookCount; ++h) {
-    size_t& slot = c->hookSlots[h];
-    if (slot < hookLists_[h].size() && hookLists_[h][slot] == c) {
-      hookLists_[h][slot] = nullptr;
-      hooksNeedCompaction_ = true;
-    }
-    slot = SIZE_MAX;
-  }
+  hookLeave(c);
+  c->engineSeq = 0;
 }
 
 void Engine::queueStart(Component* c) { startQueue_.emplace_back(c); }
@@ -275,12 +299,15 @@ std::unique_ptr<GameObject> Engine::takeRoot(GameObject* g) {
   return out;
 }
 
+namespace {
+void walkDepthFirst(GameObject& g, const std::function<void(GameObject&)>& fn) {
+  fn(g);
+  for (size_t i = 0; i < g.childCount(); ++i) walkDepthFirst(*g.child(i), fn);
+}
+}  // namespace
+
 void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
-  std::function<void(GameObject&)> walk = [&](GameObject& g) {
-    fn(g);
-    for (size_t i = 0; i < g.childCount(); ++i) walk(*g.child(i));
-  };
-  for (size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+  for (size_t i = 0; i < roots_.size(); ++i) walkDepthFirst(*roots_[i], fn);
 }
 
 void Engine::destroyLater(GameObject* g, float delay) {

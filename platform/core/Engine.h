@@ -128,6 +128,11 @@ class Engine {
   void registerComponent(Component* c);
   void unregisterComponent(Component* c);
   void queueStart(Component* c);
+  /// The component became live (started, enabled and active): it joins the
+  /// lists of the frame hooks it overrides, at its place in the update order.
+  void hookJoin(Component* c);
+  /// The component stopped being live: it leaves the frame hooks' lists.
+  void hookLeave(Component* c);
   size_t componentCount() const;
 
   /// Every component that is a T (or derives from one), on any object, kept
@@ -167,10 +172,23 @@ class Engine {
   std::vector<std::unique_ptr<System>> ownedSystems_;  // standard systems
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // update order; null slots compacted each frame
-  // Per frame hook, the components that may override it, in update order
-  // (a subsequence of components_); null slots compacted each frame.
-  std::array<std::vector<Component*>, kFrameHookCount> hookLists_;
+  uint64_t nextSeq_ = 0;                // the last update-order number handed out
+  // Per frame hook, the live components that may override it, sorted by
+  // update order (a subsequence of components_). A component that leaves
+  // keeps its place as an empty slot until the end of the frame.
+  struct HookEntry {
+    uint64_t seq;
+    Component* c;
+  };
+  std::array<std::vector<HookEntry>, kFrameHookCount> hookLists_;
   bool hooksNeedCompaction_ = false;
+  // The hook pass running (kFrameHookCount: none) and the index it is at:
+  // a component joining before that index shifts it.
+  unsigned passHook_ = kFrameHookCount;
+  size_t passAt_ = 0;
+  // The systems of the running pass (a copy: a system may leave or join mid-pass).
+  std::vector<System*> passSystems_;
+  const std::vector<System*>& systemsForPass();
   std::vector<Ref<Component>> startQueue_;
   struct PendingDestroy {
     ObjectId id;

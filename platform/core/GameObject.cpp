@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <string_view>
 #include <typeindex>
 
 #include "platform/core/Component.h"
@@ -33,6 +34,7 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(const std::string& name) 
 GameObject* GameObject::adoptChild(std::unique_ptr<GameObject> c) {
   GameObject* raw = c.get();
   raw->parent_ = this;
+  raw->transform_.parent_ = &transform_;
   children_.push_back(std::move(c));
   structureChanged();
   raw->refreshActivation();
@@ -75,12 +77,12 @@ GameObject* GameObject::child(size_t index) const {
   return index < children_.size() ? children_[index].get() : nullptr;
 }
 
-GameObject* GameObject::findChild(const std::string& path) const {
+GameObject* GameObject::findChild(std::string_view whole) const {
   const GameObject* at = this;
   size_t start = 0;
-  while (at && start <= path.size()) {
-    size_t slash = path.find('/', start);
-    const std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+  while (at && start <= whole.size()) {
+    size_t slash = whole.find('/', start);
+    const std::string_view seg = whole.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     GameObject* next = nullptr;
     for (auto& c : at->children_)
       if (c->name == seg) {
@@ -123,10 +125,12 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     }
   }
   parent_ = nullptr;
+  transform_.parent_ = nullptr;
   inWorld_ = false;
   structureChanged();
   if (newParent) {
     parent_ = newParent;
+    transform_.parent_ = &newParent->transform_;
     newParent->children_.push_back(std::move(self));
   } else {
     Engine::get().addRoot(std::move(self));  // sets inWorld_ and refreshes
@@ -235,9 +239,9 @@ GameObject* GameObject::Find(const std::string& nameOrPath) {
   const size_t slash = nameOrPath.find('/');
   if (slash != std::string::npos) {
     const bool rooted = slash == 0;
-    const std::string rest = rooted ? nameOrPath.substr(1) : nameOrPath;
+    const std::string_view rest = std::string_view(nameOrPath).substr(rooted ? 1 : 0);
     const size_t s2 = rest.find('/');
-    const std::string first = rest.substr(0, s2);
+    const std::string_view first = rest.substr(0, s2);
     for (auto& r : e.roots()) {
       if (r->name != first || !r->activeInHierarchy()) continue;
       if (s2 == std::string::npos) return r.get();

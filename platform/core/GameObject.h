@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -49,7 +50,7 @@ class GameObject final : public Object {
   size_t childCount() const { return children_.size(); }
   GameObject* child(size_t index) const;
   /// Direct child by name, or a descendant by "a/b/c"; null when absent.
-  GameObject* findChild(const std::string& path) const;
+  GameObject* findChild(std::string_view path) const;
   /// Path from the top of the hierarchy ("Canvas/Panel/Button").
   std::string path() const;
   void setParent(GameObject* parent, bool worldPositionStays = true);

@@ -1,14 +1,26 @@
 #include "platform/core/Math.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 namespace cb {
 
+namespace {
+// A turn of `degrees` about `axis`. A turn of exactly +0 (the usual roll and
+// yaw of a wheel's spin) is the identity, bit for bit what the sine and
+// cosine of zero give, without working them out.
+Quat turn(float degrees, const Vec3& axis) {
+  if (std::bit_cast<uint32_t>(degrees) == 0) return Quat(1.f, 0.f, 0.f, 0.f);
+  return glm::angleAxis(degrees * kDeg2Rad, axis);
+}
+}  // namespace
+
 Quat quatFromEuler(const Vec3& d) {
-  const Quat qx = glm::angleAxis(d.x * kDeg2Rad, vec::right);
-  const Quat qy = glm::angleAxis(d.y * kDeg2Rad, vec::up);
-  const Quat qz = glm::angleAxis(d.z * kDeg2Rad, vec::forward);
+  const Quat qx = turn(d.x, vec::right);
+  const Quat qy = turn(d.y, vec::up);
+  const Quat qz = turn(d.z, vec::forward);
   return qy * qx * qz;
 }
 

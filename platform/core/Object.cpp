@@ -4,30 +4,28 @@
 #include <vector>
 
 namespace cb {
-namespace {
 
 // The registry is process-wide and single-threaded (main thread only). Slot 0
 // is never used so a zero id always reads as null.
-struct Slot {
-  Object* object = nullptr;
-  uint32_t gen = 0;
-};
-
-struct Registry {
-  std::vector<Slot> slots{Slot{}};
+struct ObjectRegistry {
+  std::vector<Object::Slot> slots{Object::Slot{}};
   std::vector<uint32_t> freeList;
   size_t live = 0;
+
+  // Never freed: objects held by statics may still go (and handles still
+  // be read) while the program's statics are destroyed at exit.
+  static ObjectRegistry& get() {
+    static auto* r = new ObjectRegistry;
+    return *r;
+  }
+  void published() {
+    Object::slots_ = slots.data();
+    Object::slotCount_ = static_cast<uint32_t>(slots.size());
+  }
 };
 
-Registry& registry() {
-  static Registry r;
-  return r;
-}
-
-}  // namespace
-
 Object::Object() {
-  Registry& r = registry();
+  ObjectRegistry& r = ObjectRegistry::get();
   uint32_t index;
   if (!r.freeList.empty()) {
     index = r.freeList.back();
@@ -35,6 +33,7 @@ Object::Object() {
   } else {
     index = static_cast<uint32_t>(r.slots.size());
     r.slots.push_back({});
+    r.published();
   }
   Slot& s = r.slots[index];
   s.object = this;
@@ -44,7 +43,7 @@ Object::Object() {
 }
 
 Object::~Object() {
-  Registry& r = registry();
+  ObjectRegistry& r = ObjectRegistry::get();
   Slot& s = r.slots[id_.index];
   assert(s.object == this);
   s.object = nullptr;
@@ -52,14 +51,6 @@ Object::~Object() {
   --r.live;
 }
 
-Object* Object::resolve(ObjectId id) {
-  if (!id) return nullptr;
-  Registry& r = registry();
-  if (id.index >= r.slots.size()) return nullptr;
-  const Slot& s = r.slots[id.index];
-  return s.gen == id.gen ? s.object : nullptr;
-}
-
-size_t Object::liveCount() { return registry().live; }
+size_t Object::liveCount() { return ObjectRegistry::get().live; }
 
 }  // namespace cb

@@ -27,11 +27,25 @@ class Object {
   virtual const std::string& objectName() const = 0;
 
   /// The live object behind an id, or null once it has been destroyed.
-  static Object* resolve(ObjectId id);
+  static Object* resolve(ObjectId id) {
+    if (id.index >= slotCount_) return nullptr;  // index 0 is never used: a zero id reads as null
+    const Slot& s = slots_[id.index];
+    return s.gen == id.gen ? s.object : nullptr;
+  }
   /// Number of live objects (tests use it to see that nothing leaked).
   static size_t liveCount();
 
  private:
+  friend struct ObjectRegistry;
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t gen = 0;
+  };
+  // The registry's slots as resolve reads them (the registry keeps these
+  // up to date whenever its storage moves).
+  static inline const Slot* slots_ = nullptr;
+  static inline uint32_t slotCount_ = 0;
+
   ObjectId id_;
 };
 

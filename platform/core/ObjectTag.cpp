@@ -49,9 +49,14 @@ void ObjectTag::leave() {
 
 std::vector<GameObject*> ObjectTag::objectsWith(const std::string& tag) {
   std::vector<GameObject*> out;
+  collect(tag, out);
+  return out;
+}
+
+void ObjectTag::collect(const std::string& tag, std::vector<GameObject*>& out) {
+  out.clear();
   if (auto found = registry().find(tag); found != registry().end())
     for (const Entry& e : found->second) out.push_back(e.object);
-  return out;
 }
 
 }  // namespace cb

@@ -29,6 +29,9 @@ class ObjectTag {
   /// Every object carrying `tag`, in the world or not, active or not, in no
   /// particular order.
   static std::vector<GameObject*> objectsWith(const std::string& tag);
+  /// The same into `out` (cleared first), which keeps its storage: a
+  /// search every frame allocates nothing once `out` has grown.
+  static void collect(const std::string& tag, std::vector<GameObject*>& out);
 
  private:
   void join();

@@ -8,11 +8,6 @@
 
 namespace cb {
 
-Transform* Transform::parent() const {
-  GameObject* p = owner_.parent();
-  return p ? &p->transform() : nullptr;
-}
-
 size_t Transform::childCount() const { return owner_.childCount(); }
 
 Transform* Transform::GetChild(size_t index) const {
@@ -39,11 +34,15 @@ bool sameBits(const T& a, const T& b) {
 }  // namespace
 
 void Transform::refresh() const {
-  const Transform* p = parent();
+  const Transform* p = parent_;
   if (p) p->refresh();
   if (stamp_ != 0 && p == madeParent_ && (!p || p->stamp_ == madeParentStamp_) && sameBits(localPosition, madePos_) &&
-      sameBits(localRotation, madeRot_) && sameBits(localScale, madeScale_))
+      sameBits(localRotation, madeRot_) && sameBits(localScale, madeScale_)) [[likely]]
     return;
+  remake(p);
+}
+
+void Transform::remake(const Transform* p) const {
   // The same products, in the same order, as a walk up the chain would make.
   const Mat4 m = glm::translate(Mat4(1.f), localPosition) * glm::mat4_cast(localRotation) *
                  glm::scale(Mat4(1.f), localScale);
@@ -81,7 +80,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::setPosition(const Vec3& world) {
-  const Transform* p = parent();
+  const Transform* p = parent_;
   localPosition = p ? p->InverseTransformPoint(world) : world;
 }
 
@@ -91,7 +90,7 @@ Quat Transform::rotation() const {
 }
 
 void Transform::setRotation(const Quat& world) {
-  const Transform* p = parent();
+  const Transform* p = parent_;
   localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
 }
 

@@ -15,11 +15,16 @@ namespace cb {
 class GameObject;
 
 class Transform {
+  // First, with the local pose and the values its world pose was made from
+  // after it: the check that a kept world pose still holds reads these only.
+  GameObject& owner_;
+  Transform* parent_ = nullptr;  // the parent object's transform, set by GameObject
+
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
 
   GameObject& gameObject() const { return owner_; }
-  Transform* parent() const;
+  Transform* parent() const { return parent_; }
   size_t childCount() const;
   /// Child by index in sibling order; null when out of range.
   Transform* GetChild(size_t index) const;
@@ -32,6 +37,17 @@ class Transform {
   Vec3 localPosition{0, 0, 0};
   Quat localRotation{1, 0, 0, 0};
   Vec3 localScale{1, 1, 1};
+
+ private:
+  // The local values (and parent) the kept world values were made from.
+  mutable Vec3 madePos_{0, 0, 0};
+  mutable Quat madeRot_{1, 0, 0, 0};
+  mutable Vec3 madeScale_{1, 1, 1};
+  mutable const Transform* madeParent_ = nullptr;
+  mutable uint64_t madeParentStamp_ = 0;
+  mutable uint64_t stamp_ = 0;  // 0: never made
+
+ public:
 
   // World pose.
   Vec3 position() const;
@@ -72,23 +88,18 @@ class Transform {
   }
 
  private:
+  friend class GameObject;
   void refresh() const;
+  void remake(const Transform* parent) const;
   const Mat4& inverseWorld() const;
 
-  GameObject& owner_;
-  // The world values, made from these local values under this parent.
+  // The world values, made from the local values above under madeParent_.
   mutable Mat4 world_{1.f};
-  mutable Mat4 inverse_{1.f};
   mutable Vec3 worldPos_{0, 0, 0};
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1, 1, 1};
-  mutable Vec3 madePos_{0, 0, 0};
-  mutable Quat madeRot_{1, 0, 0, 0};
-  mutable Vec3 madeScale_{1, 1, 1};
-  mutable const Transform* madeParent_ = nullptr;
-  mutable uint64_t madeParentStamp_ = 0;
-  mutable uint64_t stamp_ = 0;  // 0: never made
   mutable uint64_t inverseStamp_ = 0;
+  mutable Mat4 inverse_{1.f};
 };
 
 }  // namespace cb

@@ -11,6 +11,7 @@
 
 #include "menu/ClaimRewardScript.h"
 #include "platform/core/Config.h"
+#include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/SqliteStore.h"
@@ -259,7 +260,12 @@ TEST_F(DailyReward, NoConnectionOnTheFirstRunKeepsTheSceneLooksAndPaysNothing) {
   EXPECT_EQ(Prefs::GetInt(keys::Coins), 0);
 }
 
-class DailyRewardBadDate : public DailyReward, public ::testing::WithParamInterface<const char*> {};
+struct BadDate {
+  const char* header;  // "" sends no date header at all
+  const char* logged;  // what the warning says of it
+};
+
+class DailyRewardBadDate : public DailyReward, public ::testing::WithParamInterface<BadDate> {};
 
 TEST_P(DailyRewardBadDate, KeepsTheLooksWithoutTheNoConnectionPanel) {
   server.answerWithDate(kWednesday);
@@ -267,15 +273,22 @@ TEST_P(DailyRewardBadDate, KeepsTheLooksWithoutTheNoConnectionPanel) {
   openPanel();
   claim(2);
   tap(std::string(kPanel) + "/Box/Close");
-  server.answerWithDate(GetParam());  // "" sends no date header at all
+  server.answerWithDate(GetParam().header);
+  LogCapture log;
   openPanel();
   EXPECT_FALSE(shown(std::string(kPanel) + "/NoConnection"));
   EXPECT_FALSE(shown(std::string(kPanel) + "/Loading"));
   expectWeek(2, 1 << 2);
   EXPECT_EQ(Prefs::GetInt(keys::Day(2)), 1);
+  const std::string line = std::string("daily reward: the answer's date header is ") + GetParam().logged +
+                           "; the calendar keeps its looks";
+  EXPECT_TRUE(log.contains(line)) << line;
 }
 INSTANTIATE_TEST_SUITE_P(Headers, DailyRewardBadDate, ::testing::Values(
-    "", "garbage", "Mon, 07 Jan 2026 10:00:00 GMT", "Wed, 07 Jan 2026 10:00:00", "Wed, 31 Feb 2026 10:00:00 GMT"));
+    BadDate{"", "missing"}, BadDate{"garbage", "'garbage'"},
+    BadDate{"Mon, 07 Jan 2026 10:00:00 GMT", "'Mon, 07 Jan 2026 10:00:00 GMT'"},
+    BadDate{"Wed, 07 Jan 2026 10:00:00", "'Wed, 07 Jan 2026 10:00:00'"},
+    BadDate{"Wed, 31 Feb 2026 10:00:00 GMT", "'Wed, 31 Feb 2026 10:00:00 GMT'"}));
 
 TEST_F(DailyReward, ASilentServerTimesOutWhileFramesRunOn) {
   server.silent();

@@ -102,6 +102,10 @@ void ParkingTest::build(int pLevel, bool soundOn) {
   ppm->LeftChancesTxt = make("ChancesText", chances)->AddComponent<Text>();
   ppm->cutScene = cutScene;
   ppm->leftChancesObj = chances;
+  pauseBtn = make("Pause", canvas);
+  timerPanel = make("TimerPanel", canvas);
+  idleHud = make("MapLabel", canvas, false);
+  ppm->hideDuringCutScene = {pauseBtn, timerPanel, idleHud};
   gc->buses_.push_back(bus);
 
   proximity = make("Proximity", bus, true, {-30, 0, 6});  // ahead of the bus

@@ -35,6 +35,9 @@ class ParkingTest : public EngineTest {
   GameObject *bus = nullptr, *finish = nullptr, *confetti = nullptr, *coin = nullptr,
              *cutScene = nullptr, *chances = nullptr, *respawnPanel = nullptr, *rccCamera = nullptr,
              *mirror = nullptr, *mirrorView = nullptr, *proximity = nullptr;
+  /// The HUD parts the cut-scene hides: the pause button and the timer show,
+  /// the third is already hidden when the bus parks.
+  GameObject *pauseBtn = nullptr, *timerPanel = nullptr, *idleHud = nullptr;
   std::vector<GameObject*> hurdles, starts;
   Rigidbody* body = nullptr;
   AudioSource* sound = nullptr;

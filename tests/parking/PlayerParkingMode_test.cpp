@@ -196,8 +196,12 @@ TEST_P(SkipTest, TheLevelCompletesOnceAtTheRightTime) {
   build();
   enterFinish();
   const double t0 = now();
+  // Nothing to pause or time in the cut-scene: its bars show alone.
+  advance(0.1);
+  EXPECT_FALSE(pauseBtn->activeSelf());
+  EXPECT_FALSE(timerPanel->activeSelf());
   if (c.skipAt >= 0) {
-    advance(c.skipAt);
+    advance(t0 + c.skipAt - now());
     EXPECT_FALSE(gc->finished());
     ppm->GameCompleteBtn();
     EXPECT_TRUE(gc->finished()) << "the skip completes at once";
@@ -205,13 +209,16 @@ TEST_P(SkipTest, TheLevelCompletesOnceAtTheRightTime) {
     EXPECT_TRUE(rccCamera->activeSelf());
     ppm->GameCompleteBtn();
   } else {
-    advance(c.completeAfter - 0.1);
+    advance(t0 + c.completeAfter - 0.1 - now());
     EXPECT_FALSE(gc->finished());
     EXPECT_TRUE(cutScene->activeSelf());
     advance(t0 + c.completeAfter + 0.1 - now());
     EXPECT_TRUE(gc->finished());
     EXPECT_FALSE(cutScene->activeSelf());
   }
+  EXPECT_TRUE(pauseBtn->activeSelf()) << "the HUD comes back with the result";
+  EXPECT_TRUE(timerPanel->activeSelf());
+  EXPECT_FALSE(idleHud->activeSelf()) << "what was hidden before stays hidden";
   advance(t0 + 20 - now());
   EXPECT_EQ(Prefs::GetInt(keys::Coins), 100) << "paid exactly once";
   EXPECT_FALSE(sound->loop) << "the celebration stops looping";

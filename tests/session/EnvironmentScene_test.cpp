@@ -112,6 +112,27 @@ TEST_F(EnvironmentScene, FirstLevelIsLaidOutAndEndsWithTheCKey) {
 
 // The camera button visibly changes the view three times round, and one of
 // the views is from the driver's seat: inside the bus's outline, at its front.
+// The open grass is left off the minimap, so past the city's edge the map
+// shows its own dark ground; the player's cameras still draw it.
+TEST_F(EnvironmentScene, TheMinimapLeavesTheGrassToTheMainCameras) {
+  ASSERT_NE(load(), nullptr);
+  GameObject* ground = GameObject::Find("Ground");
+  ASSERT_NE(ground, nullptr);
+  const int bit = 1 << ground->layer;
+  EXPECT_EQ(ground->layer, MiniMap::kOffMapLayer);
+  GameObject* map = GameObject::Find("MiniMap");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->GetComponent<Camera>()->cullingMask & bit, 0) << "the minimap does not draw the grass";
+  int others = 0;
+  Engine::get().forEachObject([&](GameObject& g) {
+    Camera* c = g.GetComponent<Camera>();
+    if (!c || &g == map) return;
+    ++others;
+    EXPECT_NE(c->cullingMask & bit, 0) << g.name << " draws it";
+  });
+  EXPECT_GE(others, 2) << "the chase and viewer cameras at least";
+}
+
 TEST_F(EnvironmentScene, CameraButtonCyclesThreeViewsOneFromTheDriversSeat) {
   GameController* gc = load();
   ASSERT_NE(gc, nullptr);

@@ -177,6 +177,33 @@ TEST_F(TutorialTest, StepsGoInOrderAndAKeyForALaterStepDoesNothing) {
   EXPECT_TRUE(tut->islast);
 }
 
+// The pause panel holds the bay's pointer and its timer: the seconds paused
+// do not count towards the 5 s of the pointer, and its hand stands still.
+TEST_F(TutorialTest, ThePauseHoldsTheBayPointerAndItsTimer) {
+  toTheBay();
+  ASSERT_EQ(pointer(), "DestPointAnim");
+  auto* hand = GameObject::Find("HUD/Tutorial/DestPointAnim/Hand")->GetComponent<Animator>();
+  advance(2.0);
+  GameObject::Find("HUD/Pause")->GetComponent<Button>()->Press();
+  frames(1);
+  ASSERT_TRUE(gc->isPaused);
+  advance(20.0);
+  EXPECT_EQ(pointer(), "DestPointAnim") << "paused, the pointer stays";
+  EXPECT_FALSE(tut->islast);
+  EXPECT_FALSE(hand->enabled()) << "its hand stands still";
+  gc->GameResume();
+  for (int i = 0; i < 500 && gc->isPaused; ++i) frames(1);
+  ASSERT_FALSE(gc->isPaused);
+  frames(1);
+  EXPECT_TRUE(hand->enabled()) << "and bobs on after the pause";
+  advance(2.8);
+  EXPECT_EQ(pointer(), "DestPointAnim") << "only 2 s before the pause and 2.8 s after it count";
+  advance(0.3);
+  EXPECT_EQ(pointer(), "ParkBus");
+  advance(5.1);
+  EXPECT_TRUE(tut->islast);
+}
+
 // The tilt steps end at exactly 0.5 g their own way, not a hair before.
 struct TiltCase {
   float x;

@@ -3,10 +3,13 @@
 // button sounds.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/anim/Animator.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/car/CarController.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -145,6 +148,58 @@ TEST_F(CockpitTest, GearButtonsMoveTheScrollbar) {
   EXPECT_FLOAT_EQ(cc->scroll_->value(), 0.f);
   EXPECT_EQ(selectedGearMark(), 0);
 }
+
+// Holding the brake at a standstill engages reverse by itself, and the
+// throttle held in reverse drive again: the selector shows each swap (R with
+// the reverse pedal, D with the throttle), and a letter tapped before the
+// gearbox follows stays where the player put it. In parking mode too, where
+// following the gearbox must not take it over (no semi-automatic switch), so
+// the brake still backs the bus up and the throttle still drives it forward.
+class CockpitFollow : public CockpitTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CockpitFollow, TheSelectorFollowsTheGearboxIntoReverseAndBack) {
+  const bool parking = GetParam();
+  cc->forwardGear_ = make("Fwd", nullptr);
+  cc->ReverceGear_ = make("Rev", nullptr, false);
+  car->StartEngine();
+  cc->GearSwitch(0.f);  // D
+  car->SetSemiAutomatic(false);
+  GameManager::Instance().isParkingMode = parking;
+  advance(1.1);
+  ASSERT_EQ(selectedGearMark(), 0);
+  Input::setAxisOverride("Vertical", -1.f);
+  advance(1.0);
+  ASSERT_LT(car->currentGear, 0) << "the brake held at a standstill engages reverse";
+  EXPECT_EQ(selectedGearMark(), 2);
+  EXPECT_FLOAT_EQ(cc->scroll_->value(), 1.f);
+  EXPECT_TRUE(shown(cc->ReverceGear_));
+  EXPECT_FALSE(shown(cc->forwardGear_));
+  EXPECT_FALSE(car->semiAutomaticGear) << "the gearbox is left to itself";
+  if (!parking) {
+    EXPECT_TRUE(shown(cc->brake)) << "the reverse pedal";
+    EXPECT_FALSE(shown(cc->race));
+  }
+
+  Input::setAxisOverride("Vertical", 1.f);
+  advance(1.0);
+  ASSERT_GE(car->currentGear, 0) << "the throttle held in reverse drives forward again";
+  EXPECT_EQ(selectedGearMark(), 0);
+  EXPECT_FLOAT_EQ(cc->scroll_->value(), 0.f);
+  EXPECT_TRUE(shown(cc->forwardGear_));
+  if (!parking) {
+    EXPECT_TRUE(shown(cc->race));
+    EXPECT_FALSE(shown(cc->brake));
+  }
+
+  Input::setAxisOverride("Vertical", NAN);
+  if (parking) return;
+  cc->gearup();  // R tapped; the gearbox swaps only once the reverse pedal is held
+  advance(0.5);
+  EXPECT_EQ(selectedGearMark(), 2);
+  EXPECT_GE(car->currentGear, 0);
+}
+INSTANTIATE_TEST_SUITE_P(Modes, CockpitFollow, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "Parking" : "Career"; });
 
 TEST_F(CockpitTest, TwoThrottlePressesStartTheEngineOnceAndTheTimerASecondLater) {
   EXPECT_FALSE(car->engineRunning);

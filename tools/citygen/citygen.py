@@ -19,6 +19,7 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 GC = "GameController"
 CC = "rccCustomControl"
+OFF_MAP_LAYER = 9  # MiniMap::kOffMapLayer: drawn by the main cameras, not by the minimap
 
 
 def r3(v):
@@ -119,8 +120,12 @@ class City:
 
     def ground(self):
         w, h = self.cols * self.pitch, self.rows * self.pitch
-        out = [box("Ground", (w / 2, -0.5, h / 2), (w + 400, 1, h + 400), "#ffffff", collider=True, tex="grass",
-                   tiles=((w + 400) / 6, (h + 400) / 6), shadows=False)]
+        # The grass is left off the minimap (MiniMap.kOffMapLayer): past the
+        # city's edge the map shows its own dark ground, not a pale field.
+        grass = box("Ground", (w / 2, -0.5, h / 2), (w + 400, 1, h + 400), "#ffffff", collider=True, tex="grass",
+                    tiles=((w + 400) / 6, (h + 400) / 6), shadows=False)
+        grass["layer"] = OFF_MAP_LAYER
+        out = [grass]
         full_w, full_h = w + self.road, h + self.road
         # The road tops are the guidance line's navigation mesh; their colliders
         # give the line's ground probe the road's height.
@@ -545,7 +550,7 @@ def world(city):
         obj("VRCamera", tag="MainCamera", comps=[comp("Camera", fieldOfView=70, farClipPlane=900, cullingMask=-257)]),
         obj("MiniMap", pos=(w / 2, 150, h / 2), rot=(90, 0, 0), comps=[
             comp("Camera", orthographic=True, orthographicSize=70, rect=[0.78, 0.53, 0.2, 0.36], depth=5,
-                 farClipPlane=400, backgroundColor=[0.15, 0.18, 0.2, 1]),
+                 farClipPlane=400, cullingMask=~(1 << OFF_MAP_LAYER), backgroundColor=[0.15, 0.18, 0.2, 1]),
             comp("MiniMap", height=150, viewSize=70, rotateWithTarget=True)],
             children=[obj("MiniMapCanvas", comps=[comp("MiniMapCanvas")])]),
     ]

@@ -151,7 +151,10 @@ def bus(b):
             "components": [comp("AudioSource"),
                            comp("PlayerParkingMode", extraSound=BUSES[b], clips=clips, reSpawntxt="HUD/Controls/Chances/Count",
                                 LeftChancesTxt=f"{hud}/ChancesNotice/Text", cutScene=f"{BUSES[b]}/CutScene",
-                                leftChancesObj=f"{hud}/ChancesNotice")],
+                                leftChancesObj=f"{hud}/ChancesNotice",
+                                # No pausing or timing in the cut-scene: its bars
+                                # show alone (SKIP ends it).
+                                hideDuringCutScene=[f"HUD/{p}" for p in ("Pause", "TimerPanel", "Deliveries", "MapLabel")])],
             "children": [cut, prox, mirror]}
 
 

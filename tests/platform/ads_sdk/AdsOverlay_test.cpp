@@ -2,6 +2,9 @@
 // immediate-mode pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ads_sdk/AdFormats.h"
 #include "platform/ads_sdk/AdsOverlay.h"
 #include "platform/core/Screen.h"
@@ -77,6 +80,77 @@ TEST_P(Overlay, DrawsTheTopRightBannerInItsSlotAndTheFullScreenAd) {
   EXPECT_EQ(corner.back(), "Close in 3");
   advance(3.1);
   EXPECT_EQ(textsAt({1280 - 90, 720 - 45}).back(), "Close  X");
+}
+
+// WCAG's relative luminance of a colour and the contrast ratio of two.
+float luminance(Color c) {
+  auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+float contrast(Color a, Color b) {
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// Every text of the full-screen ads must read against what is drawn under its
+// middle: the quads before it in the immediate-mode pass, blended in order
+// over the dark game screen. Each text with too little contrast is named.
+TEST_P(Overlay, EveryTextOfTheFullScreenAdsReadsAgainstItsBackground) {
+  Screen::width = 1280;
+  Screen::height = 720;
+  GameObject::Create("ads")->AddComponent<AdsOverlay>();
+  frames(1);
+  auto unreadable = [&] {
+    std::vector<std::string> out;
+    const auto& cmds = engine->system<UiSystem>()->immediate().cmds;
+    size_t texts = 0;
+    for (size_t i = 0; i < cmds.size(); ++i) {
+      if (cmds[i].kind != UiDrawCmd::Kind::Text) continue;
+      ++texts;
+      const Vec2 mid = (cmds[i].corner[0] + cmds[i].corner[2]) * 0.5f;
+      Color under{0, 0, 0, 1};
+      for (size_t k = 0; k < i; ++k) {
+        const UiDrawCmd& q = cmds[k];
+        if (q.kind != UiDrawCmd::Kind::Quad || !Rect::MinMax(q.corner[0], q.corner[2]).Contains(mid)) continue;
+        const float a = q.color.a;
+        under = {q.color.r * a + under.r * (1 - a), q.color.g * a + under.g * (1 - a), q.color.b * a + under.b * (1 - a), 1};
+      }
+      if (const float r = contrast(cmds[i].color, under); r < 4.5f)
+        out.push_back(cmds[i].text + " (contrast " + std::to_string(r) + ")");
+    }
+    if (texts < 3) out.push_back("only " + std::to_string(texts) + " texts drawn");
+    return out;
+  };
+  InterstitialAd inter(test_units::kInterstitial);
+  inter.LoadAd({});
+  RewardedAd video(test_units::kRewarded);
+  video.LoadAd({});
+  advance(0.6);
+  ASSERT_TRUE(inter.IsLoaded());
+  inter.Show();
+  frames(2);
+  ASSERT_TRUE(net().presentation());
+  const std::string creative = net().presentation()->creative;
+  EXPECT_EQ(unreadable(), std::vector<std::string>{}) << "interstitial";
+  // The creative's name heads the card, the rest of it below.
+  const auto heads = textsAt({640, 720 - 0.27f * 720 - 80});
+  EXPECT_NE(std::find(heads.begin(), heads.end(), creative.substr(0, creative.find(": "))), heads.end()) << creative;
+  advance(3.1);
+  ASSERT_TRUE(net().closePresentation());
+  frames(2);
+
+  ASSERT_TRUE(video.IsLoaded());
+  video.Show();
+  frames(2);
+  ASSERT_TRUE(net().presentation());
+  EXPECT_EQ(unreadable(), std::vector<std::string>{}) << "rewarded video";
+  advance(0.5);
+  net().closePresentation();
+  frames(2);
+
+  net().openInspector([] {});
+  frames(2);
+  EXPECT_EQ(unreadable(), std::vector<std::string>{}) << "ad inspector";
 }
 
 INSTANTIATE_TEST_SUITE_P(Delivery, Overlay, ::testing::Bool(), deliveryName);

@@ -252,3 +252,71 @@ TEST_F(Lifecycle, FrameHooksReachTheirOverridersInOrderAcrossDestroysAndAdds) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The hook lists hold only the components that are live: one disabled (or
+// on a deactivated object) leaves them and, enabled again, comes back at its
+// own place in the update order. Mid-pass, one enabled ahead of the running
+// component runs in this pass, one behind it from the next frame, and none
+// runs twice in a pass however often it is switched.
+TEST_F(Lifecycle, ComponentsEnabledAgainKeepTheirPlaceInTheUpdateOrder) {
+  std::vector<std::string> log;
+  GameObject* g = GameObject::Create("g");
+  GameObject* other = GameObject::Create("other");
+  std::vector<UpdateOnly*> c;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    auto* u = (std::string(name) == "c" ? other : g)->AddComponent<UpdateOnly>();
+    u->name = name;
+    u->log = &log;
+    c.push_back(u);
+  }
+  UpdateOnly *a = c[0], *b = c[1], *cc = c[2], *d = c[3];
+  frames(1);
+  EXPECT_EQ(log, (Lines{"a.Update", "b.Update", "c.Update", "d.Update"}));
+
+  log.clear();
+  b->setEnabled(false);
+  d->setEnabled(false);
+  frames(1);
+  EXPECT_EQ(log, (Lines{"a.Update", "c.Update"}));
+
+  log.clear();
+  a->onUpdate = [&] { d->setEnabled(true); };  // ahead of the pass: runs now
+  cc->onUpdate = [&] { b->setEnabled(true); };  // behind it: from the next frame
+  frames(1);
+  EXPECT_EQ(log, (Lines{"a.Update", "c.Update", "d.Update"}));
+  log.clear();
+  a->onUpdate = nullptr;
+  cc->onUpdate = nullptr;
+  frames(1);
+  EXPECT_EQ(log, (Lines{"a.Update", "b.Update", "c.Update", "d.Update"}));
+
+  // Switched off and on within one pass: once, in its place.
+  log.clear();
+  b->onUpdate = [&] { b->setEnabled(false); };
+  cc->onUpdate = [&] { b->setEnabled(true); };
+  frames(1);
+  EXPECT_EQ(log, (Lines{"a.Update", "b.Update", "c.Update", "d.Update"}));
+  b->onUpdate = nullptr;
+  cc->onUpdate = nullptr;
+
+  // A whole object asleep and woken: its components come back in their places.
+  log.clear();
+  g->SetActive(false);
+  frames(1);
+  g->SetActive(true);
+  frames(1);
+  EXPECT_EQ(log, (Lines{"c.Update", "a.Update", "b.Update", "c.Update", "d.Update"}));
+
+  // Destroyed while off the lists: nothing is left behind to run.
+  log.clear();
+  d->setEnabled(false);
+  DestroyImmediate(d);
+  frames(1);
+  EXPECT_EQ(log, (Lines{"a.Update", "b.Update", "c.Update"}));
+}
+
+}  // namespace
+}  // namespace cb::test

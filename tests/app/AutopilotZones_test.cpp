@@ -1,0 +1,78 @@
+// The signal zones' ground boxes the autopilot keeps between frames: each
+// look gives exactly what a fresh look would, whatever changed since.
+#include "app/lib/AutopilotZones.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "tests/support/EngineFixture.h"
+
+namespace cb::test {
+namespace {
+
+class AutopilotZones : public EngineTest {};
+
+void expectSame(const std::optional<autopilot::GroundBox>& kept, const std::optional<autopilot::GroundBox>& fresh,
+                const char* what) {
+  ASSERT_EQ(kept.has_value(), fresh.has_value()) << what;
+  if (!fresh) return;
+  EXPECT_EQ(kept->center, fresh->center) << what;
+  EXPECT_EQ(kept->axisX, fresh->axisX) << what;
+  EXPECT_EQ(kept->half, fresh->half) << what;
+}
+
+// A signal head's zone under a junction under the city: every change up the
+// chain, to the collider or to the zone object moves the box the driver sees.
+TEST_F(AutopilotZones, KeptBoxFollowsEveryChangeOfTheZone) {
+  GameObject* city = GameObject::Create("city");
+  GameObject* junction = GameObject::Create("junction", city);
+  GameObject* zone = GameObject::Create("RedZone", junction);
+  auto* box = zone->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->size = {8, 2, 3};
+  zone->transform().localPosition = {0, 0, 6};
+
+  autopilot::ZoneBoxes zones;
+  expectSame(zones.of(zone), autopilot::groundBoxOf(zone), "first look");
+  const int made = zones.remade();
+  expectSame(zones.of(zone), autopilot::groundBoxOf(zone), "nothing changed");
+  EXPECT_EQ(zones.remade(), made) << "an unchanged zone is not worked out again";
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  BoxCollider* second = nullptr;
+  const Change changes[] = {
+      {"the city moved", [&] { city->transform().localPosition = {100, 0, -40}; }},
+      {"the junction turned", [&] { junction->transform().localRotation = quatFromEuler({0, 90, 0}); }},
+      {"the city scaled", [&] { city->transform().localScale = {2, 1, 2}; }},
+      {"the zone moved", [&] { zone->transform().localPosition.z += 1.f; }},
+      {"the collider grew", [&] { box->size.x = 12.f; }},
+      {"the collider's centre moved", [&] { box->center = {0, 0, -1}; }},
+      {"the zone got a new parent", [&] { zone->transform().SetParent(&city->transform(), false); }},
+      {"the collider was replaced",
+       [&] {
+         DestroyImmediate(box);
+         second = zone->AddComponent<BoxCollider>();
+         second->size = {4, 2, 4};
+       }},
+      {"the zone stood on its side", [&] { zone->transform().localRotation = quatFromEuler({0, 0, 90}); }},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    expectSame(zones.of(zone), autopilot::groundBoxOf(zone), c.what);
+  }
+  EXPECT_FALSE(zones.of(zone).has_value()) << "a zone on its side has no ground box";
+  zone->transform().localRotation = Quat(1, 0, 0, 0);
+  expectSame(zones.of(zone), autopilot::groundBoxOf(zone), "the zone flat again");
+  DestroyImmediate(second);
+  EXPECT_FALSE(zones.of(zone).has_value()) << "a zone without its collider has no box";
+  EXPECT_FALSE(zones.of(nullptr).has_value());
+}
+
+}  // namespace
+}  // namespace cb::test
