@@ -89,6 +89,9 @@ class PhysicsWorld : public System {
  private:
   void dispatchContacts();
   void refreshShapes();
+  /// Builds the bodies whose shapes changed and puts them into Bullet in one
+  /// batch (PhysicsWorldEntry.cpp).
+  void buildBodies();
   std::unique_ptr<Impl> impl_;
 };
 
