@@ -127,6 +127,11 @@ void PhysicsWorld::afterUpdate() { impl_->querySynced = false; }
 
 void PhysicsWorld::endFrame() { impl_->querySynced = false; }
 
+namespace {
+/// How many entries ahead the sync's walk over scenery prefetches.
+constexpr size_t kLookAhead = 8;
+}  // namespace
+
 void PhysicsWorld::sync() {
   Impl& m = *impl_;
   btDiscreteDynamicsWorld& w = *m.world;
@@ -135,7 +140,15 @@ void PhysicsWorld::sync() {
   // refreshShapes, moved transforms push their pose (and bounds). Still
   // ones cost a look at their transform's stamp.
   m.again.clear();
-  for (const Standalone& e : m.standalone) {
+  const size_t count = m.standalone.size();
+  for (size_t i = 0; i < count; ++i) {
+    const Standalone& e = m.standalone[i];
+    // The walk waits on memory, not arithmetic: ask for what the entries a
+    // few ahead read while this one is looked at.
+    if (i + kLookAhead < count) {
+      __builtin_prefetch(m.standalone[i + kLookAhead].collider);
+      __builtin_prefetch(m.standalone[i + kLookAhead].transform);
+    }
     Collider& c = *e.collider;
     if (c.shapeKey() != c.builtKey_) {
       m.again.emplace_back(&c);
