@@ -59,13 +59,13 @@ void UdpReceiver::Update() {
   uint32_t holder = 0;
   if (link && link->connected_) holder = net::parseIpv4(link->client_ip).value_or(0);
   listener->onlyFrom(holder);
-  // Drops are counted on the receive thread; the log hears of them at most once a second.
-  if (const uint64_t drops = droppedFull() + droppedBySize() + droppedFromOthers();
+  // Drops are counted on the receive thread; the log hears of them at most
+  // once a second. A stranger's datagrams while linked go without a log line
+  // (a flood of them writes nothing).
+  if (const uint64_t drops = droppedFull() + droppedBySize();
       drops > reportedDrops_ && Time::unscaledTime() - lastDropReport_ >= 1.0) {
-    spdlog::warn("Remote link: {} datagram(s) dropped ({} queue full, {} empty or over {} bytes, {} from other "
-                 "addresses while linked)",
-                 drops - reportedDrops_, droppedFull(), droppedBySize(), net::UdpListener::kDefaultMaxDatagram,
-                 droppedFromOthers());
+    spdlog::warn("Remote link: {} datagram(s) dropped ({} queue full, {} empty or over {} bytes)",
+                 drops - reportedDrops_, droppedFull(), droppedBySize(), net::UdpListener::kDefaultMaxDatagram);
     reportedDrops_ = drops;
     lastDropReport_ = Time::unscaledTime();
   }

@@ -36,7 +36,8 @@ class UdpReceiver : public Component {
   bool listening() const;
   /// Datagrams waiting for the main thread.
   size_t pending() const;
-  /// Datagrams dropped because the queue was full / because of their size.
+  /// Datagrams dropped because the queue was full / because of their size
+  /// (from the linked controller, or from anyone while not linked).
   uint64_t droppedFull() const;
   uint64_t droppedBySize() const;
   /// Datagrams dropped unread because another controller holds the link.

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -58,6 +60,13 @@ void UdpListener::stop() {
 }
 
 void UdpListener::run() {
+  pthread_setname_np(pthread_self(), kThreadName);  // best effort: names it for top -H and the stress programs
+  // A batch thread: its wake-ups do not preempt the game's frame on a shared
+  // core (it runs when the frame's slice ends or the frame sleeps), yet it
+  // keeps its full share of the CPU, so the linked controller is still read
+  // within a frame. Best effort: refused, it stays a normal thread.
+  const sched_param normal{};
+  pthread_setschedparam(pthread_self(), SCHED_BATCH, &normal);
   try {
     while (running_.load()) {
       pollfd fds[2] = {{socket_.fd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
@@ -68,11 +77,19 @@ void UdpListener::run() {
       }
       if (fds[1].revents) break;  // stop() asked
       if (!(fds[0].revents & POLLIN)) continue;
-      // Read everything waiting, up to 256 datagrams at a time (one call for
-      // many, so a flood costs the thread little per datagram); one byte
-      // more than the limit tells an oversized datagram.
-      for (size_t burst = 0; burst < 256 / kBatch && running_.load(); ++burst)
-        if (receiveBatch() < kBatch) break;
+      // Read everything waiting, up to kBurst datagrams (one call for many,
+      // so a flood costs the thread little per datagram); one byte more than
+      // the limit tells an oversized datagram.
+      size_t read = 0;
+      for (size_t got = kBatch; got == kBatch && read < kBurst && running_.load(); read += got) got = receiveBatch();
+      // Then a millisecond's pause before the next read: a flood is read in
+      // batches about a thousand times a second, not at each datagram (the
+      // kernel's buffer holds them meanwhile), so the thread wakes, and takes
+      // a core from the game, no more often than that. A controller's
+      // datagram waits at most a millisecond longer, a sixteenth of the frame
+      // that takes it.
+      pollfd wake{wakeFd_, POLLIN, 0};
+      if (read > 0 && ::poll(&wake, 1, kPauseMs) > 0) break;  // stop() asked
     }
   } catch (const std::exception& e) {
     setError(std::string("receive thread: ") + e.what());
@@ -100,21 +117,28 @@ size_t UdpListener::receiveBatch() {
   const int n = ::recvmmsg(socket_.fd(), msgs, kBatch, MSG_DONTWAIT, nullptr);
   if (n <= 0) return 0;
   const uint32_t only = onlyFrom_.load();
+  uint64_t others = 0, bySize = 0, taken = 0;
   for (int i = 0; i < n; ++i) {
-    const size_t size = msgs[i].msg_len;
-    if (size == 0 || size > maxDatagram_ || (msgs[i].msg_hdr.msg_flags & MSG_TRUNC)) {
-      droppedBySize_.fetch_add(1);
-      continue;
-    }
+    // The sender first: while a controller is linked, anything from another
+    // address is dropped whatever its size, before its bytes are looked at.
     const Endpoint sender{ntohl(from[i].sin_addr.s_addr), ntohs(from[i].sin_port)};
     if (only != 0 && sender.address != only) {
-      droppedFromOthers_.fetch_add(1);
+      ++others;
       continue;
     }
-    received_.fetch_add(1);
+    const size_t size = msgs[i].msg_len;
+    if (size == 0 || size > maxDatagram_ || (msgs[i].msg_hdr.msg_flags & MSG_TRUNC)) {
+      ++bySize;
+      continue;
+    }
+    ++taken;
     const uint8_t* b = buffer_.data() + size_t(i) * room;
     inbox_->push(Datagram{std::vector<uint8_t>(b, b + size), sender, formatIpv4(sender.address)});
   }
+  // Counted once a call, not once a datagram.
+  if (others) droppedFromOthers_.fetch_add(others, std::memory_order_relaxed);
+  if (bySize) droppedBySize_.fetch_add(bySize, std::memory_order_relaxed);
+  if (taken) received_.fetch_add(taken, std::memory_order_relaxed);
   return size_t(n);
 }
 

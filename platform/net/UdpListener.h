@@ -1,9 +1,12 @@
 #pragma once
 // A bound UDP socket read by a background thread. The thread only receives:
 // each datagram whose size is within the limits goes into a DatagramInbox with
-// its sender's address; empty and oversized datagrams are dropped (counted)
-// before anything looks at their bytes, and so, while onlyFrom() names an
-// address, is every datagram from any other. stop() (or the destructor) wakes the
+// its sender's address; while onlyFrom() names an address, every datagram
+// from any other is dropped (counted) on the thread before anything looks at
+// its bytes or allocates for it, and so are empty and oversized datagrams.
+// The thread sleeps in poll() until a datagram arrives, reads what waits and
+// pauses a millisecond, so a flood is read in batches about a thousand times a
+// second rather than at every datagram. stop() (or the destructor) wakes the
 // thread, joins it and closes the socket. Nothing thrown on the thread
 // escapes it: an unexpected error ends the thread and is kept in error().
 #include <atomic>
@@ -25,6 +28,8 @@ class UdpListener {
  public:
   /// Longest datagram taken; anything longer is dropped whole.
   static constexpr size_t kDefaultMaxDatagram = 512;
+  /// The receive thread's name (as top -H and /proc show it).
+  static constexpr const char* kThreadName = "citybus-udp";
   /// The socket's receive buffer asked of the kernel.
   static constexpr int kReceiveBufferBytes = 1 << 20;
 
@@ -59,7 +64,9 @@ class UdpListener {
   size_t receiveBatch();
   void setError(std::string e);
 
-  static constexpr size_t kBatch = 32;
+  static constexpr size_t kBatch = 64;      // datagrams a receive call
+  static constexpr size_t kBurst = 1024;    // datagrams a wake-up, at most
+  static constexpr int kPauseMs = 1;        // after a read, the next waits this long
   std::vector<uint8_t> buffer_;  // kBatch slots of maxDatagram_ + 1 bytes (thread only)
 
   UdpSocket socket_;

@@ -214,6 +214,7 @@ TEST_F(LinkTest, AStrangersFloodNeitherTakesTheLinkNorCrowdsOutTheLinkedControll
   frame();
   net::UdpSocket phoneC = net::UdpSocket::open();
   ASSERT_TRUE(phoneC.bind({*net::parseIpv4("127.0.0.4"), 0}));
+  LogCapture log;
   std::atomic<bool> stop{false};
   std::atomic<int> sent{0};
   std::thread flood;
@@ -227,7 +228,7 @@ TEST_F(LinkTest, AStrangersFloodNeitherTakesTheLinkNorCrowdsOutTheLinkedControll
   } join{stop, flood};
   flood = std::thread([&] {
     const std::vector<Bytes> words = {Bytes{'C', 'o', 'n', 'n', 'e', 'c', 't'}, Bytes{1, 1}, Bytes{0, 0, 0x80, 0x7f},
-                                      Bytes(300, 0xab)};
+                                      Bytes(300, 0xab), Bytes{}, Bytes(600, 0xcd)};
     for (int i = 0; i < 100000 && !stop.load(); ++i) {
       (void)(i % 2 ? phoneB : phoneC).sendTo(game, words[size_t(i) % words.size()]);
       sent.fetch_add(1);
@@ -259,6 +260,8 @@ TEST_F(LinkTest, AStrangersFloodNeitherTakesTheLinkNorCrowdsOutTheLinkedControll
   stop = true;
   flood.join();
   EXPECT_EQ(receiver()->droppedFull(), 0u) << "no stranger's datagram took a place in the queue";
+  EXPECT_EQ(receiver()->droppedBySize(), 0u) << "strangers' empty and oversized datagrams count as strangers'";
+  EXPECT_FALSE(log.contains("datagram(s) dropped")) << "a stranger's datagrams go without a log line";
   EXPECT_TRUE(handler()->connected_);
   EXPECT_FALSE(receive(phoneB, 20)) << "no stranger was answered";
 }

@@ -1,9 +1,15 @@
 #include "tests/stress/StressSupport.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <bit>
+#include <cstdlib>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +25,74 @@ double residentMegabytes() {
   return 0.0;
 }
 
+std::vector<int> allowedCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cores;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) cores.push_back(c);
+  return cores;
+}
+
+bool pinThisThread(const std::vector<int>& cores) {
+  if (cores.empty()) return true;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int c : cores)
+    if (c >= 0 && c < CPU_SETSIZE) CPU_SET(c, &set);
+  return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
+
+namespace {
+
+std::string firstLine(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+std::filesystem::path taskDir(int tid) { return std::filesystem::path("/proc/self/task") / std::to_string(tid); }
+
+}  // namespace
+
+int threadNamed(const std::string& name) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task", ec))
+    if (firstLine(e.path() / "comm") == name) return std::atoi(e.path().filename().c_str());
+  return 0;
+}
+
+std::string threadCores(int tid) {
+  std::ifstream in(taskDir(tid) / "status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("Cpus_allowed_list:", 0) == 0) return line.substr(line.find_first_not_of(" \t", 18));
+  return "?";
+}
+
+std::string loadAverage() {
+  std::istringstream in(firstLine("/proc/loadavg"));
+  std::string a, b, c;
+  in >> a >> b >> c;
+  return a + " " + b + " " + c;
+}
+
+ThreadTimes threadTimes(int tid) {
+  ThreadTimes t;
+  if (tid <= 0) return t;
+  // schedstat: nanoseconds on a core, nanoseconds waiting for one, time slices.
+  std::istringstream ns(firstLine(taskDir(tid) / "schedstat"));
+  double onCore = 0;
+  if (ns >> onCore) t.cpuMs = onCore / 1e6;
+  std::ifstream in(taskDir(tid) / "status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) t.wakeups = std::atol(line.c_str() + 24);
+  return t;
+}
+
 Controller::~Controller() { stop(); }
 
 bool Controller::start() {
@@ -32,7 +106,10 @@ bool Controller::start() {
     if (probe.bind({*game, p})) port_ = p;
   }
   if (port_ == 0) return false;
-  thread_ = std::thread([this] { run(); });
+  thread_ = std::thread([this] {
+    pinThisThread(cores_);
+    run();
+  });
   return true;
 }
 

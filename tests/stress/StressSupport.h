@@ -1,11 +1,14 @@
 #pragma once
 // What the stress programs (soak, udpflood) share: the process's resident
-// memory, and a remote controller on loopback that links to the game and
-// streams pedals and steering as a phone would.
+// memory, its threads' cores and CPU time, and a remote controller on
+// loopback that links to the game and streams pedals and steering as a phone
+// would.
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/net/UdpSocket.h"
 
@@ -13,6 +16,31 @@ namespace cb::stress {
 
 /// VmRSS of this process, in MB (1 MB = 2^20 bytes).
 double residentMegabytes();
+
+/// The cores this process may run on, in order.
+std::vector<int> allowedCores();
+/// Puts the calling thread on `cores` (nothing when empty); false when refused.
+bool pinThisThread(const std::vector<int>& cores);
+/// The id of this process's thread called `name` (its comm), or 0.
+int threadNamed(const std::string& name);
+/// The cores thread `tid` of this process may run on, as the kernel lists them ("0-14").
+std::string threadCores(int tid);
+/// The 1, 5 and 15 minute load averages, as /proc/loadavg has them.
+std::string loadAverage();
+
+/// CPU time and wake-ups (voluntary context switches) of one thread.
+struct ThreadTimes {
+  double cpuMs = 0;
+  long wakeups = 0;
+  ThreadTimes& operator+=(const ThreadTimes& o) {
+    cpuMs += o.cpuMs;
+    wakeups += o.wakeups;
+    return *this;
+  }
+  ThreadTimes operator-(const ThreadTimes& o) const { return {cpuMs - o.cpuMs, wakeups - o.wakeups}; }
+};
+/// Thread `tid` of this process so far (zeros when it is not found).
+ThreadTimes threadTimes(int tid);
 
 /// A controller on 127.0.0.2: while not linked it sends "Connect" every
 /// 50 ms to 127.0.0.1:port(); once answered "Acknowledge" it streams 60
@@ -26,6 +54,8 @@ class Controller {
   ~Controller();
   /// Binds 127.0.0.2 on a port that is also free on 127.0.0.1 (bounded tries).
   bool start();
+  /// The cores the controller's thread will run on (before start(); empty: any).
+  void runOn(std::vector<int> cores) { cores_ = std::move(cores); }
   void stop();
   uint16_t port() const { return port_; }
   bool linked() const { return linked_.load(); }
@@ -46,6 +76,7 @@ class Controller {
   std::atomic<bool> linked_{false};
   std::atomic<uint64_t> sent_{0};
   std::atomic<uint64_t> steering_{0};
+  std::vector<int> cores_;
   std::thread thread_;
 };
 

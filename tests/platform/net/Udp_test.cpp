@@ -154,6 +154,25 @@ TEST_F(Listener, DropsEmptyAndOversizedDatagramsBeforeQueueingThem) {
   EXPECT_EQ(inbox->pop()->bytes.size(), 32u);
 }
 
+// While one address is named, another's datagrams are dropped as from
+// another address whatever their size; the named one's are still sized.
+TEST_F(Listener, WhileOneAddressIsNamedOthersAreDroppedBeforeTheirSizeIsJudged) {
+  UdpSocket stranger = UdpSocket::open();
+  ASSERT_TRUE(stranger.bind({*parseIpv4("127.0.0.3"), 0}));
+  listener.onlyFrom(kLoop2);
+  for (const auto& b : {std::vector<uint8_t>{}, std::vector<uint8_t>(33, 1), std::vector<uint8_t>{1, 0}})
+    ASSERT_TRUE(stranger.sendTo(listener.local(), b));
+  send({});
+  send({7, 7});
+  ASSERT_TRUE(waitFor([&] { return listener.droppedFromOthers() == 3 && inbox->size() == 1; }));
+  EXPECT_EQ(listener.droppedBySize(), 1u) << "only the named sender's empty datagram";
+  MainThread::drain();
+  auto d = inbox->pop();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->bytes, (std::vector<uint8_t>{7, 7}));
+  EXPECT_EQ(d->fromText, "127.0.0.2");
+}
+
 TEST_F(Listener, AFloodKeepsTheQueueAtItsBoundAndCountsTheRest) {
   const int n = 20000;
   for (int i = 0; i < n; ++i) ASSERT_TRUE(phone.sendTo(listener.local(), std::vector<uint8_t>{1, 0}) || true);
