@@ -1,14 +1,25 @@
 // Traffic cost: a flat city block with looping janta_cars, a few ai_cars and
 // pedestrians, stepped at 60 frames per second. Prints, for each number of
-// cars, the first frame after they were made (the bodies entering the
-// world), then the game-logic and physics time per frame with percentiles,
-// and the growth ratio. Run: build/bench/bench_route [cars...]
+// cars, the time to make them and the first frame after (the bodies
+// entering the world), each the median of three fresh worlds; then, from
+// the last of those worlds, the frame with its percentiles split into
+// physics and game logic, and how the frame per car grows against the
+// first row (plain, and over log2 of the count: both stay near 1 for costs
+// that grow as N log N). Last come the same figures as Markdown rows for
+// the README with the machine, the date and the command, so the README is
+// one run's output. Run: build/bench/bench_route [cars...]
 // (default 10 100 1000 5000).
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -94,8 +105,10 @@ void buildCity(int jantaCars, int aiCars, int pedestrians) {
 }
 
 struct Figures {
-  double firstFrameMs, frameUs, physicsUs, p50Us, p99Us, maxUs;
+  double makeMs, firstFrameMs, frameUs, physicsUs, p50Us, p99Us, maxUs;
 };
+
+double ms(WallClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 double percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -103,33 +116,78 @@ double percentile(std::vector<double> v, double q) {
   return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
-Figures run(int jantaCars) {
+/// One fresh world of `jantaCars`: the time to make it and its first frame.
+/// With `frames`, then warms up for 60 frames and times that many more.
+Figures run(int jantaCars, int frames) {
   Engine engine;
   WallClock::time_point mark;
   double physicsUs = 0;
   StepTimer before(-1000, &mark, nullptr), after(1000, &mark, &physicsUs);
   engine.addSystem(&before);
   engine.addSystem(&after);
+  const auto m0 = WallClock::now();
   buildCity(jantaCars, 10, 40);
   const auto f0 = WallClock::now();
   engine.step(1.0 / 60);
-  const double firstMs = std::chrono::duration<double, std::milli>(WallClock::now() - f0).count();
-  for (int i = 0; i < 60; ++i) engine.step(1.0 / 60);  // warm up
-  physicsUs = 0;
-  const int frames = 300;
-  std::vector<double> each;
-  each.reserve(frames);
-  const auto t0 = WallClock::now();
-  for (int i = 0; i < frames; ++i) {
-    const auto s0 = WallClock::now();
-    engine.step(1.0 / 60);
-    each.push_back(std::chrono::duration<double, std::micro>(WallClock::now() - s0).count());
+  Figures f{ms(f0 - m0), ms(WallClock::now() - f0), 0, 0, 0, 0, 0};
+  if (frames > 0) {
+    for (int i = 0; i < 60; ++i) engine.step(1.0 / 60);  // warm up
+    physicsUs = 0;
+    std::vector<double> each;
+    each.reserve(static_cast<size_t>(frames));
+    const auto t0 = WallClock::now();
+    for (int i = 0; i < frames; ++i) {
+      const auto s0 = WallClock::now();
+      engine.step(1.0 / 60);
+      each.push_back(std::chrono::duration<double, std::micro>(WallClock::now() - s0).count());
+    }
+    f.frameUs = std::chrono::duration<double, std::micro>(WallClock::now() - t0).count() / frames;
+    f.physicsUs = physicsUs / frames;
+    f.p50Us = percentile(each, 0.5);
+    f.p99Us = percentile(each, 0.99);
+    f.maxUs = *std::max_element(each.begin(), each.end());
   }
-  const double totalUs = std::chrono::duration<double, std::micro>(WallClock::now() - t0).count();
   engine.removeSystem(&before);
   engine.removeSystem(&after);
-  return {firstMs, totalUs / frames, physicsUs / frames, percentile(each, 0.5), percentile(each, 0.99),
-          *std::max_element(each.begin(), each.end())};
+  return f;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::string machine() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line, model = "unknown CPU";
+  while (std::getline(in, line))
+    if (line.rfind("model name", 0) == 0) {
+      model = line.substr(line.find(':') + 2);
+      break;
+    }
+  return fmt::format("{}, {} cores", model, std::thread::hardware_concurrency());
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", std::gmtime(&now));
+  return buf;
+}
+
+/// 1234 as "1,234".
+std::string grouped(int n) {
+  std::string s = std::to_string(n);
+  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
+  return s;
+}
+
+/// Milliseconds with two significant digits or more: 0.071 ms, 4.5 ms, 28 ms.
+std::string msText(double v) {
+  if (v < 0.1) return fmt::format("{:.3f} ms", v);
+  if (v < 1) return fmt::format("{:.2f} ms", v);
+  if (v < 10) return fmt::format("{:.1f} ms", v);
+  return fmt::format("{:.0f} ms", v);
 }
 
 }  // namespace
@@ -137,20 +195,42 @@ Figures run(int jantaCars) {
 int main(int argc, char** argv) {
   registerPhysicsTypes(TypeRegistry::instance());  // every engine gets its physics world
   std::vector<int> counts;
-  for (int i = 1; i < argc; ++i)
+  std::string command = argv[0];
+  for (int i = 1; i < argc; ++i) {
+    command += std::string(" ") + argv[i];
     if (const int n = std::atoi(argv[i]); n > 0) counts.push_back(n);
-  if (counts.empty()) counts = {10, 100, 1000, 5000};
-  std::printf("route_bench: janta_cars + 10 ai_cars + 40 pedestrians, 300 frames at 60 fps\n");
-  std::printf("%8s %14s %10s %10s %10s %10s %10s %10s  %s\n", "cars", "first frame ms", "frame us", "p50 us",
-              "p99 us", "max us", "physics us", "logic us", "frame per car vs the first row");
-  double base = 0;
-  int baseCars = 0;
-  for (int n : counts) {
-    const Figures f = run(n);
-    if (!baseCars) base = f.frameUs, baseCars = n;
-    std::printf("%8d %14.2f %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f  x%.2f\n", n, f.firstFrameMs, f.frameUs,
-                f.p50Us, f.p99Us, f.maxUs, f.physicsUs, f.frameUs - f.physicsUs,
-                (f.frameUs / n) / (base / baseCars));
   }
+  if (counts.empty()) counts = {10, 100, 1000, 5000};
+  constexpr int kFrames = 300, kFresh = 3;
+  fmt::print("route_bench: janta_cars + 10 ai_cars + 40 pedestrians; made and first frame: median of {} fresh "
+             "worlds; then {} frames at 60 fps\n",
+             kFresh, kFrames);
+  fmt::print("{:>8} {:>9} {:>12} {:>10} {:>10} {:>10} {:>10} {:>10} {:>10} {:>9} {:>13}\n", "cars", "made ms",
+             "1st frame ms", "frame us", "p50 us", "p99 us", "max us", "physics us", "logic us", "x per car",
+             "x per N log N");
+  std::vector<std::pair<int, Figures>> rows;
+  for (int n : counts) {
+    std::vector<double> made, first;
+    Figures f{};
+    for (int k = 0; k < kFresh; ++k) {
+      f = run(n, k + 1 == kFresh ? kFrames : 0);
+      made.push_back(f.makeMs);
+      first.push_back(f.firstFrameMs);
+    }
+    f.makeMs = median(made);
+    f.firstFrameMs = median(first);
+    rows.emplace_back(n, f);
+    const auto& [n0, f0] = rows.front();
+    const double perCar = (f.frameUs / n) / (f0.frameUs / n0);
+    const double perNLogN = perCar * std::log2(std::max(2, n0)) / std::log2(std::max(2, n));
+    fmt::print("{:8} {:9.2f} {:12.2f} {:10.1f} {:10.1f} {:10.1f} {:10.1f} {:10.1f} {:10.1f} {:>9} {:>13}\n", n,
+               f.makeMs, f.firstFrameMs, f.frameUs, f.p50Us, f.p99Us, f.maxUs, f.physicsUs, f.frameUs - f.physicsUs,
+               fmt::format("x{:.2f}", perCar), fmt::format("x{:.2f}", perNLogN));
+  }
+  fmt::print("\nREADME rows ({}; {}; {}):\n\n", machine(), today(), command);
+  fmt::print("| cars | made in | first frame | frame (mean) | frame p50 | frame p99 |\n|---|---|---|---|---|---|\n");
+  for (const auto& [n, f] : rows)
+    fmt::print("| {} | {} | {} | {} | {} | {} |\n", grouped(n), msText(f.makeMs), msText(f.firstFrameMs),
+               msText(f.frameUs / 1e3), msText(f.p50Us / 1e3), msText(f.p99Us / 1e3));
   return 0;
 }

@@ -78,6 +78,7 @@ void PhysicsWorld::add(Collider& c) {
     impl_->world->addCollisionObject(obj.get(), kTriggers, kBodies | kStatic | kTriggers | kCharacters);
   else
     impl_->world->addCollisionObject(obj.get(), kStatic, kBodies | kTriggers | kCharacters | kQuery);
+  if (!rb && sceneryAsleep) obj->setActivationState(ISLAND_SLEEPING);
   c.syncedStamp_ = c.transform().worldStamp();
   c.syncedCenter_ = c.center;
   impl_->standalone.push_back({&c, &c.transform(), obj.get()});
@@ -141,7 +142,7 @@ void PhysicsWorld::remove(Rigidbody& b) {
   dropVehicle(st, *impl_->world);
   if (st.body->getBroadphaseHandle()) impl_->world->removeRigidBody(st.body.get());
   st.inWorld = false;
-  std::erase_if(impl_->bodies, [&](const Ref<Rigidbody>& r) { return r.get() == &b || !r; });
+  std::erase_if(impl_->bodies, [id = b.id()](const Ref<Rigidbody>& r) { return r.id() == id; });
   // Its colliders stay in the scene (as scenery, or riding a body further up)
   // until this body comes back.
   std::vector<Ref<Collider>> orphans;
@@ -173,12 +174,13 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
   if (!st.body) return;
   impl_->querySynced = false;
   btRigidBody& body = *st.body;
-  const bool wasIn = st.inWorld;
-  if (wasIn) {
+  // Bullet takes a body's new settings when it enters the world. A body whose
+  // shape is not built yet (made this frame) stays out until the sync builds
+  // it, and enters once, complete: an empty compound has no bounds to sort
+  // into the broadphase, and removing a body scans every overlapping pair.
+  if (body.getBroadphaseHandle()) {
     parkVehicle(st, *impl_->world);
-    // A body made this frame is not in Bullet's world yet: it enters once,
-    // complete (removing one scans every overlapping pair).
-    if (body.getBroadphaseHandle()) impl_->world->removeRigidBody(&body);
+    impl_->world->removeRigidBody(&body);
   }
   body.setUserIndex3(kMovingFlag | (b.kinematic_ ? 0 : kDynamicFlag));
   int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -201,7 +203,7 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
   body.setAngularFactor(ang);
   body.setLinearVelocity(body.getLinearVelocity() * lin);
   body.setAngularVelocity(body.getAngularVelocity() * ang);
-  if (wasIn) {
+  if (st.inWorld && !st.shapeDirty) {
     impl_->world->addRigidBody(&body, group::kBodies, collisionMaskForBody());
     // addRigidBody sets the world's gravity; a body without gravity keeps none.
     body.setGravity(b.useGravity ? impl_->world->getGravity() : btVector3(0, 0, 0));

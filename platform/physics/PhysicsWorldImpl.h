@@ -78,6 +78,30 @@ struct MovingPairFilter : btOverlapFilterCallback {
   }
 };
 
+/// Makes a body's compound from its solid colliders and poses it
+/// (PhysicsWorldStep.cpp).
+void rebuildShape(Rigidbody& b);
+
+/// Objects entering Bullet's world together (PhysicsWorldEntry.cpp): while
+/// one is open, the broadphase only files new objects; when it closes, the
+/// tree is rebuilt if it grew by much and each new object's pairs are found
+/// in the rebuilt tree.
+class EntryBatch {
+ public:
+  EntryBatch(btDbvtBroadphase& broadphase, btCollisionWorld& world);
+  ~EntryBatch();
+  EntryBatch(const EntryBatch&) = delete;
+  EntryBatch& operator=(const EntryBatch&) = delete;
+  /// `o` was added to the world during this batch.
+  void entered(btCollisionObject& o) { entered_.push_back(&o); }
+
+ private:
+  btDbvtBroadphase& broadphase_;
+  btCollisionWorld& world_;
+  bool wasDeferred_;
+  std::vector<btCollisionObject*> entered_;
+};
+
 struct TriggerPair {
   Ref<Collider> a, b;  // a is a trigger
 };

@@ -7,7 +7,7 @@ namespace cb {
 
 using namespace physics_world;
 
-namespace {
+namespace physics_world {
 
 void rebuildShape(Rigidbody& b) {
   auto& st = b.state();
@@ -41,6 +41,10 @@ void rebuildShape(Rigidbody& b) {
   st.shapeDirty = false;
   st.wheelsDirty = true;  // wheel mounts are measured in the body frame
 }
+
+}  // namespace physics_world
+
+namespace {
 
 void rebuildVehicle(Rigidbody& b, btDiscreteDynamicsWorld& world) {
   auto& st = b.state();
@@ -150,13 +154,10 @@ void PhysicsWorld::sync() {
   }
   refreshShapes();
   std::erase_if(m.bodies, [](const Ref<Rigidbody>& r) { return !r; });
+  buildBodies();
   for (auto& r : m.bodies) {
     Rigidbody& b = *r;
     auto& st = *b.st_;
-    if (st.shapeDirty) {
-      rebuildShape(b);
-      bodyChanged(b);
-    }
     if (st.wheelsDirty) rebuildVehicle(b, w);
     const Pose p = worldPose(b.gameObject());
     // A kinematic body is pushed every sync, moved or not: skipping the
