@@ -1,9 +1,9 @@
 // Cost of one physics step of a busy scene through the engine (components,
 // transform sync, wheel drive, contact dispatch) beside bare Bullet stepping
 // the same world: the bus, 50 other raycast vehicles and 200 static boxes on
-// a ground slab. Prints both and their ratio; never fails.
-#include <btBulletDynamicsCommon.h>
-
+// a ground slab. The bare world (bench/bare_world.h) is built from the
+// engine's scene with the engine's Bullet settings and replays the timed
+// steps' wheel inputs. Prints both and their ratio; never fails.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "app/lib/Registration.h"
+#include "bench/bare_world.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/store/MemoryStore.h"
@@ -40,13 +42,34 @@ class Throttle : public cb::Component {
   }
 };
 
-double engineWorld() {
+/// Notes each step's physics inputs for the bare world, right before the
+/// engine's physics step.
+class Recorder : public cb::System {
+ public:
+  int order() const override { return cb::system_order::kPhysics - 1; }
+  void fixedStep(float) override {
+    if (!bare) return;
+    const auto t0 = std::chrono::steady_clock::now();
+    bare->record();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  bench::BareWorld* bare = nullptr;
+  double seconds = 0;  // the recording's own time, kept out of the engine's
+};
+
+struct Result {
+  double engine = 0, bare = 0;
+};
+
+Result measure() {
   cb::registerAllTypes();
   cb::MemoryStore store;
   cb::Prefs::install(&store);
-  double perStep = 0;
+  Result r;
+  Recorder recorder;
   {
     cb::Engine engine;
+    engine.addSystem(&recorder);
     auto* ground = cb::GameObject::Create("Ground");
     ground->transform().localPosition = {0, -0.5f, 0};
     ground->AddComponent<cb::BoxCollider>()->size = {400, 1, 400};
@@ -83,95 +106,29 @@ double engineWorld() {
     engine.step(0);
     // One fixed step per frame: frames of exactly the fixed step.
     for (int i = 0; i < kWarmup; ++i) engine.step(kStep);
+    // The bare world starts from the scene as it stands now and replays the
+    // timed steps afterwards.
+    bench::BareWorld bare(engine, cb::PhysicsWorld::sceneryAsleep);
+    recorder.bare = &bare;
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < kSteps; ++i) engine.step(kStep);
     const auto t1 = std::chrono::steady_clock::now();
-    perStep = std::chrono::duration<double, std::micro>(t1 - t0).count() / kSteps;
+    recorder.bare = nullptr;
+    r.engine = (std::chrono::duration<double>(t1 - t0).count() - recorder.seconds) * 1e6 / kSteps;
+    r.bare = bare.replay(kStep) * 1e6;
+    engine.removeSystem(&recorder);
   }
   cb::Prefs::install(nullptr);
-  return perStep;
-}
-
-double bareWorld() {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher(&config);
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-  world.setGravity(btVector3(0, -9.81f, 0));
-  world.setForceUpdateAllAabbs(false);  // as the engine's world: still scenery keeps its bounds
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btCollisionObject>> statics;
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-  std::vector<std::unique_ptr<btDefaultVehicleRaycaster>> casters;
-  std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
-  auto addStatic = [&](btVector3 half, btVector3 at) {
-    shapes.push_back(std::make_unique<btBoxShape>(half));
-    auto o = std::make_unique<btCollisionObject>();
-    o->setCollisionShape(shapes.back().get());
-    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
-    world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
-                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-    statics.push_back(std::move(o));
-  };
-  addStatic({200, 0.5f, 200}, {0, -0.5f, 0});
-  for (int i = 0; i < kBoxes; ++i) {
-    const cb::Vec3 p = boxSpot(i);
-    addStatic({0.5f, 0.5f, 0.5f}, {p.x, p.y, p.z});
-  }
-  btRaycastVehicle::btVehicleTuning tuning;
-  auto addVehicle = [&](btVector3 half, btScalar mass, btVector3 at, float radius, float rest, float wx, float wz) {
-    auto compound = std::make_unique<btCompoundShape>();
-    shapes.push_back(std::make_unique<btBoxShape>(half));
-    compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, half.y() + 0.2f, 0)),
-                            shapes.back().get());
-    btVector3 inertia;
-    compound->calculateLocalInertia(mass, inertia);
-    auto body = std::make_unique<btRigidBody>(mass, nullptr, compound.get(), inertia);
-    shapes.push_back(std::move(compound));
-    body->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
-    body->setActivationState(DISABLE_DEACTIVATION);
-    world.addRigidBody(body.get());
-    casters.push_back(std::make_unique<btDefaultVehicleRaycaster>(&world));
-    auto v = std::make_unique<btRaycastVehicle>(tuning, body.get(), casters.back().get());
-    v->setCoordinateSystem(0, 1, 2);
-    for (int w = 0; w < 4; ++w) {
-      btWheelInfo& wi = v->addWheel(btVector3(w % 2 ? wx : -wx, 0.4f, w < 2 ? wz : -wz), btVector3(0, -1, 0),
-                                    btVector3(-1, 0, 0), rest, radius, tuning, w < 2);
-      wi.m_maxSuspensionForce = 1e9f;
-    }
-    world.addAction(v.get());
-    vehicles.push_back(std::move(v));
-    bodies.push_back(std::move(body));
-  };
-  addVehicle({1.25f, 1.4f, 5.0f}, 8000, {0, 0.2f, 0}, 0.5f, 0.35f, 1.0f, 3.2f);
-  for (int i = 0; i < kVehicles; ++i) {
-    const cb::Vec3 p = vehicleSpot(i);
-    addVehicle({0.9f, 0.6f, 2.f}, 1200, {p.x, p.y, p.z}, 0.35f, 0.25f, 0.8f, 1.4f);
-  }
-  auto step = [&] {
-    for (size_t i = 1; i < vehicles.size(); ++i)
-      for (int w = 2; w < 4; ++w) vehicles[i]->applyEngineForce(300.f / 0.35f, w);
-    world.stepSimulation(kStep, 0, kStep);
-  };
-  for (int i = 0; i < kWarmup; ++i) step();
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kSteps; ++i) step();
-  const auto t1 = std::chrono::steady_clock::now();
-  for (auto& v : vehicles) world.removeAction(v.get());
-  for (auto& b : bodies) world.removeRigidBody(b.get());
-  for (auto& o : statics) world.removeCollisionObject(o.get());
-  return std::chrono::duration<double, std::micro>(t1 - t0).count() / kSteps;
+  return r;
 }
 
 }  // namespace
 
 int main() {
-  const double bare = bareWorld();
-  const double ours = engineWorld();
+  const Result r = measure();
   std::printf("physics step, bus + %d raycast vehicles + %d static boxes, %d steps\n", kVehicles, kBoxes, kSteps);
-  std::printf("  bare Bullet:       %8.1f us/step\n", bare);
-  std::printf("  engine (1 frame):  %8.1f us/step\n", ours);
-  std::printf("  ratio engine/bare: %8.2f\n", ours / bare);
+  std::printf("  bare Bullet:       %8.1f us/step\n", r.bare);
+  std::printf("  engine (1 frame):  %8.1f us/step\n", r.engine);
+  std::printf("  ratio engine/bare: %8.2f\n", r.engine / r.bare);
   return 0;
 }

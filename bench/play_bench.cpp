@@ -6,11 +6,12 @@
 //   - the time per frame split into the physics step, the UI pass, draw-list
 //     building and the game logic (everything else of a frame, which is
 //     Update, FixedUpdate, routines, delayed calls and OnGUI);
-//   - the ratio of the whole frame to a bare Bullet step of the same world
-//     (its colliders and bodies rebuilt in a plain Bullet world);
+//   - the ratio of the physics step and of the whole frame to a bare Bullet
+//     step of the same world (bench/bare_world.h: the level's colliders,
+//     bodies and wheels rebuilt in a plain Bullet world with the engine's
+//     Bullet settings, replaying the run's motion step by step);
 //   - the peak memory (max RSS).
 // It prints; it never fails. Run: build/bench/bench_play [level]
-#include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -29,11 +30,10 @@
 #include "app/lib/Registration.h"
 #include "app/lib/RunOutput.h"
 #include "app/lib/Services.h"
+#include "bench/bare_world.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/physics/WheelCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiSystem.h"
 #include "session/Scenes.h"
 
@@ -83,115 +83,23 @@ struct Bracket {
   }
 };
 
-btTransform toBt(const cb::Transform& t, const cb::Vec3& offset = {0, 0, 0}) {
-  const cb::Vec3 p = t.TransformPoint(offset);
-  const cb::Quat q = t.rotation();
-  return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
-}
-
-std::unique_ptr<btCollisionShape> shapeOf(const cb::Collider& c) {
-  const cb::Vec3 s = c.transform().lossyScale();
-  if (auto* b = dynamic_cast<const cb::BoxCollider*>(&c))
-    return std::make_unique<btBoxShape>(btVector3(std::fabs(b->size.x * s.x), std::fabs(b->size.y * s.y),
-                                                  std::fabs(b->size.z * s.z)) * 0.5f);
-  const float k = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-  if (auto* sp = dynamic_cast<const cb::SphereCollider*>(&c)) return std::make_unique<btSphereShape>(sp->radius * k);
-  if (auto* cp = dynamic_cast<const cb::CapsuleCollider*>(&c))
-    return std::make_unique<btCapsuleShape>(cp->radius * k, std::max(0.f, cp->height * k - 2 * cp->radius * k));
-  return nullptr;
-}
-
-// The scene's physics as a plain Bullet world: every collider (triggers as
-// objects without contact response), every body with its colliders in a
-// compound, and a raycast vehicle for each body that has wheels. Stepped at
-// the game's fixed step, it is the bare cost of Bullet for this city.
-struct BareWorld {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
-  btDefaultVehicleRaycaster* raycaster = nullptr;
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btCollisionObject>> objects;
-  std::vector<std::unique_ptr<btDefaultMotionState>> motions;
-  std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
-  std::unique_ptr<btDefaultVehicleRaycaster> ray;
-  btRaycastVehicle::btVehicleTuning tuning;
-  size_t statics = 0, triggers = 0, bodies = 0, wheels = 0;
-
-  explicit BareWorld(cb::Engine& engine) {
-    world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
-    world->setGravity(btVector3(0, -9.81f, 0));
-    ray = std::make_unique<btDefaultVehicleRaycaster>(world.get());
-    std::vector<cb::Rigidbody*> rbs;
-    engine.forEachObject([&](cb::GameObject& g) {
-      if (!g.activeInHierarchy()) return;
-      if (auto* rb = g.GetComponent<cb::Rigidbody>()) rbs.push_back(rb);
-      for (auto* c : g.GetComponents<cb::Collider>()) {
-        if (!c->isActiveAndEnabled() || c->attachedRigidbody()) continue;
-        auto shape = shapeOf(*c);
-        if (!shape) continue;
-        auto o = std::make_unique<btCollisionObject>();
-        o->setCollisionShape(shape.get());
-        o->setWorldTransform(toBt(g.transform(), c->center));
-        if (c->isTrigger) {
-          o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-          ++triggers;
-        } else {
-          ++statics;
-        }
-        world->addCollisionObject(o.get());
-        shapes.push_back(std::move(shape));
-        objects.push_back(std::move(o));
-      }
-    });
-    for (cb::Rigidbody* rb : rbs) {
-      auto compound = std::make_unique<btCompoundShape>();
-      const btTransform body = toBt(rb->transform());
-      for (auto* c : rb->gameObject().GetComponentsInChildren<cb::Collider>()) {
-        if (c->attachedRigidbody() != rb || c->isTrigger) continue;
-        auto shape = shapeOf(*c);
-        if (!shape) continue;
-        compound->addChildShape(body.inverse() * toBt(c->transform(), c->center), shape.get());
-        shapes.push_back(std::move(shape));
-      }
-      if (compound->getNumChildShapes() == 0) continue;
-      btVector3 inertia(0, 0, 0);
-      const float mass = rb->isKinematic() ? 0.f : rb->mass;
-      if (mass > 0) compound->calculateLocalInertia(mass, inertia);
-      auto motion = std::make_unique<btDefaultMotionState>(body);
-      auto b = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, motion.get(), compound.get(), inertia));
-      b->setActivationState(DISABLE_DEACTIVATION);
-      world->addRigidBody(b.get());
-      ++bodies;
-      auto wheelsOf = rb->gameObject().GetComponentsInChildren<cb::WheelCollider>();
-      if (!wheelsOf.empty() && mass > 0) {
-        auto v = std::make_unique<btRaycastVehicle>(tuning, b.get(), ray.get());
-        v->setCoordinateSystem(0, 1, 2);
-        for (size_t i = 0; i < wheelsOf.size(); ++i) {
-          const cb::Vec3 local = rb->transform().InverseTransformPoint(wheelsOf[i]->transform().position());
-          v->addWheel(btVector3(local.x, local.y, local.z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                      wheelsOf[i]->suspensionDistance, wheelsOf[i]->radius, tuning, i < 2);
-          ++wheels;
-        }
-        world->addVehicle(v.get());
-        vehicles.push_back(std::move(v));
-      }
-      shapes.push_back(std::move(compound));
-      motions.push_back(std::move(motion));
-      objects.push_back(std::move(b));
-    }
+/// Notes each fixed step's physics inputs for the bare world, right before
+/// the engine's physics step, and keeps its own time out of the frame's.
+class Recorder : public cb::System {
+ public:
+  explicit Recorder(int order) : order_(order) {}
+  int order() const override { return order_; }
+  void fixedStep(float) override {
+    if (!bare) return;
+    const auto t0 = Clock::now();
+    bare->record();
+    seconds += since(t0);
   }
-  ~BareWorld() {
-    for (auto& v : vehicles) world->removeVehicle(v.get());
-    for (auto& o : objects) {
-      if (auto* b = btRigidBody::upcast(o.get()))
-        world->removeRigidBody(b);
-      else
-        world->removeCollisionObject(o.get());
-    }
-  }
+  bench::BareWorld* bare = nullptr;
+  double seconds = 0;
+
+ private:
+  int order_;
 };
 
 }  // namespace
@@ -215,10 +123,12 @@ int main(int argc, char** argv) {
   std::vector<double> reloads;
   double wall = 0, simulated = 0;
   int64_t frames = 0, fixedSteps = 0;
-  Bracket physics(Hook::Fixed, -100), ui(Hook::Ui, 50), render(Hook::Render, 100), driver(Hook::End, 2000);
+  Bracket physics(Hook::Fixed, cb::system_order::kPhysics), ui(Hook::Ui, 50), render(Hook::Render, 100),
+      driver(Hook::End, 2000);
+  Recorder recorder(cb::system_order::kPhysics - 2);
   std::ostringstream lines;
   double bareStep = 0;
-  size_t statics = 0, triggers = 0, bodies = 0, wheels = 0;
+  std::string bareWorld;
   uint64_t layouts = 0;  // canvas layouts while played
   bool completed = false;
   {
@@ -230,6 +140,7 @@ int main(int argc, char** argv) {
     engine.addSystem(&pilot);
     cb::runWithoutWindow(engine);  // as the headless runner does
     for (Bracket* b : {&physics, &ui, &render, &driver}) b->attach(engine);
+    engine.addSystem(&recorder);
     cb::selectCareerLevel(level);
     const auto l0 = Clock::now();
     if (std::string err = engine.scenes().loadNow(cb::scenes::Career); !err.empty()) {
@@ -239,6 +150,9 @@ int main(int argc, char** argv) {
     firstLoad = since(l0);
     engine.step(opt.frameTime);
     startup = since(g_start);
+    // Still scenery sleeps in the engine's Bullet world; the bare one does as the engine does.
+    auto bare = std::make_unique<bench::BareWorld>(engine, cb::PhysicsWorld::sceneryAsleep);
+    recorder.bare = bare.get();
 
     const auto p0 = Clock::now();
     physics.span.seconds = ui.span.seconds = render.span.seconds = driver.span.seconds = 0;
@@ -255,14 +169,13 @@ int main(int argc, char** argv) {
     fixedSteps = std::llround((engine.clock().fixedTime - fixed0) / engine.clock().fixedDeltaTime);
     completed = pilot.succeeded();
 
-    {
-      BareWorld bare(engine);
-      statics = bare.statics, triggers = bare.triggers, bodies = bare.bodies, wheels = bare.wheels;
-      const int steps = 600;
-      const auto b0 = Clock::now();
-      for (int i = 0; i < steps; ++i) bare.world->stepSimulation(engine.clock().fixedDeltaTime, 0);
-      bareStep = since(b0) / steps;
-    }
+    recorder.bare = nullptr;
+    bareStep = bare->replay(engine.clock().fixedDeltaTime);
+    bareWorld = fmt::format("{} static, {} trigger, {} riding, {} kinematic, {} driven, {} wheels; {} steps, "
+                            "{:.0f} pairs, {:.1f} manifolds a step",
+                            bare->statics, bare->triggers, bare->riders, bare->kinematic, bare->dynamic, bare->wheels,
+                            bare->steps, bare->pairs, bare->manifolds);
+    bare.reset();
     for (int i = 0; i < 3; ++i) {
       const auto r0 = Clock::now();
       engine.scenes().loadNow(cb::scenes::Career);
@@ -274,6 +187,8 @@ int main(int argc, char** argv) {
 
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
+  // The recorder's time is the bench's, not the game's.
+  wall = std::max(0.0, wall - recorder.seconds);
   const double perFrame = frames ? wall / frames : 0;
   const double ms = 1e3;
   const double phys = frames ? physics.span.seconds / frames : 0, uiF = frames ? ui.span.seconds / frames : 0,
@@ -297,8 +212,9 @@ int main(int argc, char** argv) {
              frames);
   fmt::print("  draw lists (no window)        {:8.3f} ms\n", drawF * ms);
   fmt::print("  autopilot                     {:8.3f} ms\n", pilotF * ms);
-  fmt::print("bare Bullet step, same world    {:8.3f} ms ({} static, {} trigger, {} bodies, {} wheels)\n",
-             bareStep * ms, statics, triggers, bodies, wheels);
+  fmt::print("bare Bullet step, same world    {:8.3f} ms ({})\n", bareStep * ms, bareWorld);
+  fmt::print("physics step / bare Bullet step {:8.2f} x\n",
+             bareStep > 0 && stepsPerFrame > 0 ? phys / stepsPerFrame / bareStep : 0.0);
   fmt::print("frame / bare Bullet per frame   {:8.1f} x\n",
              bareStep > 0 && stepsPerFrame > 0 ? perFrame / (bareStep * stepsPerFrame) : 0.0);
   fmt::print("peak memory (max RSS)           {:8.1f} MB\n", ru.ru_maxrss / 1024.0);

@@ -78,6 +78,7 @@ void PhysicsWorld::add(Collider& c) {
     impl_->world->addCollisionObject(obj.get(), kTriggers, kBodies | kStatic | kTriggers | kCharacters);
   else
     impl_->world->addCollisionObject(obj.get(), kStatic, kBodies | kTriggers | kCharacters | kQuery);
+  if (!rb && sceneryAsleep) obj->setActivationState(ISLAND_SLEEPING);
   c.syncedStamp_ = c.transform().worldStamp();
   c.syncedCenter_ = c.center;
   impl_->standalone.push_back({&c, &c.transform(), obj.get()});

@@ -33,6 +33,10 @@ class PhysicsWorld : public System {
 
   /// The running engine's world (every engine gets one); null without an engine.
   static PhysicsWorld* current();
+  /// Whether scenery and zones that have no body sleep in Bullet (their
+  /// bounds left alone each step; the sync moves them when their transform
+  /// moves). Benchmarks that build a bare Bullet world mirror it.
+  static constexpr bool sceneryAsleep = true;
 
   int order() const override { return system_order::kPhysics; }
   void fixedStep(float dt) override;

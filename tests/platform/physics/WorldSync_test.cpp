@@ -127,3 +127,53 @@ TEST_F(QuerySync, AColliderMovedByHandIsSeenAfterSyncTransformsOrTheNextFrame) {
 
 }  // namespace
 }  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+/// Counts trigger entries and exits of the object it sits on.
+class Crossings : public Component {
+ public:
+  int enters = 0, exits = 0;
+  void OnTriggerEnter(Collider*) override { ++enters; }
+  void OnTriggerExit(Collider*) override { ++exits; }
+};
+
+struct StillCase {
+  const char* label;
+  bool zoneMoves;  // the zone is carried onto the body by hand; else the body drives into the zone
+};
+
+class StillScenery : public EngineTest, public ::testing::WithParamInterface<StillCase> {};
+
+// Scenery and zones without a body are left alone by Bullet between moves:
+// a zone moved by hand and a body moving into a still zone both still meet,
+// and part again.
+TEST_P(StillScenery, StillZonesMeetMovingBodiesBothWays) {
+  const StillCase& c = GetParam();
+  GameObject* zone = GameObject::Create("Zone");
+  zone->transform().setPosition({c.zoneMoves ? 30.f : 0.f, 0, 0});
+  zone->AddComponent<BoxCollider>()->isTrigger = true;
+  auto* seen = zone->AddComponent<Crossings>();
+  GameObject* car = GameObject::Create("Car");
+  car->transform().setPosition({c.zoneMoves ? 0.f : -30.f, 0, 0});
+  car->AddComponent<Rigidbody>()->setKinematic(true);
+  car->AddComponent<BoxCollider>();
+  frames(10);  // long enough for the still zone to settle in Bullet
+  ASSERT_EQ(seen->enters, 0) << c.label;
+  GameObject* mover = c.zoneMoves ? zone : car;
+  mover->transform().setPosition({0, 0, 0});
+  frames(3);
+  EXPECT_EQ(seen->enters, 1) << c.label;
+  mover->transform().setPosition({c.zoneMoves ? 30.f : -30.f, 0, 0});
+  frames(3);
+  EXPECT_EQ(seen->exits, 1) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, StillScenery,
+                         ::testing::Values(StillCase{"zoneCarriedOntoABody", true},
+                                           StillCase{"bodyDrivenIntoAZone", false}),
+                         [](const auto& i) { return std::string(i.param.label); });
+
+}  // namespace
+}  // namespace cb::test
