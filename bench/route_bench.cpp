@@ -65,8 +65,10 @@ void buildCity(int jantaCars, int aiCars, int pedestrians) {
   box(ground, {2000, 1, 2000});
   // Lanes 12 apart, each a loop of four corners 200 long.
   const int lanes = std::max(1, jantaCars / 10);
+  std::vector<GameObject*> loops;
   for (int l = 0; l < lanes; ++l) {
     GameObject* loop = GameObject::Create("Loop" + std::to_string(l));
+    loops.push_back(loop);
     const float x0 = -900.f + 14.f * l;
     const Vec3 corners[] = {{x0, 0, -100}, {x0, 0, 100}, {x0 + 8, 0, 100}, {x0 + 8, 0, -100}};
     for (const Vec3& c : corners) GameObject::Create("P", loop)->transform().setPosition(c);
@@ -77,7 +79,7 @@ void buildCity(int jantaCars, int aiCars, int pedestrians) {
     car->AddComponent<Rigidbody>()->setKinematic(true);
     box(GameObject::Create("Car_Body", car), {1.8f, 1.2f, 4.2f});
     auto* j = car->AddComponent<janta_car>();
-    j->waypoint_parent = GameObject::Find("Loop" + std::to_string(i % lanes));
+    j->waypoint_parent = loops[static_cast<size_t>(i % lanes)];  // a search of the world per car would be O(N²)
     j->loop = true;
     j->speed = janta_car::kGoSpeed;
     j->Awake();

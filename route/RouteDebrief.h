@@ -47,7 +47,7 @@ class RouteDebrief : public Component {
   /// The road pieces under "Roads" (and the bonus route's road) in the scene.
   static std::vector<Street> streets();
   /// The streets' colour on the map: faint against its ground.
-  static constexpr Color kStreetColor{0.27f, 0.31f, 0.37f, 1.f};
+  static constexpr Color kStreetColor{0.22f, 0.26f, 0.32f, 1.f};
 
   static void describe(TypeBuilder<RouteDebrief>& d);
 

@@ -176,9 +176,11 @@ Routine Tutorial::TutorialTime(float wait) {
 
 void Tutorial::holdPointers(bool hold) {
   if (hold == pointersHeld_ || !tutorialAnim) return;
+  // The pause panel shows alone: the overlay (its card and bobbing hand) goes
+  // with the pause and comes back as it was, its hand bobbing on, after it.
+  if (hold && !tutorialAnim->activeSelf()) return;
   pointersHeld_ = hold;
-  // The pointers' hands stand still with the pause, and bob on after it.
-  for (Animator* a : tutorialAnim->GetComponentsInChildren<Animator>(true)) a->setEnabled(!hold);
+  tutorialAnim->SetActive(!hold);
 }
 
 void Tutorial::OnTriggerStay(Collider* other) {

@@ -81,9 +81,10 @@ class Tutorial : public Component {
 
   /// The level's pause panel is up: the pointers and their timer wait.
   bool paused() const;
+  /// Hides the overlay for the pause panel, or shows it again after it.
   void holdPointers(bool hold);
 
-  bool pointersHeld_ = false;
+  bool pointersHeld_ = false;  // the overlay is hidden for the pause
   bool completing_ = false;
   bool completed_ = false;
 };

@@ -75,6 +75,7 @@ void onscreen_steer::Update() {
 }
 
 void onscreen_steer::OnGUI() {
+  if (coveredBy && coveredBy->activeInHierarchy()) return;
   const glm::mat3 saved = GUI::matrix();
   GUIUtility::RotateAroundPivot(wheelAngle, wheelPosition.center() + deltaPivot);
   if (Time::timeScale() == 1.f) GUI::DrawTexture(wheelPosition, wheelBeingHeld ? wheelTexture : wheelTexture2);
@@ -88,6 +89,7 @@ void onscreen_steer::describe(TypeBuilder<onscreen_steer>& d) {
   d.field("wheelFreeSpeed", &onscreen_steer::wheelFreeSpeed, "degrees per second back to centre");
   d.field("wheelTexture", &onscreen_steer::wheelTexture, "texture while held");
   d.field("wheelTexture2", &onscreen_steer::wheelTexture2, "texture while free");
+  d.field("coveredBy", &onscreen_steer::coveredBy, "the wheel is not drawn while this panel shows");
 }
 
 }  // namespace cb

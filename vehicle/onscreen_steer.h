@@ -7,7 +7,9 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/ui/Rect.h"
 
 namespace cb {
@@ -23,6 +25,9 @@ class onscreen_steer : public Component {
   float wheelFreeSpeed = 200.f;    ///< degrees per second back to centre
   std::string wheelTexture;        ///< drawn while held
   std::string wheelTexture2;       ///< drawn while free
+  /// A full-screen panel (the level's loading cover): the wheel is drawn in
+  /// the immediate-mode pass, over every panel, so it stays away while this shows.
+  Ref<GameObject> coveredBy;
 
   float GetAngle() const { return wheelAngle / maximumAngle; }
 

@@ -3,9 +3,7 @@
 #include "platform/core/Describe.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
-#include "platform/core/Screen.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/GUI.h"
 
 namespace cb {
 
@@ -36,28 +34,6 @@ void MiniMap::LateUpdate() {
   transform().setRotation(quatFromEuler({90.f, yaw, 0.f}));
 }
 
-Rect MiniMap::screenRect() const {
-  const Camera* cam = camera();
-  if (!cam) return {0, 0, 0, 0};
-  const float W = static_cast<float>(Screen::width), H = static_cast<float>(Screen::height);
-  const Vec4 r = cam->rect;  // x, y, width, height in 0..1 from the bottom-left
-  return {r.x * W, (1.f - r.y - r.w) * H, r.z * W, r.w * H};
-}
-
-void MiniMap::OnGUI() {
-  if (!drawn() || frameWidth <= 0) return;
-  const Rect r = screenRect();
-  if (r.width <= 0 || r.height <= 0) return;
-  // Four bars just outside the viewport, so none of the map is covered.
-  const float w = frameWidth * static_cast<float>(Screen::height) / 720.f;
-  GUIStyle s;
-  s.background = frameColor;
-  GUI::Label({r.x - w, r.y - w, r.width + 2 * w, w}, "", s);
-  GUI::Label({r.x - w, r.yMax(), r.width + 2 * w, w}, "", s);
-  GUI::Label({r.x - w, r.y, w, r.height}, "", s);
-  GUI::Label({r.xMax(), r.y, w, r.height}, "", s);
-}
-
 void MiniMapMarker::Start() {
   GameObject* disc = GameObject::Create("MiniMapMarkerDisc", &gameObject());
   disc->layer = MiniMap::kMarkerLayer;
@@ -75,8 +51,6 @@ void MiniMap::describe(TypeBuilder<MiniMap>& d) {
   d.field("height", &MiniMap::height, "metres above the target");
   d.field("rotateWithTarget", &MiniMap::rotateWithTarget, "heading points up");
   d.field("viewSize", &MiniMap::viewSize, "half the shown height, metres");
-  d.field("frameColor", &MiniMap::frameColor, "the frame round the map, RGBA 0..1");
-  d.field("frameWidth", &MiniMap::frameWidth, "pixels at a 720-pixel-high screen; 0 no frame");
 }
 
 void MiniMapCanvas::describe(TypeBuilder<MiniMapCanvas>&) {}

@@ -8,11 +8,9 @@
 // MiniMapCanvas. Markers live on kMarkerLayer, which the main cameras leave out;
 // the ground beyond the streets lives on kOffMapLayer, which the minimap
 // camera leaves out, so past the city the map shows its own dark background.
-// While it is drawn the map has a frame round its viewport.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/Rect.h"
 
 namespace cb {
 
@@ -28,17 +26,12 @@ class MiniMap : public Component {
   /// The layer of what only the main cameras draw (the open ground).
   static constexpr int kOffMapLayer = 9;
 
-  Color frameColor{0.05f, 0.07f, 0.1f, 0.9f};  ///< the frame round the map
-  float frameWidth = 3.f;                       ///< pixels at a 720-pixel-high screen
   Ref<GameObject> target;        ///< followed object (the player's bus)
   float height = 120.f;          ///< metres above the target
   bool rotateWithTarget = true;  ///< map turns so the target's heading points up
   float viewSize = 60.f;         ///< half the shown height, metres
 
   void LateUpdate() override;
-  void OnGUI() override;
-  /// Where the map is on the screen: GUI pixels (origin top-left).
-  Rect screenRect() const;
   /// Whether the map is drawn this frame: its canvas is enabled and active.
   bool drawn() const;
   /// The followed camera on this object, if any.

@@ -22,6 +22,9 @@ class Camera : public Component {
   bool clearDepthOnly = false;     ///< keep what earlier cameras drew (overlays)
   Color backgroundColor{0.53f, 0.72f, 0.92f, 1.f};  ///< sky colour
   int cullingMask = -1;            ///< layers drawn (bit per layer)
+  /// A frame drawn just outside the viewport, under every UI panel (alpha 0: none).
+  Color frameColor{0, 0, 0, 0};
+  float frameWidth = 0.f;          ///< the frame's width, pixels at a 720-pixel-high screen
 
   /// The first enabled camera tagged "MainCamera", or null.
   static Camera* main();

@@ -600,6 +600,18 @@ void GlRenderer::draw(const RenderFrame& frame, int fbw, int fbh) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     stats_.instances += static_cast<int>(opaque.size() + transparent.size());
+    if (v.frameColor.a > 0 && v.frameWidth > 0) {
+      // Four strips just outside the viewport, cleared in the frame's colour:
+      // part of the 3D pass, so every UI panel still covers it.
+      const int fw = std::max(1, static_cast<int>(std::lround(v.frameWidth * static_cast<float>(fbh) / 720.f)));
+      glClearColor(v.frameColor.r, v.frameColor.g, v.frameColor.b, 1.f);
+      const int strips[4][4] = {{x - fw, y - fw, w + 2 * fw, fw}, {x - fw, y + h, w + 2 * fw, fw},
+                                {x - fw, y, fw, h}, {x + w, y, fw, h}};
+      for (const auto& s : strips) {
+        glScissor(s[0], s[1], s[2], s[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+    }
   }
   glDisable(GL_SCISSOR_TEST);
   if (msaa) {

@@ -122,6 +122,8 @@ void Camera::describe(TypeBuilder<Camera>& d) {
   d.field("clearDepthOnly", &Camera::clearDepthOnly, "overlay camera");
   d.field("backgroundColor", &Camera::backgroundColor, "sky colour");
   d.field("cullingMask", &Camera::cullingMask, "layer bits drawn");
+  d.field("frameColor", &Camera::frameColor, "a frame just outside the viewport, RGBA 0..1 (alpha 0: none)");
+  d.field("frameWidth", &Camera::frameWidth, "the frame's width, pixels at a 720-pixel-high screen");
 }
 
 void Light::describe(TypeBuilder<Light>& d) {

@@ -40,6 +40,8 @@ struct CameraView {
   bool clearDepthOnly = false;
   float fogEnd = 1000.f;  ///< metres where the sky colour takes over
   bool perspective = true;
+  Color frameColor{0, 0, 0, 0};  ///< a frame just outside the viewport (alpha 0: none)
+  float frameWidth = 0.f;        ///< pixels at a 720-pixel-high frame buffer
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;  ///< far to near
   /// The sun's shadow boxes of a perspective view, near first: squares of

@@ -73,6 +73,8 @@ void RenderSystem::buildView(const Camera& cam, CameraView& out) {
   out.clearDepthOnly = cam.clearDepthOnly;
   out.fogEnd = cam.farClipPlane;
   out.perspective = !cam.orthographic;
+  out.frameColor = cam.frameColor;
+  out.frameWidth = cam.frameWidth;
   const auto planes = frustumPlanes(out.projection * out.view);
   // The shadow boxes: ahead of the eye on the ground, a near one round the
   // bus and a far one out over the city in view. Casters are taken from a

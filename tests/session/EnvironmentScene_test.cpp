@@ -113,7 +113,7 @@ TEST_F(EnvironmentScene, FirstLevelIsLaidOutAndEndsWithTheCKey) {
 // The camera button visibly changes the view three times round, and one of
 // the views is from the driver's seat: inside the bus's outline, at its front.
 // The open grass is left off the minimap, so past the city's edge the map
-// shows its own dark ground; the player's cameras still draw it.
+// shows its own dark ground in its frame; the player's cameras still draw it.
 TEST_F(EnvironmentScene, TheMinimapLeavesTheGrassToTheMainCameras) {
   ASSERT_NE(load(), nullptr);
   GameObject* ground = GameObject::Find("Ground");
@@ -123,6 +123,7 @@ TEST_F(EnvironmentScene, TheMinimapLeavesTheGrassToTheMainCameras) {
   GameObject* map = GameObject::Find("MiniMap");
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->GetComponent<Camera>()->cullingMask & bit, 0) << "the minimap does not draw the grass";
+  EXPECT_GT(map->GetComponent<Camera>()->frameColor.a, 0.f) << "it is framed, in the 3D pass under the panels";
   int others = 0;
   Engine::get().forEachObject([&](GameObject& g) {
     Camera* c = g.GetComponent<Camera>();

@@ -178,24 +178,25 @@ TEST_F(TutorialTest, StepsGoInOrderAndAKeyForALaterStepDoesNothing) {
 }
 
 // The pause panel holds the bay's pointer and its timer: the seconds paused
-// do not count towards the 5 s of the pointer, and its hand stands still.
+// do not count towards the 5 s of the pointer, and the overlay steps aside
+// for the panel, coming back with the same pointer after it.
 TEST_F(TutorialTest, ThePauseHoldsTheBayPointerAndItsTimer) {
   toTheBay();
   ASSERT_EQ(pointer(), "DestPointAnim");
-  auto* hand = GameObject::Find("HUD/Tutorial/DestPointAnim/Hand")->GetComponent<Animator>();
   advance(2.0);
   GameObject::Find("HUD/Pause")->GetComponent<Button>()->Press();
-  frames(1);
+  frames(2);
   ASSERT_TRUE(gc->isPaused);
+  EXPECT_FALSE(on("HUD/Tutorial")) << "the pause panel shows alone";
   advance(20.0);
-  EXPECT_EQ(pointer(), "DestPointAnim") << "paused, the pointer stays";
   EXPECT_FALSE(tut->islast);
-  EXPECT_FALSE(hand->enabled()) << "its hand stands still";
   gc->GameResume();
   for (int i = 0; i < 500 && gc->isPaused; ++i) frames(1);
   ASSERT_FALSE(gc->isPaused);
   frames(1);
-  EXPECT_TRUE(hand->enabled()) << "and bobs on after the pause";
+  EXPECT_EQ(pointer(), "DestPointAnim") << "the same pointer after the pause";
+  auto* hand = GameObject::Find("HUD/Tutorial/DestPointAnim/Hand")->GetComponent<Animator>();
+  EXPECT_EQ(hand->playing(), "HandAnimation") << "its hand bobs on";
   advance(2.8);
   EXPECT_EQ(pointer(), "DestPointAnim") << "only 2 s before the pause and 2.8 s after it count";
   advance(0.3);

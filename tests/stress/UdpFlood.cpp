@@ -14,7 +14,9 @@
 // on the others. The game's receive thread is left to the scheduler.
 //
 // It prints, for all quiet and all flood windows together: frame time of the
-// main thread (its CPU time and the wall clock) p50/p99/max, the resident
+// main thread (its CPU time, the wall clock, and the wall clock less the
+// time it waited for a core, which still holds any wait on a lock)
+// p50/p99/max, the resident
 // memory growth, the frames the link was not held by the controller, how far
 // the steering the game drove lagged behind what the controller sent, the
 // bus's travel, and the receive thread's CPU time and wake-ups. Exit code 0
@@ -140,6 +142,13 @@ struct Phase {
   double floodCpuMs = 0;  ///< the flood's senders' CPU time (the harness's)
   double seconds = 0;
   stress::ThreadTimes receiver;  ///< the receive thread's CPU time and wake-ups in the windows
+  /// Each step's wall time less its waits for a core: its work and whatever
+  /// it blocked on (a lock, the kernel), without the other programs' turns.
+  std::vector<double> unwaitedMs() const {
+    std::vector<double> v(frameMs.size());
+    for (size_t i = 0; i < v.size(); ++i) v[i] = frameMs[i] - frameWaitMs[i];
+    return v;
+  }
 };
 
 // Strangers: each of four threads sends from its own two addresses, `rate`
@@ -375,13 +384,13 @@ int main(int argc, char** argv) {
   auto row = [](const char* name, const Phase& p) {
     std::cout << fmt::format(
         "{:<6} main thread's CPU per frame p50 {:.3f} ms  p99 {:.3f} ms  max {:.3f} ms | wall clock p50 {:.3f} ms  p99 "
-        "{:.3f} ms  max {:.1f} ms | waited for a core {:.0f} ms in all, in {} frames over 1 ms | preempted {} times | rss {:+.2f} MB | link not held {} frames | steering lag max "
+        "{:.3f} ms  max {:.1f} ms | less its waits for a core p99 {:.3f} ms | waited for a core {:.0f} ms in all, in {} frames over 1 ms | preempted {} times | rss {:+.2f} MB | link not held {} frames | steering lag max "
         "{} datagrams | bus travelled {:.1f} m | steering driven {} of {} sent | strangers sent {} ({:.0f}/s, senders' CPU {:.0f} ms) | "
         "receive thread {:.0f} ms CPU, {} wake-ups\n",
         name, percentile(p.frameCpuMs, 0.5), percentile(p.frameCpuMs, 0.99),
         p.frameCpuMs.empty() ? 0 : *std::max_element(p.frameCpuMs.begin(), p.frameCpuMs.end()),
         percentile(p.frameMs, 0.5), percentile(p.frameMs, 0.99),
-        p.frameMs.empty() ? 0 : *std::max_element(p.frameMs.begin(), p.frameMs.end()),
+        p.frameMs.empty() ? 0 : *std::max_element(p.frameMs.begin(), p.frameMs.end()), percentile(p.unwaitedMs(), 0.99),
         std::accumulate(p.frameWaitMs.begin(), p.frameWaitMs.end(), 0.0),
         std::count_if(p.frameWaitMs.begin(), p.frameWaitMs.end(), [](double w) { return w > 1.0; }), p.preempted,
         p.rssGrowth,
@@ -400,15 +409,20 @@ int main(int argc, char** argv) {
                            : 0;
   const double wallRatio =
       percentile(quiet.frameMs, 0.99) > 0 ? percentile(flooded.frameMs, 0.99) / percentile(quiet.frameMs, 0.99) : 0;
+  const double unwaitedRatio = percentile(quiet.unwaitedMs(), 0.99) > 0
+                                   ? percentile(flooded.unwaitedMs(), 0.99) / percentile(quiet.unwaitedMs(), 0.99)
+                                   : 0;
   const bool ok = growth < 1.0 && ratio <= 1.10 && flooded.framesNotHeld == 0 && quiet.framesNotHeld == 0 &&
                   flooded.maxLag <= 10 && flooded.steeringDriven * 10 >= flooded.steeringSent * 9;
   std::cout << fmt::format(
       "udpflood: memory growth over the flood windows {:+.2f} MB (< 1; the whole run with its {} level loads "
       "{:+.2f} MB), frame p99 flood/quiet "
-      "{:.3f} of the main thread's CPU (<= 1.10: {}) and {:.3f} of the wall clock (<= 1.10: {}), stranger-held "
+      "{:.3f} of the main thread's CPU (<= 1.10: {}), {:.3f} of the wall clock (<= 1.10: {}), {:.3f} of the wall clock "
+      "less waits for a core (<= 1.10: {}), stranger-held "
       "frames {}, controller lag at most {} datagrams (<= 10), {:.1f} % of its steering driven (>= 90); load "
       "average {}: {}\n",
-      growth, pairs, rssRun1 - rssRun0, ratio, ratio <= 1.10 ? "yes" : "no", wallRatio, wallRatio <= 1.10 ? "yes" : "no",
+      growth, pairs, rssRun1 - rssRun0, ratio, ratio <= 1.10 ? "yes" : "no", wallRatio, wallRatio <= 1.10 ? "yes" : "no", unwaitedRatio,
+      unwaitedRatio <= 1.10 ? "yes" : "no",
       flooded.framesNotHeld, flooded.maxLag,
       flooded.steeringSent ? 100.0 * double(flooded.steeringDriven) / double(flooded.steeringSent) : 0.0,
       stress::loadAverage(), ok ? "PASS" : "FAIL");

@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/ui/UiSystem.h"
 #include "session/omni.h"
 #include "tests/support/EngineFixture.h"
 #include "vehicle/AddBrakeTorque.h"
@@ -167,6 +168,25 @@ class OnscreenWheelTest : public ControlsTest {
   onscreen_steer* wheel = nullptr;
   Vec2 c;
 };
+
+// The wheel is drawn in the immediate-mode pass, over every panel: while
+// the loading cover shows it is not drawn at all.
+TEST_F(OnscreenWheelTest, IsNotDrawnOverTheLoadingCover) {
+  GameObject* cover = GameObject::Create("Loading");
+  wheel->coveredBy = cover;
+  auto wheelsDrawn = [&] {
+    int n = 0;
+    for (const UiDrawCmd& d : engine->system<UiSystem>()->immediate().cmds)
+      if (d.texture == wheel->wheelTexture2 && !d.texture.empty()) ++n;
+    return n;
+  };
+  wheel->wheelTexture2 = "hud_wheel";
+  frames(1);
+  EXPECT_EQ(wheelsDrawn(), 0) << "under the cover";
+  cover->SetActive(false);
+  frames(1);
+  EXPECT_EQ(wheelsDrawn(), 1) << "the cover lifted";
+}
 
 TEST_F(OnscreenWheelTest, SitsInTheBottomRightCorner) {
   EXPECT_EQ(wheel->position().x, 1280 - 256 - 10);

@@ -550,7 +550,8 @@ def world(city):
         obj("VRCamera", tag="MainCamera", comps=[comp("Camera", fieldOfView=70, farClipPlane=900, cullingMask=-257)]),
         obj("MiniMap", pos=(w / 2, 150, h / 2), rot=(90, 0, 0), comps=[
             comp("Camera", orthographic=True, orthographicSize=70, rect=[0.78, 0.53, 0.2, 0.36], depth=5,
-                 farClipPlane=400, cullingMask=~(1 << OFF_MAP_LAYER), backgroundColor=[0.15, 0.18, 0.2, 1]),
+                 farClipPlane=400, cullingMask=~(1 << OFF_MAP_LAYER), backgroundColor=[0.15, 0.18, 0.2, 1],
+                 frameColor=[0.05, 0.07, 0.1, 1], frameWidth=3),
             comp("MiniMap", height=150, viewSize=70, rotateWithTarget=True)],
             children=[obj("MiniMapCanvas", comps=[comp("MiniMapCanvas")])]),
     ]

@@ -255,7 +255,8 @@ def hud():
                    label("Waiting", FULL, "ENGINE", 18, "#ff9a9a", bold=True),
                    dict(label("Running", FULL, "ENGINE ON", 14, "#7dffa0", bold=True), active=False)])]),
         # Bottom right: the steering wheel (wheel mode) or the < > buttons (buttons mode).
-        obj("SteeringWheel", comps=[comp("onscreen_steer", wheelTexture="hud_wheel_held", wheelTexture2="hud_wheel")]),
+        obj("SteeringWheel", comps=[comp("onscreen_steer", wheelTexture="hud_wheel_held", wheelTexture2="hud_wheel",
+                                         coveredBy="Loading")]),
         steer("Left", -205, "<", 2),
         steer("Right", -75, ">", 3),
         ui("TiltHint", at(1, 0, -170, 60, 300, 50), [image("#101820e6")],

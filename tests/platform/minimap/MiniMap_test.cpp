@@ -1,12 +1,10 @@
 // The minimap follows its target from above, turns with its heading, and is
-// drawn only while its canvas is enabled, with a frame round it then.
+// drawn only while its canvas is enabled.
 #include <gtest/gtest.h>
 
-#include "platform/core/Screen.h"
 #include "platform/minimap/MiniMap.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/UiSystem.h"
 #include "tests/support/EngineFixture.h"
 
 namespace cb::test {
@@ -62,45 +60,6 @@ TEST_F(MiniMapTest, CanvasSwitchesTheMapCamera) {
   canvas->setEnabled(true);
   frames(1);
   EXPECT_TRUE(cam->enabled());
-}
-
-// While the map is drawn four bars frame its viewport from outside, at any
-// screen size; none covers the map, and no frame stays when the map goes.
-TEST_F(MiniMapTest, AFrameRoundTheViewportWhileTheMapIsDrawn) {
-  cam->rect = {0.78f, 0.53f, 0.2f, 0.36f};
-  for (auto [w, h] : {std::pair{1280, 720}, {800, 600}}) {
-    SCOPED_TRACE(w);
-    Screen::width = w;
-    Screen::height = h;
-    frames(1);
-    auto bars = [&] {
-      std::vector<Rect> out;
-      for (const UiDrawCmd& c : engine->system<UiSystem>()->immediate().cmds)
-        if (c.kind == UiDrawCmd::Kind::Quad && c.color == map->frameColor) out.push_back(Rect::MinMax(c.corner[0], c.corner[2]));
-      return out;
-    };
-    // The viewport in the draw list's pixels (origin bottom-left).
-    const Rect view{0.78f * w, 0.53f * h, 0.2f * w, 0.36f * h};
-    const auto drawn = bars();
-    ASSERT_EQ(drawn.size(), 4u);
-    Vec2 mn(1e9f, 1e9f), mx(-1e9f, -1e9f);
-    for (const Rect& b : drawn) {
-      const float overlapW = std::min(b.xMax(), view.xMax()) - std::max(b.x, view.x);
-      const float overlapH = std::min(b.yMax(), view.yMax()) - std::max(b.y, view.y);
-      EXPECT_FALSE(overlapW > 0.01f && overlapH > 0.01f) << "a bar covers the map";
-      mn = glm::min(mn, Vec2(b.x, b.y));
-      mx = glm::max(mx, Vec2(b.xMax(), b.yMax()));
-    }
-    const float width = map->frameWidth * static_cast<float>(h) / 720.f;
-    EXPECT_NEAR(mn.x, view.x - width, 0.01f);
-    EXPECT_NEAR(mn.y, view.y - width, 0.01f);
-    EXPECT_NEAR(mx.x, view.xMax() + width, 0.01f);
-    EXPECT_NEAR(mx.y, view.yMax() + width, 0.01f);
-    canvas->setEnabled(false);
-    frames(1);
-    EXPECT_TRUE(bars().empty()) << "no frame without the map";
-    canvas->setEnabled(true);
-  }
 }
 
 TEST_F(MiniMapTest, MarkersSitOnTheMarkerLayer) {
