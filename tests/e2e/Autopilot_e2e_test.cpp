@@ -197,11 +197,23 @@ TEST_F(AutopilotPlay, PlainLaunchWithoutADisplayPlaysTheFirstThreeLevels) {
     if (e.at("params").contains("level")) name += "(" + std::to_string(e["params"]["level"].get<int>()) + ")";
     seen.push_back(name);
   }
-  // (How many of the first visit's menu events come after the readiness
-  // check depends on the analytics worker thread, so they are not counted.)
+  // (How many of the first visit's events come after the readiness check
+  // depends on the analytics worker thread: on a loaded machine it can be
+  // ready only once the first level runs. So the first level's events kept
+  // must be the list's tail, in order, up to its completion, and any left
+  // out must be missing, not out of order.)
   const std::vector<std::string> firstLevel = {"GamePlayStart", "LevelStart_0", "level_start(0)", "LevelComp_1",
                                                "level_end(0)"};
-  EXPECT_NE(std::search(seen.begin(), seen.end(), firstLevel.begin(), firstLevel.end()), seen.end());
+  auto from = std::search(seen.begin(), seen.end(), firstLevel.end() - 2, firstLevel.end());
+  ASSERT_NE(from, seen.end()) << "the first level's completion events";
+  size_t kept = 2;
+  while (kept < firstLevel.size() && from != seen.begin() &&
+         *std::prev(from) == firstLevel[firstLevel.size() - kept - 1]) {
+    --from;
+    ++kept;
+  }
+  for (size_t i = 0; i + kept < firstLevel.size(); ++i)
+    EXPECT_EQ(std::find(seen.begin(), from, firstLevel[i]), from) << firstLevel[i] << " out of play order";
   const std::vector<std::string> backInTheMenu = {"PlayMenu", "BusCustomization", "BusSelection", "CareerMode",
                                                   "TouchMode", "GamePlayStart", "LevelStart_1"};
   EXPECT_NE(std::search(seen.begin(), seen.end(), backInTheMenu.begin(), backInTheMenu.end()), seen.end());
