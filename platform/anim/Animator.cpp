@@ -69,12 +69,12 @@ void Animator::Update() {
   }
   if (fallDegrees > 0.f) {
     if (fallT_ < 0.f) {
-      restRotation_ = transform().localRotation;
+      restRotation_ = transform().localRotation();
       fallT_ = 0.f;
     }
     fallT_ = fallSeconds > 0.f ? std::min(1.f, fallT_ + dt / fallSeconds) : 1.f;
     const float eased = fallT_ * fallT_;  // gathers speed as it goes over
-    transform().localRotation = restRotation_ * quatFromEuler({fallDegrees * eased, 0, 0});
+    transform().setLocalRotation(restRotation_ * quatFromEuler({fallDegrees * eased, 0, 0}));
     return;
   }
   // Ground speed from the last frame's move (the walking scripts move the
@@ -95,7 +95,7 @@ void Animator::Update() {
     // Looked up once and again only while missing (a limb not there yet, or destroyed).
     if (!limbs_[i]) limbs_[i] = gameObject().findChild(kLimbs[i].name);
     if (GameObject* g = limbs_[i].get())
-      g->transform().localRotation = quatFromEuler({-swing_ * kLimbs[i].sign, 0, 0});
+      g->transform().setLocalRotation(quatFromEuler({-swing_ * kLimbs[i].sign, 0, 0}));
   }
 }
 
@@ -130,8 +130,8 @@ void Animator::solveArm(int side) {
     a.upper = u;
     a.fore = f;
     a.hand = h;
-    a.upperRest = u->transform().localRotation;
-    a.foreRest = f->transform().localRotation;
+    a.upperRest = u->transform().localRotation();
+    a.foreRest = f->transform().localRotation();
     a.upperLength = glm::length(f->transform().position() - u->transform().position());
     a.lowerLength = glm::length(h->transform().position() - f->transform().position());
     a.found = true;
@@ -141,8 +141,8 @@ void Animator::solveArm(int side) {
   Transform& fore = a.fore->transform();
   Transform& hand = a.hand->transform();
   // From the rest pose every frame, so nothing drifts.
-  upper.localRotation = a.upperRest;
-  fore.localRotation = a.foreRest;
+  upper.setLocalRotation(a.upperRest);
+  fore.setLocalRotation(a.foreRest);
   const Vec3 shoulder = upper.position();
   const Vec3 restElbow = fore.position(), restHand = hand.position();
   const float wp = std::clamp(g.positionWeight, 0.f, 1.f);

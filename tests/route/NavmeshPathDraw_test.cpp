@@ -26,8 +26,8 @@ class GuidanceTest : public RouteTest {
   void road(GameObject* parent, Vec3 at, Vec3 size) {
     GameObject* r = GameObject::Create("Road", parent);
     r->layer = 3;
-    r->transform().localPosition = at;
-    r->transform().localScale = size;
+    r->transform().setLocalPosition(at);
+    r->transform().setLocalScale(size);
     r->AddComponent<MeshRenderer>()->mesh = "box";
     addBox(r, {1, 1, 1}, false);
   }

@@ -150,7 +150,7 @@ class FrontSensorTest : public SignalTest, public ::testing::WithParamInterface<
   void SetUp() override {
     SignalTest::SetUp();
     sensor = GameObject::Create("Sensor", car);
-    sensor->transform().localPosition = {0, 0, 2.5f};
+    sensor->transform().setLocalPosition({0, 0, 2.5f});
     addBox(sensor, {2, 1, 1}, true);
     front = sensor->AddComponent<BusFrontCol>();
     traffic = GameObject::Create("TrafficCar");

@@ -105,9 +105,9 @@ TEST_F(TrafficTest, WheelsSpinByModelNameAndNotAtAStandstill) {
     // Nothing ahead and less than 1 s of clear road: the speed set here stays.
     c->speed = k.speed;
     GameObject* w = c->wheels[0].get();
-    const Quat before = w->transform().localRotation;
+    const Quat before = w->transform().localRotation();
     frames(1);
-    const Quat delta = glm::inverse(before) * w->transform().localRotation;
+    const Quat delta = glm::inverse(before) * w->transform().localRotation();
     const float angle = glm::degrees(glm::angle(delta)) * (glm::axis(delta).x >= 0 ? 1.f : -1.f);
     if (k.sign == 0)
       EXPECT_NEAR(angle, 0.f, 1e-3f) << k.name;
