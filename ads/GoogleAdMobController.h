@@ -120,6 +120,8 @@ class GoogleAdMobController : public Component {
   void HideBannerAdBottom();
   void HideBigBannerAdBottom();
   void HideBigBannerAdTop();
+  /// The top-right banner was last shown (or requested), not hidden.
+  bool topRightBannerShown() const { return topRightShown_; }
 
   // Interstitial.
   void RequestAndLoadInterstitialAd();
@@ -184,6 +186,7 @@ class GoogleAdMobController : public Component {
 
   bool duplicate_ = false;
   bool analyticsBegun_ = false;  // the dependency check was started
+  bool topRightShown_ = false;   // the top-right banner is wanted on screen
   int appStateToken_ = 0;
 };
 
