@@ -71,19 +71,19 @@ Result measure() {
     cb::Engine engine;
     engine.addSystem(&recorder);
     auto* ground = cb::GameObject::Create("Ground");
-    ground->transform().localPosition = {0, -0.5f, 0};
+    ground->transform().setLocalPosition({0, -0.5f, 0});
     ground->AddComponent<cb::BoxCollider>()->size = {400, 1, 400};
     ground->GetComponent<cb::BoxCollider>()->setEnabled(false);
     ground->GetComponent<cb::BoxCollider>()->setEnabled(true);
     for (int i = 0; i < kBoxes; ++i) {
       auto* b = cb::GameObject::Create("Box" + std::to_string(i));
-      b->transform().localPosition = boxSpot(i);
+      b->transform().setLocalPosition(boxSpot(i));
       b->AddComponent<cb::BoxCollider>();
     }
     cb::InstantiatePrefab("buses/bus0");
     for (int i = 0; i < kVehicles; ++i) {
       auto* car = cb::GameObject::Create("Car_Body");
-      car->transform().localPosition = vehicleSpot(i);
+      car->transform().setLocalPosition(vehicleSpot(i));
       auto* rb = car->AddComponent<cb::Rigidbody>();
       rb->mass = 1200;
       rb->setEnabled(false);
@@ -96,7 +96,7 @@ Result measure() {
       auto* drive = car->AddComponent<Throttle>();
       for (int w = 0; w < 4; ++w) {
         auto* wheel = cb::GameObject::Create("Wheel", car);
-        wheel->transform().localPosition = {w % 2 ? 0.8f : -0.8f, 0.4f, w < 2 ? 1.4f : -1.4f};
+        wheel->transform().setLocalPosition({w % 2 ? 0.8f : -0.8f, 0.4f, w < 2 ? 1.4f : -1.4f});
         auto* wc = wheel->AddComponent<cb::WheelCollider>();
         wc->radius = 0.35f;
         wc->suspensionDistance = 0.25f;

@@ -50,15 +50,15 @@ void buildCity() {
   auto* cam = GameObject::Create("Camera");
   cam->tag = "MainCamera";
   cam->AddComponent<Camera>()->farClipPlane = 600;
-  cam->transform().localPosition = {0, 25, -40};
-  cam->transform().localRotation = quatFromEuler({20, 0, 0});
+  cam->transform().setLocalPosition({0, 25, -40});
+  cam->transform().setLocalRotation(quatFromEuler({20, 0, 0}));
   GameObject::Create("Sun")->AddComponent<Light>();
   const char* meshes[] = {"box", "box", "cylinder", "box", "sphere"};
   for (int i = 0; i < 2000; ++i) {
     auto* g = GameObject::Create(fmt::format("Block{}", i));
     const int gx = i % 50, gz = i / 50;
-    g->transform().localPosition = {(gx - 25) * 12.f, 4.f, gz * 12.f};
-    g->transform().localScale = {6.f, 4.f + (i * 7) % 20, 6.f};
+    g->transform().setLocalPosition({(gx - 25) * 12.f, 4.f, gz * 12.f});
+    g->transform().setLocalScale({6.f, 4.f + (i * 7) % 20, 6.f});
     auto* mr = g->AddComponent<MeshRenderer>();
     mr->mesh = meshes[i % 5];
     mr->material().color = {0.3f + (i % 7) * 0.1f, 0.5f, 0.4f + (i % 3) * 0.2f, 1};

@@ -93,7 +93,7 @@ void buildCity(int jantaCars, int aiCars, int pedestrians) {
     auto* ai = car->AddComponent<ai_car>();
     for (int w = 0; w < 4; ++w) {
       GameObject* wg = GameObject::Create("W", car);
-      wg->transform().localPosition = {w % 2 ? 0.9f : -0.9f, -0.3f, w < 2 ? 1.4f : -1.4f};
+      wg->transform().setLocalPosition({w % 2 ? 0.9f : -0.9f, -0.3f, w < 2 ? 1.4f : -1.4f});
       ai->wheel_colliders.push_back(wg->AddComponent<WheelCollider>());
     }
     ai->Awake();

@@ -49,7 +49,7 @@ bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 void checkTransform(const GameObject* g) {
   if (!g) return;
   const Transform& t = g->transform();
-  if (!finite(t.localPosition) || !finite(t.localScale) || !finite(t.localEulerAngles()))
+  if (!finite(t.localPosition()) || !finite(t.localScale()) || !finite(t.localEulerAngles()))
     breach("a transform holds a non-finite number");
 }
 

@@ -90,7 +90,7 @@ void BusesData::SetBusInfo(int busno) {
   const Row& r = kBuses[busno];
   busPrice_ = r.price;
   auto bar = [](const Ref<GameObject>& g, float v) {
-    if (g) g->transform().localScale = {v, 1, 1};
+    if (g) g->transform().setLocalScale({v, 1, 1});
   };
   bar(BusSpeed, r.speed);
   bar(BusControl, r.control);
@@ -134,7 +134,7 @@ void BusCustomization::ObjectSelected() {
 }
 
 void BusCustomization::ObjectDeSelected() {
-  if (Object) Object->transform().localScale = {1, 1, 1};
+  if (Object) Object->transform().setLocalScale({1, 1, 1});
   setAnimationOn(Object.get(), false);
   setActive(selected_, false);
 }

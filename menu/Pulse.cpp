@@ -10,7 +10,7 @@ namespace cb {
 void Pulse::Update() {
   const double t = Time::unscaledTime();
   const float s = 1.f + amount * static_cast<float>(std::sin(t * 6.283185307 / std::max(0.05f, period)));
-  transform().localScale = {s, s, 1};
+  transform().setLocalScale({s, s, 1});
 }
 
 void setAnimationOn(GameObject* g, bool on) {

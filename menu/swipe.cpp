@@ -87,13 +87,13 @@ void swipe::Update() {
   for (size_t i = 0; i < n; ++i) {
     if (!near(i)) continue;
     Transform& ti = g.child(i)->transform();
-    ti.localScale.x += 0.1f * (1.f - ti.localScale.x);
-    ti.localScale.y += 0.1f * (1.f - ti.localScale.y);
+    const Vec3 si = ti.localScale();
+    ti.setLocalScale({si.x + 0.1f * (1.f - si.x), si.y + 0.1f * (1.f - si.y), si.z});
     for (size_t j = 0; j < n; ++j) {
       if (j == i) continue;
       Transform& tj = g.child(j)->transform();
-      tj.localScale.x += 0.1f * (0.8f - tj.localScale.x);
-      tj.localScale.y += 0.1f * (0.8f - tj.localScale.y);
+      const Vec3 sj = tj.localScale();
+      tj.setLocalScale({sj.x + 0.1f * (0.8f - sj.x), sj.y + 0.1f * (0.8f - sj.y), sj.z});
       if (listened_[j]) continue;
       if (auto* b = g.child(j)->GetComponent<Button>()) {
         const int ind = static_cast<int>(j);

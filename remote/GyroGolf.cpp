@@ -34,7 +34,7 @@ void GyroGolf::Update() {
   Transform* target = rotation_obj ? &rotation_obj->transform() : nullptr;
   if (target) {
     target->setLocalEulerAngles(targetEuler());
-    transform().localRotation = remote::rotateTowards(transform().localRotation, target->localRotation, speed_ * dt);
+    transform().setLocalRotation(remote::rotateTowards(transform().localRotation(), target->localRotation(), speed_ * dt));
   }
   afterTurn();
   GameObject* volume = collider_.get();

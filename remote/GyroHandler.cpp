@@ -48,7 +48,7 @@ void GyroHandler::Update() {
   transform().setLocalEulerAngles(angle_);
   const float roll = transform().localEulerAngles().z;
   const float target = roll > 120.f ? -1.f : 1.f;
-  if (transform().localScale.x != target) transform().localScale = {target, target, 1.f};
+  if (transform().localScale().x != target) transform().setLocalScale({target, target, 1.f});
 }
 
 void GyroHandler::describe(TypeBuilder<GyroHandler>& d) {

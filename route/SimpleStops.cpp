@@ -179,13 +179,13 @@ void DeliveryBoard::describe(TypeBuilder<DeliveryBoard>& d) {
 // Markers ---------------------------------------------------------------------------------
 namespace {
 void pulse(Transform& t, bool& low, float hi, float lo, float rate, float z) {
-  Vec3& s = t.localScale;
+  const Vec3 s = t.localScale();
   if (s.x >= hi && !low)
     low = true;
   else if (s.x <= lo && low)
     low = false;
   const float k = rate * Time::deltaTime() * (low ? -1.f : 1.f);
-  s = {s.x + k, s.y + k, z};
+  t.setLocalScale({s.x + k, s.y + k, z});
 }
 }  // namespace
 

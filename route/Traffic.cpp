@@ -2,6 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/car/CarController.h"
 #include "platform/car/CarSettings.h"
@@ -34,6 +37,10 @@ void janta_car::go_car() {
 }
 
 void janta_car::Awake() {
+  // These car models have their wheels mirrored: they roll about the other axis.
+  mirrored_ = gameObject().name.find("Model_Car_Lingo") != std::string::npos;
+  spinDeg_ = 0.f;
+  spinTurn_ = quatFromEuler({0, 0, 0});
   point_ = 0;
   waypoint_transform_.clear();
   if (waypoint_parent)
@@ -92,11 +99,17 @@ void janta_car::drive(float dt) {
 }
 
 void janta_car::spinWheels(float dt) {
-  // These car models have their wheels mirrored: they roll about the other axis.
-  const bool mirrored = gameObject().name.find("Model_Car_Lingo") != std::string::npos;
-  const float deg = speed * 100.f * dt * (mirrored ? -1.f : 1.f);
+  const float deg = speed * 100.f * dt * (mirrored_ ? -1.f : 1.f);
+  if (std::bit_cast<uint32_t>(deg) != std::bit_cast<uint32_t>(spinDeg_)) {
+    spinDeg_ = deg;
+    spinTurn_ = quatFromEuler({deg, 0, 0});
+  }
+  // Each wheel turns about its own axis, as Transform::Rotate({deg, 0, 0}, true) turns it.
   for (const Ref<GameObject>& w : wheels)
-    if (w) w->transform().Rotate({deg, 0, 0}, true);
+    if (GameObject* g = w.get()) {
+      Transform& t = g->transform();
+      t.setLocalRotation(glm::normalize(t.localRotation() * spinTurn_));
+    }
 }
 
 void janta_car::Update() {

@@ -57,6 +57,9 @@ class janta_car : public Component {
   bool can_horn_ = false;
   std::vector<Ref<GameObject>> waypoint_transform_;
   float mango_ = 0.f;  // seconds the way ahead has been clear
+  bool mirrored_ = false;  // the model's wheels roll about the other way (known from its name on waking)
+  float spinDeg_ = 0.f;    // the wheel turn `spinTurn_` is, degrees: the same each frame at a steady speed
+  Quat spinTurn_{1, 0, 0, 0};
 };
 
 class ai_car : public Component {

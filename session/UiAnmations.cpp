@@ -28,13 +28,13 @@ void UiAnmations::recordRest() {
   GameObject& g = gameObject();
   rest_.object = Ref<GameObject>(&g);
   if (auto* rt = g.GetComponent<RectTransform>()) rest_.anchoredPosition = rt->anchoredPosition;
-  rest_.scale = g.transform().localScale;
+  rest_.scale = g.transform().localScale();
   for (size_t i = 0; i < g.childCount(); ++i) {
     GameObject* c = g.child(i);
     Rest r;
     r.object = Ref<GameObject>(c);
     if (auto* rt = c->GetComponent<RectTransform>()) r.anchoredPosition = rt->anchoredPosition;
-    r.scale = c->transform().localScale;
+    r.scale = c->transform().localScale();
     children_.push_back(r);
   }
 }
@@ -111,7 +111,7 @@ void UiAnmations::apply(float t) {
       break;
   }
   if (rt) rt->anchoredPosition = rest_.anchoredPosition + offset;
-  g.transform().localScale = Vec3(rest_.scale.x * scale, rest_.scale.y * scale, rest_.scale.z);
+  g.transform().setLocalScale(Vec3(rest_.scale.x * scale, rest_.scale.y * scale, rest_.scale.z));
   groupOf(g).alpha = clamp01(alpha);
 }
 

@@ -33,12 +33,12 @@ void Viewer::Start() {
 }
 
 void Viewer::SetActiveObject(GameObject* go) {
-  if (GameObject* was = activeObject.get()) was->transform().localRotation = originalRotation;
+  if (GameObject* was = activeObject.get()) was->transform().setLocalRotation(originalRotation);
   activeObject = go;
   shownFor_ = 0.f;
   reported_ = false;
   if (!go) return;
-  originalRotation = go->transform().localRotation;
+  originalRotation = go->transform().localRotation();
   size = cameraDistance;
   const auto renderers = go->GetComponentsInChildren<MeshRenderer>();
   if (renderers.empty()) return;

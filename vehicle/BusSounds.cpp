@@ -26,7 +26,7 @@ void orLoad(AudioClipRef& c, const char* name) {
 AudioSource* BusSounds::makeSource(const char* name, const Vec3& local, float minDistance, float maxDistance,
                                    GameObject* parent) {
   GameObject* g = GameObject::Create(name, parent ? parent : &gameObject());
-  if (!parent) g->transform().localPosition = local;
+  if (!parent) g->transform().setLocalPosition(local);
   auto* s = g->AddComponent<AudioSource>();
   s->spatialBlend = 1.f;
   s->minDistance = minDistance;

@@ -21,7 +21,7 @@ void CharacterControl::Update() {
   const float mx = Input::GetAxisRaw("Mouse X"), my = Input::GetAxisRaw("Mouse Y");
   xRotation -= my * sensitivity * t;
   if (GameObject* c = cam.get())
-    c->transform().localRotation = quatFromEuler(Vec3(std::clamp(xRotation, -70.f, 70.f), 0, 0));
+    c->transform().setLocalRotation(quatFromEuler(Vec3(std::clamp(xRotation, -70.f, 70.f), 0, 0)));
   transform().Rotate(Vec3(0, mx * sensitivity * t, 0), true);
 
   Vec3 dir = transform().right() * Input::GetAxis("Horizontal") + transform().forward() * Input::GetAxis("Vertical");

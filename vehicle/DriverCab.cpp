@@ -18,7 +18,7 @@ void CabWheel::Update() {
   const float s = h->steerAngle();
   const float turned = std::copysign(std::max(0.f, std::fabs(s) - 40.f), s) * turnRatio;
   // Seen from the seat, a right turn (s > 0) turns the rim clockwise.
-  transform().localRotation = quatFromEuler(Vec3(0, 0, -turned));
+  transform().setLocalRotation(quatFromEuler(Vec3(0, 0, -turned)));
 }
 
 void CabWheel::describe(TypeBuilder<CabWheel>& d) {

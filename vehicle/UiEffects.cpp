@@ -22,7 +22,7 @@ void Blinking::describe(TypeBuilder<Blinking>& d) {
 }
 
 void BubbleEffectScript::OnEnable() {
-  transform().localScale = Vec3(1.f);
+  transform().setLocalScale(Vec3(1.f));
   PlayPoppingAnimation();
 }
 

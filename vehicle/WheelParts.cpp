@@ -18,7 +18,7 @@ void steering::describe(TypeBuilder<steering>&) {}
 void WheelRotation::Update() {
   GameObject* w = wheelRotation_.get();
   if (!w || !w->parent()) return;
-  const Vec3 e = eulerFromQuat(w->parent()->transform().localRotation);
+  const Vec3 e = eulerFromQuat(w->parent()->transform().localRotation());
   transform().setLocalEulerAngles(Vec3(e.x, 0, 0));
 }
 

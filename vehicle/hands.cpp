@@ -33,28 +33,28 @@ Quat E(float x, float y, float z) { return quatFromEuler(Vec3(x, y, z)); }
 void hands::Awake() {
   anim = gameObject().GetComponent<Animator>();
   if (Transform* t = tf(rightIkTarget)) {
-    rightHandDefaulRot = t->localRotation;
-    rightHandDefaultPos = t->localPosition;
+    rightHandDefaulRot = t->localRotation();
+    rightHandDefaultPos = t->localPosition();
   }
   if (Transform* t = tf(leftIkTarget)) {
-    leftHandDefaulRot = t->localRotation;
-    leftHandDefaultPos = t->localPosition;
+    leftHandDefaulRot = t->localRotation();
+    leftHandDefaultPos = t->localPosition();
   }
   if (Transform* t = tf(rightIkTarget3)) {
-    rightHandDefaulRot3 = t->localRotation;
-    rightHandDefaultPos3 = t->localPosition;
+    rightHandDefaulRot3 = t->localRotation();
+    rightHandDefaultPos3 = t->localPosition();
   }
   if (Transform* t = tf(leftIkTarget3)) {
-    leftHandDefaulRot3 = t->localRotation;
-    leftHandDefaultPos3 = t->localPosition;
+    leftHandDefaulRot3 = t->localRotation();
+    leftHandDefaultPos3 = t->localPosition();
   }
   if (Transform* t = tf(rightIkTarget5)) {
-    rightHandDefaulRot5 = t->localRotation;
-    rightHandDefaultPos5 = t->localPosition;
+    rightHandDefaulRot5 = t->localRotation();
+    rightHandDefaultPos5 = t->localPosition();
   }
   if (Transform* t = tf(leftIkTarget5)) {
-    leftHandDefaulRot5 = t->localRotation;
-    leftHandDefaultPos5 = t->localPosition;
+    leftHandDefaulRot5 = t->localRotation();
+    leftHandDefaultPos5 = t->localPosition();
   }
 }
 
@@ -76,8 +76,8 @@ void hands::poseFor(float s) {
   const float a = std::clamp((s < -190.f ? -280.f : -40.f) - s, 0.f, 60.f);
   rightHandAngle = a;
   if (r) {
-    r->localRotation = rightHandDefaulRot * E(-a, 0, 0.5f * a);
-    r->localPosition = rightHandDefaultPos + Vec3(-0.0013f * a, 0, 0);
+    r->setLocalRotation(rightHandDefaulRot * E(-a, 0, 0.5f * a));
+    r->setLocalPosition(rightHandDefaultPos + Vec3(-0.0013f * a, 0, 0));
   }
   if (s > 60.f && r && r2) lerpTowards(*r, *r2, s / 30.f - 2.f);
   setOpen("rightOpen", s > 60.f);
@@ -85,8 +85,8 @@ void hands::poseFor(float s) {
   if (s > 110.f) {
     setOpen("rightOpen", false);
     if (r && r3) {
-      r->localRotation = r3->localRotation * E(-60, 0, 30);
-      r->localPosition = r3->localPosition + Vec3(0, 0, 0.078f);
+      r->setLocalRotation(r3->localRotation() * E(-60, 0, 30));
+      r->setLocalPosition(r3->localPosition() + Vec3(0, 0, 0.078f));
     }
   }
   if (s < -110.f) {
@@ -97,16 +97,16 @@ void hands::poseFor(float s) {
   if (s < -190.f) {
     setOpen("rightOpen", false);
     if (r5) {
-      r5->localRotation = rightHandDefaulRot5 * E(-a, 0, 0.5f * a);
-      r5->localPosition = rightHandDefaultPos5 + Vec3(0, 0, -0.0016f * a);
+      r5->setLocalRotation(rightHandDefaulRot5 * E(-a, 0, 0.5f * a));
+      r5->setLocalPosition(rightHandDefaultPos5 + Vec3(0, 0, -0.0016f * a));
     }
   }
   if (s > 200.f) {
     const float b = std::clamp(s - 260.f, -60.f, 0.f);
     rightHandAngle = b;
     if (r) {
-      r->localRotation = rightHandDefaulRot3 * E(b, 0, -0.5f * b);
-      r->localPosition = rightHandDefaultPos3 + Vec3(0, 0, -0.0013f * b);
+      r->setLocalRotation(rightHandDefaulRot3 * E(b, 0, -0.5f * b));
+      r->setLocalPosition(rightHandDefaultPos3 + Vec3(0, 0, -0.0013f * b));
     }
   }
 
@@ -114,8 +114,8 @@ void hands::poseFor(float s) {
   const float c = std::clamp(s + (s > 190.f ? -280.f : -40.f), 0.f, 60.f);
   leftHandAngle = c;
   if (l) {
-    l->localRotation = leftHandDefaulRot * E(-c, 0, -0.5f * c);
-    l->localPosition = leftHandDefaultPos + Vec3(0.0013f * c, 0, 0);
+    l->setLocalRotation(leftHandDefaulRot * E(-c, 0, -0.5f * c));
+    l->setLocalPosition(leftHandDefaultPos + Vec3(0.0013f * c, 0, 0));
   }
   if (s < -60.f && l && l2) lerpTowards(*l, *l2, s / -30.f - 2.f);
   setOpen("leftOpen", s < -60.f);
@@ -123,8 +123,8 @@ void hands::poseFor(float s) {
   if (s < -110.f) {
     setOpen("leftOpen", false);
     if (l && l3) {
-      l->localRotation = l3->localRotation * E(-60, 0, -30);
-      l->localPosition = l3->localPosition + Vec3(0, 0, 0.078f);
+      l->setLocalRotation(l3->localRotation() * E(-60, 0, -30));
+      l->setLocalPosition(l3->localPosition() + Vec3(0, 0, 0.078f));
     }
   }
   if (s > 110.f) {
@@ -135,16 +135,16 @@ void hands::poseFor(float s) {
   if (s > 190.f) {
     setOpen("leftOpen", false);
     if (l5) {
-      l5->localRotation = leftHandDefaulRot5 * E(-c, 0, -0.5f * c);
-      l5->localPosition = leftHandDefaultPos5 + Vec3(0, 0, -0.0016f * c);
+      l5->setLocalRotation(leftHandDefaulRot5 * E(-c, 0, -0.5f * c));
+      l5->setLocalPosition(leftHandDefaultPos5 + Vec3(0, 0, -0.0016f * c));
     }
   }
   if (s < -200.f) {
     const float d = std::clamp(s + 260.f, 0.f, 60.f);
     leftHandAngle = d;
     if (l) {
-      l->localRotation = leftHandDefaulRot3 * E(-d, 0, -0.5f * d);
-      l->localPosition = leftHandDefaultPos3 + Vec3(0, 0, 0.0013f * d);
+      l->setLocalRotation(leftHandDefaulRot3 * E(-d, 0, -0.5f * d));
+      l->setLocalPosition(leftHandDefaultPos3 + Vec3(0, 0, 0.0013f * d));
     }
   }
 }

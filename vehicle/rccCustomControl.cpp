@@ -157,7 +157,7 @@ void rccCustomControl::engineStartStop() {
   Invoke("EngineStartStopTime", 1.f);
   if (CarController* car = CarSettings::activePlayerVehicle()) car->StartEngine();
   if (GameObject* e = EngineOnOff.get()) {
-    e->transform().localScale = {1, 1, 1};
+    e->transform().setLocalScale({1, 1, 1});
     setChild(EngineOnOff, 1, false);
     setChild(EngineOnOff, 0, true);
     if (auto* anim = e->GetComponent<Animator>()) anim->setEnabled(false);

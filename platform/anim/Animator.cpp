@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include <spdlog/spdlog.h>
 
@@ -20,6 +22,11 @@ constexpr struct {
   float sign;
 } kLimbs[Animator::kLimbCount] = {{"LegL", 1.f}, {"LegR", -1.f}, {"ArmL", -0.7f}, {"ArmR", 0.7f}};
 const char* const kArmBones[2][3] = {{"UpperArmL", "ForeArmL", "HandL"}, {"UpperArmR", "ForeArmR", "HandR"}};
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 GameObject* findDescendant(GameObject& root, const std::string& name) {
   for (size_t i = 0; i < root.childCount(); ++i) {
@@ -69,12 +76,12 @@ void Animator::Update() {
   }
   if (fallDegrees > 0.f) {
     if (fallT_ < 0.f) {
-      restRotation_ = transform().localRotation;
+      restRotation_ = transform().localRotation();
       fallT_ = 0.f;
     }
     fallT_ = fallSeconds > 0.f ? std::min(1.f, fallT_ + dt / fallSeconds) : 1.f;
     const float eased = fallT_ * fallT_;  // gathers speed as it goes over
-    transform().localRotation = restRotation_ * quatFromEuler({fallDegrees * eased, 0, 0});
+    transform().setLocalRotation(restRotation_ * quatFromEuler({fallDegrees * eased, 0, 0}));
     return;
   }
   // Ground speed from the last frame's move (the walking scripts move the
@@ -84,7 +91,8 @@ void Animator::Update() {
   if (hasLast_ && dt > 0) speed = glm::length(Vec2(pos.x - lastPos_.x, pos.z - lastPos_.z)) / dt;
   lastPos_ = pos;
   hasLast_ = true;
-  if (GetBool("walk")) {
+  const auto walk = bools_.find(std::string_view("walk"));
+  if (walk != bools_.end() && walk->second) {
     const float rate = speed > 0.05f && cycleLength() > 0.01f ? speed / cycleLength() : stepsPerSecond;
     phase_ = std::fmod(phase_ + dt * rate * kTwoPi, kTwoPi);
     swing_ = strideDegrees * std::sin(phase_);
@@ -94,8 +102,14 @@ void Animator::Update() {
   for (size_t i = 0; i < kLimbCount; ++i) {
     // Looked up once and again only while missing (a limb not there yet, or destroyed).
     if (!limbs_[i]) limbs_[i] = gameObject().findChild(kLimbs[i].name);
-    if (GameObject* g = limbs_[i].get())
-      g->transform().localRotation = quatFromEuler({-swing_ * kLimbs[i].sign, 0, 0});
+    GameObject* g = limbs_[i].get();
+    if (!g) continue;
+    Transform& t = g->transform();
+    // Standing (or a swing that did not change), the pose it would get is the one it has.
+    if (sameBits(limbSwing_[i], swing_) && sameBits(limbPose_[i], t.localRotation())) continue;
+    limbPose_[i] = quatFromEuler({-swing_ * kLimbs[i].sign, 0, 0});
+    limbSwing_[i] = swing_;
+    t.setLocalRotation(limbPose_[i]);
   }
 }
 
@@ -130,8 +144,8 @@ void Animator::solveArm(int side) {
     a.upper = u;
     a.fore = f;
     a.hand = h;
-    a.upperRest = u->transform().localRotation;
-    a.foreRest = f->transform().localRotation;
+    a.upperRest = u->transform().localRotation();
+    a.foreRest = f->transform().localRotation();
     a.upperLength = glm::length(f->transform().position() - u->transform().position());
     a.lowerLength = glm::length(h->transform().position() - f->transform().position());
     a.found = true;
@@ -141,8 +155,8 @@ void Animator::solveArm(int side) {
   Transform& fore = a.fore->transform();
   Transform& hand = a.hand->transform();
   // From the rest pose every frame, so nothing drifts.
-  upper.localRotation = a.upperRest;
-  fore.localRotation = a.foreRest;
+  upper.setLocalRotation(a.upperRest);
+  fore.setLocalRotation(a.foreRest);
   const Vec3 shoulder = upper.position();
   const Vec3 restElbow = fore.position(), restHand = hand.position();
   const float wp = std::clamp(g.positionWeight, 0.f, 1.f);

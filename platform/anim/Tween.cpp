@@ -29,10 +29,10 @@ void ScaleTween::Update() {
     t_ = 0.f;
     legs_ += 1;
     if (yoyo) std::swap(from, to);
-    transform().localScale = yoyo ? from : to;
+    transform().setLocalScale(yoyo ? from : to);
     return;
   }
-  transform().localScale = from + (to - from) * ease(curve, t_ / d);
+  transform().setLocalScale(from + (to - from) * ease(curve, t_ / d));
 }
 
 void ScaleTween::describe(TypeBuilder<ScaleTween>& d) {
@@ -43,12 +43,12 @@ void ScaleTween::describe(TypeBuilder<ScaleTween>& d) {
 ScaleTween* Tween::scaleFrom(GameObject& g, float from, float seconds, Ease curve, int loops) {
   kill(g);
   auto* t = g.AddComponent<ScaleTween>();
-  t->to = g.transform().localScale;
+  t->to = g.transform().localScale();
   t->from = Vec3(from);
   t->duration = seconds;
   t->curve = curve;
   t->loops = loops;
-  g.transform().localScale = t->from;
+  g.transform().setLocalScale(t->from);
   return t;
 }
 

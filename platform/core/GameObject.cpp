@@ -34,7 +34,7 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(const std::string& name) 
 GameObject* GameObject::adoptChild(std::unique_ptr<GameObject> c) {
   GameObject* raw = c.get();
   raw->parent_ = this;
-  raw->transform_.parent_ = &transform_;
+  raw->transform_.setParentTransform(&transform_);
   children_.push_back(std::move(c));
   structureChanged();
   raw->refreshActivation();
@@ -125,12 +125,12 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     }
   }
   parent_ = nullptr;
-  transform_.parent_ = nullptr;
+  transform_.setParentTransform(nullptr);
   inWorld_ = false;
   structureChanged();
   if (newParent) {
     parent_ = newParent;
-    transform_.parent_ = &newParent->transform_;
+    transform_.setParentTransform(&newParent->transform_);
     newParent->children_.push_back(std::move(self));
   } else {
     Engine::get().addRoot(std::move(self));  // sets inWorld_ and refreshes
@@ -139,7 +139,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     transform_.setPosition(wp);
     transform_.setRotation(wr);
     const Vec3 ps = newParent ? newParent->transform_.lossyScale() : Vec3(1.f);
-    transform_.localScale = ws / glm::max(ps, Vec3(1e-6f));
+    transform_.setLocalScale(ws / glm::max(ps, Vec3(1e-6f)));
   }
   refreshActivation();
 }

@@ -118,9 +118,12 @@ class Builder {
       Codec<std::decay_t<decltype(out)>>::read(j[key], out, ctx);
       ctx.field.clear();
     };
-    read("position", t.localPosition);
-    read("rotation", t.localRotation);
-    read("scale", t.localScale);
+    Vec3 position = t.localPosition(), scale = t.localScale();
+    Quat rotation = t.localRotation();
+    read("position", position);
+    read("rotation", rotation);
+    read("scale", scale);
+    t.setLocalPose(position, rotation, scale);
   }
 
   void children(GameObject& g, const json& j, LoadContext& ctx, const std::string& path) {

@@ -33,36 +33,81 @@ bool sameBits(const T& a, const T& b) {
 }
 }  // namespace
 
-void Transform::refresh() const {
-  const Transform* p = parent_;
-  if (p) p->refresh();
-  if (stamp_ != 0 && p == madeParent_ && (!p || p->stamp_ == madeParentStamp_) && sameBits(localPosition, madePos_) &&
-      sameBits(localRotation, madeRot_) && sameBits(localScale, madeScale_)) [[likely]]
-    return;
-  remake(p);
+Transform::~Transform() {
+  if (watcher_) watcher_->transformGone(*this, watchSlot_);
 }
 
-void Transform::remake(const Transform* p) const {
+void Transform::watch(TransformWatcher* w, uint32_t slot) {
+  refresh();
+  watcher_ = w;
+  watchSlot_ = slot;
+  movePending_ = false;
+}
+
+void Transform::markMoved() {
+  // A marked transform has only marked ones below it (a read of one below
+  // first brings this one up to date), so the walk stops there.
+  if (dirty_) return;
+  dirty_ = true;
+  if (watcher_ && !movePending_) {
+    movePending_ = true;
+    watcher_->transformMoved(*this, watchSlot_);
+  }
+  const size_t n = owner_.childCount();
+  for (size_t i = 0; i < n; ++i) owner_.child(i)->transform().markMoved();
+}
+
+void Transform::setParentTransform(Transform* parent) {
+  parent_ = parent;
+  changed();
+}
+
+void Transform::setLocalPosition(const Vec3& v) {
+  if (sameBits(v, localPosition_)) return;
+  localPosition_ = v;
+  changed();
+}
+
+void Transform::setLocalRotation(const Quat& q) {
+  if (sameBits(q, localRotation_)) return;
+  localRotation_ = q;
+  changed();
+}
+
+void Transform::setLocalScale(const Vec3& v) {
+  if (sameBits(v, localScale_)) return;
+  localScale_ = v;
+  changed();
+}
+
+void Transform::setLocalPose(const Vec3& position, const Quat& rotation, const Vec3& scale) {
+  if (sameBits(position, localPosition_) && sameBits(rotation, localRotation_) && sameBits(scale, localScale_))
+    return;
+  localPosition_ = position;
+  localRotation_ = rotation;
+  localScale_ = scale;
+  changed();
+}
+
+void Transform::remake() const {
+  const Transform* p = parent_;
+  if (p) p->refresh();
   // The same products, in the same order, as a walk up the chain would make.
-  const Mat4 m = glm::translate(Mat4(1.f), localPosition) * glm::mat4_cast(localRotation) *
-                 glm::scale(Mat4(1.f), localScale);
+  const Mat4 m = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1.f), localScale_);
   if (p) {
     world_ = p->world_ * m;
-    worldPos_ = Vec3(p->world_ * Vec4(localPosition, 1.f));
-    worldRot_ = p->worldRot_ * localRotation;
-    worldScale_ = p->worldScale_ * localScale;
+    worldPos_ = Vec3(p->world_ * Vec4(localPosition_, 1.f));
+    worldRot_ = p->worldRot_ * localRotation_;
+    worldScale_ = p->worldScale_ * localScale_;
   } else {
     world_ = m;
-    worldPos_ = localPosition;
-    worldRot_ = localRotation;
-    worldScale_ = localScale;
+    worldPos_ = localPosition_;
+    worldRot_ = localRotation_;
+    worldScale_ = localScale_;
   }
-  madePos_ = localPosition;
-  madeRot_ = localRotation;
-  madeScale_ = localScale;
-  madeParent_ = p;
-  madeParentStamp_ = p ? p->stamp_ : 0;
   stamp_ = ++g_nextStamp;
+  dirty_ = false;
 }
 
 const Mat4& Transform::inverseWorld() const {
@@ -81,7 +126,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(const Vec3& world) {
   const Transform* p = parent_;
-  localPosition = p ? p->InverseTransformPoint(world) : world;
+  setLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 Quat Transform::rotation() const {
@@ -91,13 +136,13 @@ Quat Transform::rotation() const {
 
 void Transform::setRotation(const Quat& world) {
   const Transform* p = parent_;
-  localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  setLocalRotation(glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
 }
 
 Vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
 void Transform::setEulerAngles(const Vec3& d) { setRotation(quatFromEuler(d)); }
-Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation); }
-void Transform::setLocalEulerAngles(const Vec3& d) { localRotation = quatFromEuler(d); }
+Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
+void Transform::setLocalEulerAngles(const Vec3& d) { setLocalRotation(quatFromEuler(d)); }
 
 Vec3 Transform::lossyScale() const {
   refresh();
@@ -140,7 +185,7 @@ void Transform::Translate(const Vec3& delta, bool self) {
 void Transform::Rotate(const Vec3& e, bool self) {
   const Quat q = quatFromEuler(e);
   if (self)
-    localRotation = glm::normalize(localRotation * q);
+    setLocalRotation(glm::normalize(localRotation_ * q));
   else
     setRotation(q * rotation());
 }

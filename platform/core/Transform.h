@@ -1,10 +1,13 @@
 #pragma once
 // Position, rotation and scale of a game object relative to its parent.
 // World values are computed through the parent chain and kept until a local
-// value up the chain changes: each read compares the chain's local poses
-// with the ones its cached world values were made from, which costs far
-// less than the matrix products, and the cached values are exactly the ones
-// the products give.
+// value up the chain changes. The local values change only through their
+// setters, which mark the transform and everything below it as moved (a walk
+// that stops at whatever is marked already), so a read of a still transform
+// costs one flag test and the cached values are exactly the ones the
+// products give. Whoever keeps something in step with a transform (the
+// physics world posing a collider) can watch it: the first change after the
+// watcher last looked tells the watcher once.
 #include <cstdint>
 #include <string>
 
@@ -13,15 +16,35 @@
 namespace cb {
 
 class GameObject;
+class Transform;
+
+/// Told when a watched transform's world pose may have changed: once per
+/// change after the watcher last called Transform::takeMove.
+class TransformWatcher {
+ public:
+  virtual void transformMoved(Transform& t, uint32_t slot) = 0;
+  /// The watched transform is being destroyed.
+  virtual void transformGone(Transform& t, uint32_t slot) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 class Transform {
-  // First, with the local pose and the values its world pose was made from
-  // after it: the check that a kept world pose still holds reads these only.
   GameObject& owner_;
   Transform* parent_ = nullptr;  // the parent object's transform, set by GameObject
+  // The world values below are stale (this transform or one above it
+  // changed since they were made). Marked ones have only marked ones below.
+  mutable bool dirty_ = true;
+  bool movePending_ = false;  // the watcher was told and has not looked yet
+  uint32_t watchSlot_ = 0;
+  TransformWatcher* watcher_ = nullptr;
 
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
+  ~Transform();
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   GameObject& gameObject() const { return owner_; }
   Transform* parent() const { return parent_; }
@@ -34,20 +57,14 @@ class Transform {
   void SetParent(Transform* parent, bool worldPositionStays = true);
 
   // Local pose (relative to the parent).
-  Vec3 localPosition{0, 0, 0};
-  Quat localRotation{1, 0, 0, 0};
-  Vec3 localScale{1, 1, 1};
-
- private:
-  // The local values (and parent) the kept world values were made from.
-  mutable Vec3 madePos_{0, 0, 0};
-  mutable Quat madeRot_{1, 0, 0, 0};
-  mutable Vec3 madeScale_{1, 1, 1};
-  mutable const Transform* madeParent_ = nullptr;
-  mutable uint64_t madeParentStamp_ = 0;
-  mutable uint64_t stamp_ = 0;  // 0: never made
-
- public:
+  const Vec3& localPosition() const { return localPosition_; }
+  void setLocalPosition(const Vec3& v);
+  const Quat& localRotation() const { return localRotation_; }
+  void setLocalRotation(const Quat& q);
+  const Vec3& localScale() const { return localScale_; }
+  void setLocalScale(const Vec3& v);
+  /// All three at once (one change).
+  void setLocalPose(const Vec3& position, const Quat& rotation, const Vec3& scale);
 
   // World pose.
   Vec3 position() const;
@@ -87,11 +104,44 @@ class Transform {
     return stamp_;
   }
 
+  /// Counts changes to any transform's local pose or parent: equal counts
+  /// mean nothing in the world has moved in between.
+  static uint64_t moveCount() { return moves_; }
+
+  /// Tells `w` (with `slot`, the watcher's own number for this transform)
+  /// about the next change to this transform's world pose; one watcher at a
+  /// time, null to stop. Watching brings the world pose up to date.
+  void watch(TransformWatcher* w, uint32_t slot);
+  TransformWatcher* watcher() const { return watcher_; }
+  /// The watcher has seen the change it was told of: the next one tells it
+  /// again. Brings the world pose up to date.
+  void takeMove() {
+    refresh();
+    movePending_ = false;
+  }
+
  private:
   friend class GameObject;
-  void refresh() const;
-  void remake(const Transform* parent) const;
+  void refresh() const {
+    if (!dirty_) [[likely]]
+      return;
+    remake();
+  }
+  void remake() const;
+  /// The local pose or parent changed: this and everything below is stale.
+  void changed() {
+    ++moves_;
+    markMoved();
+  }
+  void markMoved();
+  void setParentTransform(Transform* parent);
   const Mat4& inverseWorld() const;
+
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+  mutable uint64_t stamp_ = 0;  // 0: never made
+  inline static uint64_t moves_ = 0;
 
   // The world values, made from the local values above under madeParent_.
   mutable Mat4 world_{1.f};

@@ -37,8 +37,8 @@ void MiniMap::LateUpdate() {
 void MiniMapMarker::Start() {
   GameObject* disc = GameObject::Create("MiniMapMarkerDisc", &gameObject());
   disc->layer = MiniMap::kMarkerLayer;
-  disc->transform().localPosition = {0, 30.f, 0};
-  disc->transform().localScale = {size, 0.2f, size};
+  disc->transform().setLocalPosition({0, 30.f, 0});
+  disc->transform().setLocalScale({size, 0.2f, size});
   auto* r = disc->AddComponent<MeshRenderer>();
   r->mesh = "cylinder";
   r->castShadows = false;

@@ -267,7 +267,7 @@ void PhysicsWorld::fixedStep(float dt) {
       w->spin_ = std::fmod(w->spin_ + w->rpm_ / 60.f * 360.f * dt + 360.f, 360.f);
       if (GameObject* model = w->wheelModel.get()) {
         if (!w->modelRestTaken_) {
-          w->modelRest_ = model->transform().localRotation;
+          w->modelRest_ = model->transform().localRotation();
           w->modelRestTaken_ = true;
         }
         model->transform().setPosition(w->centre_);

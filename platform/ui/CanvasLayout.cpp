@@ -47,7 +47,7 @@ CanvasLayout::Placement CanvasLayout::read(const Node& n) {
     p.anchoredPosition = rt->anchoredPosition;
     p.sizeDelta = rt->sizeDelta;
   }
-  const Vec3& s = n.object->transform().localScale;
+  const Vec3& s = n.object->transform().localScale();
   p.scale = {s.x, s.y};
   if (const CanvasGroup* cg = n.group) {
     p.group = cg->enabled();

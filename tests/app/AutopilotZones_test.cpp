@@ -33,7 +33,7 @@ TEST_F(AutopilotZones, KeptBoxFollowsEveryChangeOfTheZone) {
   auto* box = zone->AddComponent<BoxCollider>();
   box->isTrigger = true;
   box->size = {8, 2, 3};
-  zone->transform().localPosition = {0, 0, 6};
+  zone->transform().setLocalPosition({0, 0, 6});
 
   autopilot::ZoneBoxes zones;
   expectSame(zones.of(zone), autopilot::groundBoxOf(zone), "first look");
@@ -47,10 +47,10 @@ TEST_F(AutopilotZones, KeptBoxFollowsEveryChangeOfTheZone) {
   };
   BoxCollider* second = nullptr;
   const Change changes[] = {
-      {"the city moved", [&] { city->transform().localPosition = {100, 0, -40}; }},
-      {"the junction turned", [&] { junction->transform().localRotation = quatFromEuler({0, 90, 0}); }},
-      {"the city scaled", [&] { city->transform().localScale = {2, 1, 2}; }},
-      {"the zone moved", [&] { zone->transform().localPosition.z += 1.f; }},
+      {"the city moved", [&] { city->transform().setLocalPosition({100, 0, -40}); }},
+      {"the junction turned", [&] { junction->transform().setLocalRotation(quatFromEuler({0, 90, 0})); }},
+      {"the city scaled", [&] { city->transform().setLocalScale({2, 1, 2}); }},
+      {"the zone moved", [&] { zone->transform().setLocalPosition(zone->transform().localPosition() + Vec3(0, 0, 1.f)); }},
       {"the collider grew", [&] { box->size.x = 12.f; }},
       {"the collider's centre moved", [&] { box->center = {0, 0, -1}; }},
       {"the zone got a new parent", [&] { zone->transform().SetParent(&city->transform(), false); }},
@@ -60,14 +60,14 @@ TEST_F(AutopilotZones, KeptBoxFollowsEveryChangeOfTheZone) {
          second = zone->AddComponent<BoxCollider>();
          second->size = {4, 2, 4};
        }},
-      {"the zone stood on its side", [&] { zone->transform().localRotation = quatFromEuler({0, 0, 90}); }},
+      {"the zone stood on its side", [&] { zone->transform().setLocalRotation(quatFromEuler({0, 0, 90})); }},
   };
   for (const Change& c : changes) {
     c.apply();
     expectSame(zones.of(zone), autopilot::groundBoxOf(zone), c.what);
   }
   EXPECT_FALSE(zones.of(zone).has_value()) << "a zone on its side has no ground box";
-  zone->transform().localRotation = Quat(1, 0, 0, 0);
+  zone->transform().setLocalRotation(Quat(1, 0, 0, 0));
   expectSame(zones.of(zone), autopilot::groundBoxOf(zone), "the zone flat again");
   DestroyImmediate(second);
   EXPECT_FALSE(zones.of(zone).has_value()) << "a zone without its collider has no box";

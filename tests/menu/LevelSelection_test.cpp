@@ -134,8 +134,8 @@ TEST_F(LevelList, TappingAnOffCentreLevelEasesItToTheCentre) {
   ASSERT_EQ(scroller(kCareer).centred(), 0);
   tap(kCareer + "/Level3", 3.0);
   EXPECT_EQ(scroller(kCareer).centred(), 2);
-  EXPECT_NEAR(at(kCareer + "/Level3")->transform().localScale.x, 1.f, 0.02f);
-  EXPECT_NEAR(at(kCareer + "/Level1")->transform().localScale.x, 0.8f, 0.02f);
+  EXPECT_NEAR(at(kCareer + "/Level3")->transform().localScale().x, 1.f, 0.02f);
+  EXPECT_NEAR(at(kCareer + "/Level1")->transform().localScale().x, 0.8f, 0.02f);
   EXPECT_NE(GameObject::Find(kCareer + "/Level3"), nullptr) << "the button gets its name back after the click";
 }
 
@@ -146,7 +146,7 @@ TEST_F(MenuTest, AListWithOneChildDoesNothing) {
   auto* s = GameObject::Find("List")->GetComponent<swipe>();
   EXPECT_EQ(s->centred(), -1);
   EXPECT_TRUE(s->pos.empty());
-  EXPECT_FLOAT_EQ(GameObject::Find("List/Only")->transform().localScale.x, 1.f);
+  EXPECT_FLOAT_EQ(GameObject::Find("List/Only")->transform().localScale().x, 1.f);
 }
 
 }  // namespace

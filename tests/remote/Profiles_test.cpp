@@ -227,10 +227,10 @@ TEST_F(GyroView, RollPastOneHundredTwentyDegreesMirrorsTheView) {
   frames(1);
   h->angle_ = {0, 0, 150};
   frames(1);
-  EXPECT_EQ(h->transform().localScale, Vec3(-1, -1, 1));
+  EXPECT_EQ(h->transform().localScale(), Vec3(-1, -1, 1));
   h->angle_ = {0, 0, 30};
   frames(1);
-  EXPECT_EQ(h->transform().localScale, Vec3(1, 1, 1));
+  EXPECT_EQ(h->transform().localScale(), Vec3(1, 1, 1));
 }
 
 // Golf club arming -------------------------------------------------------------------
@@ -298,13 +298,13 @@ TEST_F(ClubHead, StrikesABallAheadWithTheClubsForceOnceAndSwitchesItselfOff) {
   auto* stick = head->AddComponent<GolfStick>();
   stick->golf_ = golf;
   GameObject* ball = GameObject::Create("GolfBall_1");
-  ball->transform().localPosition = {0, 0, 1.0f};  // just ahead of the head (+Z is forward)
+  ball->transform().setLocalPosition({0, 0, 1.0f});  // just ahead of the head (+Z is forward)
   ball->AddComponent<SphereCollider>()->radius = 0.2f;
   auto* body = ball->AddComponent<Rigidbody>();
   body->useGravity = false;
   body->mass = 0.05f;
   GameObject* other = GameObject::Create("Cone");
-  other->transform().localPosition = {5, 0, 0};
+  other->transform().setLocalPosition({5, 0, 0});
   other->AddComponent<SphereCollider>();
   frames(3);
   EXPECT_EQ(ball->name, "BallHit");

@@ -13,7 +13,7 @@ class CitySoundsTest : public test::SoundTest {
  protected:
   GameObject* car(const Vec3& at) {
     GameObject* g = GameObject::Create("janta_car");
-    g->transform().localPosition = at;
+    g->transform().setLocalPosition(at);
     g->AddComponent<TrafficEngineSound>();
     return g;
   }
@@ -23,14 +23,14 @@ TEST_F(CitySoundsTest, ACarFallsQuieterWithDistance) {
   GameObject* g = car({0, 0, 6});
   float last = 1.f;
   for (float z : {6.f, 12.f, 24.f, 48.f}) {
-    g->transform().localPosition = {0, 0, z};
+    g->transform().setLocalPosition({0, 0, z});
     record(0.6);
     const float rms = loudnessOfLast(0.4).rms;
     EXPECT_LT(rms, last * 0.75f) << "at " << z;
     EXPECT_GT(rms, 0.f) << "at " << z;
     last = rms;
   }
-  g->transform().localPosition = {0, 0, 200};  // beyond earshot
+  g->transform().setLocalPosition({0, 0, 200});  // beyond earshot
   record(0.6);
   EXPECT_EQ(loudnessOfLast(0.4).rms, 0.f);
 }
@@ -70,7 +70,7 @@ TEST_F(CitySoundsTest, ACarsNoteRisesWithItsSpeed) {
   const float standing = pitchOfLast(0.4);
   // 10 m/s (36 km/h) across in front of the listener.
   for (int i = 0; i < 90; ++i) {
-    g->transform().localPosition.x += 10.f / 60.f;
+    g->transform().setLocalPosition(g->transform().localPosition() + Vec3(10.f / 60.f, 0, 0));
     capture.clear();
     frames(1, 1.0 / 60.0);
   }
@@ -85,13 +85,13 @@ TEST_F(CitySoundsTest, ACarSoundsHigherComingThanGoing) {
   GameObject* g = car({0, 0, 40});
   auto drive = [&](float vz, float listenerVz) {
     for (int i = 0; i < 40; ++i) {
-      g->transform().localPosition.z += vz / 60.f;
+      g->transform().setLocalPosition(g->transform().localPosition() + Vec3(0, 0, vz / 60.f));
       AudioListener::position.z += listenerVz / 60.f;
       frames(1, 1.0 / 60.0);
     }
     capture.clear();
     for (int i = 0; i < 30; ++i) {
-      g->transform().localPosition.z += vz / 60.f;
+      g->transform().setLocalPosition(g->transform().localPosition() + Vec3(0, 0, vz / 60.f));
       AudioListener::position.z += listenerVz / 60.f;
       frames(1, 1.0 / 60.0);
     }
@@ -99,10 +99,10 @@ TEST_F(CitySoundsTest, ACarSoundsHigherComingThanGoing) {
   };
   AudioListener::follow = [](Vec3&, Quat&) { return true; };  // keeps the velocity up to date
   const float coming = drive(-20.f, 0.f);
-  g->transform().localPosition.z = 10.f;
+  g->transform().setLocalPosition({g->transform().localPosition().x, g->transform().localPosition().y, 10.f});
   const float going = drive(20.f, 0.f);
   EXPECT_NEAR(coming / going, (343.f / 323.f) / (343.f / 363.f), 0.03f) << coming << " " << going;
-  g->transform().localPosition.z = 10.f;
+  g->transform().setLocalPosition({g->transform().localPosition().x, g->transform().localPosition().y, 10.f});
   AudioListener::position = {0, 0, 0};
   const float together = drive(20.f, 20.f);
   EXPECT_NEAR(together, going * 363.f / 343.f, 0.02f * together);  // the car's own note, unshifted
@@ -111,11 +111,11 @@ TEST_F(CitySoundsTest, ACarSoundsHigherComingThanGoing) {
 
 TEST_F(CitySoundsTest, ChatterIsHeardNearAStopAndNotAcrossTheCity) {
   GameObject* stop = GameObject::Create("Stop");
-  stop->transform().localPosition = {0, 0, 5};
+  stop->transform().setLocalPosition({0, 0, 5});
   stop->AddComponent<StopChatter>();
   record(1.0);
   EXPECT_GT(loudnessOfLast(0.8).rms, 0.005f);
-  stop->transform().localPosition = {0, 0, 80};
+  stop->transform().setLocalPosition({0, 0, 80});
   record(1.0);
   EXPECT_EQ(loudnessOfLast(0.8).rms, 0.f);
 }

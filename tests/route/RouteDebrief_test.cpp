@@ -54,7 +54,7 @@ TEST_F(RouteDebriefTest, DrawsTheStreetsFaintlyUnderThePathInsideTheMap) {
   auto piece = [&](const char* name, Vec3 at, Vec3 size, float yaw) {
     Transform& t = GameObject::Create(name, roads)->transform();
     t.setPosition(at);
-    t.localScale = size;
+    t.setLocalScale(size);
     t.setRotation(glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)));
   };
   piece("RoadEW_0", {40, 0, 0}, {400, 0.02f, 14}, 0);  // far longer than the map shows

@@ -43,7 +43,7 @@ TEST_P(TrafficCarModel, ColliderHoldsTheBodyAndTheWheelsStandOnTheGround) {
     ASSERT_NE(wheel, nullptr);
     MeshRef wm = wheel->GetComponent<MeshRenderer>()->sharedMesh();
     ASSERT_NE(wm, nullptr);
-    EXPECT_NEAR(wheel->transform().localPosition.y + wm->boundsMin.y, 0.f, 0.03f) << "wheel " << w;
+    EXPECT_NEAR(wheel->transform().localPosition().y + wm->boundsMin.y, 0.f, 0.03f) << "wheel " << w;
   }
 }
 

@@ -105,14 +105,30 @@ TEST_F(TrafficTest, WheelsSpinByModelNameAndNotAtAStandstill) {
     // Nothing ahead and less than 1 s of clear road: the speed set here stays.
     c->speed = k.speed;
     GameObject* w = c->wheels[0].get();
-    const Quat before = w->transform().localRotation;
+    const Quat before = w->transform().localRotation();
     frames(1);
-    const Quat delta = glm::inverse(before) * w->transform().localRotation;
+    const Quat delta = glm::inverse(before) * w->transform().localRotation();
     const float angle = glm::degrees(glm::angle(delta)) * (glm::axis(delta).x >= 0 ? 1.f : -1.f);
     if (k.sign == 0)
       EXPECT_NEAR(angle, 0.f, 1e-3f) << k.name;
     else
       EXPECT_GT(angle * k.sign, 0.f) << k.name;
+  }
+}
+
+// The same car slowing down, stopping and going the other model's way:
+// each frame's turn of the wheels follows the speed of that frame.
+TEST_F(TrafficTest, WheelTurnFollowsEachChangeOfSpeed) {
+  frames(1);
+  janta_car* c = car("Model_Car_Lingo_01", 0, 2);
+  GameObject* w = c->wheels[1].get();
+  for (float speed : {12.f, 6.f, 0.f, 3.f, 3.f}) {
+    c->speed = speed;
+    const Quat before = w->transform().localRotation();
+    frames(1);
+    const Quat delta = glm::inverse(before) * w->transform().localRotation();
+    const float angle = glm::degrees(glm::angle(delta)) * (glm::axis(delta).x >= 0 ? 1.f : -1.f);
+    EXPECT_NEAR(angle, -speed * 100.f * 0.02f, 1e-2f) << "speed " << speed;
   }
 }
 

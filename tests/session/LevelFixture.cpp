@@ -160,7 +160,7 @@ void LevelTest::build(const std::vector<LevelPlan>& plans) {
   gc->cameraObjs.rccCamera = rccCamera;
   for (int b = 0; b < 3; ++b) {
     GameObject* mount = make("Mount", buses[b]);
-    mount->transform().localPosition = {0, 2.f, 3.f + b};
+    mount->transform().setLocalPosition({0, 2.f, 3.f + b});
     gc->cameraObjs.VRcamPos.push_back(mount);
   }
   root->SetActive(true);

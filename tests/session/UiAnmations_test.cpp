@@ -28,7 +28,7 @@ class Movement : public EngineTest, public ::testing::WithParamInterface<int> {
     std::vector<float> p;
     auto add = [&](GameObject* g) {
       const Vec2 a = g->GetComponent<RectTransform>()->anchoredPosition;
-      p.insert(p.end(), {a.x, a.y, g->transform().localScale.x, g->transform().localScale.y});
+      p.insert(p.end(), {a.x, a.y, g->transform().localScale().x, g->transform().localScale().y});
     };
     add(bar);
     add(bar->child(0));

@@ -21,11 +21,11 @@ class ViewerTest : public EngineTest {
   GameObject* model(const std::string& name, float x, int meshes) {
     GameObject* g = GameObject::Create(name);
     g->tag = "ObjectOfInterest";
-    g->transform().localPosition = Vec3(x, 0, 0);
+    g->transform().setLocalPosition(Vec3(x, 0, 0));
     for (int i = 0; i < meshes; ++i) {
       GameObject* part = GameObject::Create("Part" + std::to_string(i), g);
-      part->transform().localPosition = Vec3(0, static_cast<float>(i), 0);
-      part->transform().localScale = Vec3(2, 1, 4);
+      part->transform().setLocalPosition(Vec3(0, static_cast<float>(i), 0));
+      part->transform().setLocalScale(Vec3(2, 1, 4));
       part->AddComponent<MeshRenderer>();  // a unit box, 12 triangles
     }
     return g;
@@ -33,7 +33,7 @@ class ViewerTest : public EngineTest {
   void camera() {
     GameObject* c = GameObject::Create("Camera");
     c->tag = "MainCamera";
-    c->transform().localPosition = Vec3(0, 3, -20);
+    c->transform().setLocalPosition(Vec3(0, 3, -20));
     c->AddComponent<Camera>();
   }
   Viewer* viewer() { return GameObject::Create("Viewer")->AddComponent<Viewer>(); }
@@ -64,7 +64,7 @@ TEST_F(ViewerTest, AShownObjectTurnsAndGetsItsRotationBackWhenLeft) {
   camera();
   GameObject* a = model("A", 0, 1);
   model("B", 20, 1);
-  a->transform().localRotation = quatFromEuler({0, 30, 0});
+  a->transform().setLocalRotation(quatFromEuler({0, 30, 0}));
   Viewer* v = viewer();
   frames(1);         // the engine's first frame (no time passes)
   frames(50, 0.02);  // one second at 90 degrees a second

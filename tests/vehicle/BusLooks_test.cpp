@@ -45,7 +45,7 @@ TEST_P(BusLooks, BodyFillsTheColliderAndEveryPartHasAMesh) {
     GameObject* t = tyres->child(i);
     MeshRef tm = meshOf(t);
     ASSERT_NE(tm, nullptr);
-    const Vec3 p = t->transform().localPosition;
+    const Vec3 p = t->transform().localPosition();
     EXPECT_LT(std::abs(p.z) + tm->boundsMax.z, hi.z);
     EXPECT_LT(p.y + tm->boundsMin.y, lo.y);
     EXPECT_NE(t->findChild("Rim"), nullptr);

@@ -28,7 +28,7 @@ class BusSoundsTest : public test::SoundTest {
   // 6 units in front of the listener.
   CarController* bareBus(int cylinders) {
     GameObject* g = GameObject::Create("Bus");
-    g->transform().localPosition = {0, 0, 6};
+    g->transform().setLocalPosition({0, 0, 6});
     auto* car = g->AddComponent<CarController>();
     car->minEngineRPM = 600;
     car->maxEngineRPM = 2200;
@@ -156,7 +156,7 @@ class BusNoise : public test::SoundTest, public ::testing::WithParamInterface<No
 
 TEST_P(BusNoise, IsHeardWhenItsConditionHolds) {
   GameObject* g = GameObject::Create("Bus");
-  g->transform().localPosition = {0, 0, 6};
+  g->transform().setLocalPosition({0, 0, 6});
   auto* rb = g->AddComponent<Rigidbody>();
   rb->useGravity = false;
   auto* car = g->AddComponent<CarController>();
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BusSoundsTest, AHarderKnockThudsLouderAndATouchNotAtAll) {
   GameObject* g = GameObject::Create("Bus");
-  g->transform().localPosition = {0, 0, 6};
+  g->transform().setLocalPosition({0, 0, 6});
   g->AddComponent<Rigidbody>()->useGravity = false;
   g->AddComponent<CarController>();
   g->AddComponent<BusSounds>();

@@ -130,17 +130,17 @@ TEST_F(Helpers, ThePulseGoesFrom113BackToItsScaleAndOnBackAndForth) {
   GameObject* g = GameObject::Create("Badge");
   g->SetActive(false);
   g->AddComponent<BubbleEffectScript>()->AnimTime = 0.4f;
-  g->transform().localScale = Vec3(0.5f);
+  g->transform().setLocalScale(Vec3(0.5f));
   g->SetActive(true);  // enabled: scale (1, 1, 1), then the pulse from 1.13
-  EXPECT_NEAR(g->transform().localScale.x, 1.13f, 1e-5f);
+  EXPECT_NEAR(g->transform().localScale().x, 1.13f, 1e-5f);
   frames(10);  // half a pulse: half-way on the eased curve
-  EXPECT_NEAR(g->transform().localScale.x, 1.065f, 1e-3f);
+  EXPECT_NEAR(g->transform().localScale().x, 1.065f, 1e-3f);
   frames(10);
-  EXPECT_NEAR(g->transform().localScale.x, 1.f, 1e-3f);
+  EXPECT_NEAR(g->transform().localScale().x, 1.f, 1e-3f);
   frames(10);  // and back up
-  EXPECT_NEAR(g->transform().localScale.x, 1.065f, 1e-3f);
+  EXPECT_NEAR(g->transform().localScale().x, 1.065f, 1e-3f);
   frames(10 + 20 * 20);  // many legs later: still pulsing within its range
-  EXPECT_NEAR(g->transform().localScale.x, 1.13f, 1e-3f);
+  EXPECT_NEAR(g->transform().localScale().x, 1.13f, 1e-3f);
   auto* t = g->GetComponent<ScaleTween>();
   ASSERT_NE(t, nullptr);
   EXPECT_GE(t->legs(), 20);

@@ -100,7 +100,7 @@ TEST_F(ControlsTest, WheelMeshCopiesOnlyTheSpinOfItsReference) {
   GameObject* axle = GameObject::Create("Axle", tyre);
   GameObject* hub = GameObject::Create("Hub");
   hub->AddComponent<WheelRotation>()->wheelRotation_ = axle;
-  tyre->transform().localRotation = quatFromEuler({40, 25, 0});  // spinning and steered
+  tyre->transform().setLocalRotation(quatFromEuler({40, 25, 0}));  // spinning and steered
   frames(1);
   const Vec3 e = hub->transform().localEulerAngles();
   EXPECT_NEAR(e.x, 40, 1e-3);

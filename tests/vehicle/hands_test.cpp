@@ -35,14 +35,14 @@ class Hands : public EngineTest {
     h = driver->AddComponent<hands>();
     for (int side = 0; side < 2; ++side) {
       GameObject* grips = GameObject::Create(side ? "GripsL" : "GripsR", driver);
-      grips->transform().localPosition = Vec3(side ? -0.3f : 0.3f, 1.1f, 0.5f);
-      grips->transform().localRotation = E(20, side ? -35 : 35, 10);
-      grips->transform().localScale = Vec3(2.5f);
+      grips->transform().setLocalPosition(Vec3(side ? -0.3f : 0.3f, 1.1f, 0.5f));
+      grips->transform().setLocalRotation(E(20, side ? -35 : 35, 10));
+      grips->transform().setLocalScale(Vec3(2.5f));
       for (int k = 1; k <= 5; ++k) {
         GameObject* t = GameObject::Create("T" + std::to_string(k), grips);
         // Distinct poses: every rule copies or blends something different.
-        t->transform().localPosition = Vec3(0.01f * k, -0.02f * k + 0.05f, 0.03f * (k % 3));
-        t->transform().localRotation = E(7.f * k, -11.f * k, 5.f * k);
+        t->transform().setLocalPosition(Vec3(0.01f * k, -0.02f * k + 0.05f, 0.03f * (k % 3)));
+        t->transform().setLocalRotation(E(7.f * k, -11.f * k, 5.f * k));
         (side ? left : right)[k] = t;
       }
     }
@@ -57,8 +57,8 @@ class Hands : public EngineTest {
     h->leftIkTarget4 = left[4];
     h->leftIkTarget5 = left[5];
     for (int k = 1; k <= 5; ++k) {
-      restR[k] = {right[k]->transform().localPosition, right[k]->transform().localRotation};
-      restL[k] = {left[k]->transform().localPosition, left[k]->transform().localRotation};
+      restR[k] = {right[k]->transform().localPosition(), right[k]->transform().localRotation()};
+      restL[k] = {left[k]->transform().localPosition(), left[k]->transform().localRotation()};
     }
     driver->SetActive(true);  // first activation: the rest poses are taken
   }
@@ -66,17 +66,17 @@ class Hands : public EngineTest {
 
   /// World pose of target k (1 = the goal) with its local pose set to `p`.
   Pose worldOf(GameObject* t, const Pose& p) {
-    const Pose keep{t->transform().localPosition, t->transform().localRotation};
-    t->transform().localPosition = p.pos;
-    t->transform().localRotation = p.rot;
+    const Pose keep{t->transform().localPosition(), t->transform().localRotation()};
+    t->transform().setLocalPosition(p.pos);
+    t->transform().setLocalRotation(p.rot);
     const Pose w{t->transform().position(), t->transform().rotation()};
-    t->transform().localPosition = keep.pos;
-    t->transform().localRotation = keep.rot;
+    t->transform().setLocalPosition(keep.pos);
+    t->transform().setLocalRotation(keep.rot);
     return w;
   }
   static void expectLocal(GameObject* t, const Pose& want, const char* what) {
-    EXPECT_LT(glm::length(t->transform().localPosition - want.pos), 1e-4f) << what;
-    EXPECT_GT(std::abs(glm::dot(t->transform().localRotation, want.rot)), 0.99999f) << what;
+    EXPECT_LT(glm::length(t->transform().localPosition() - want.pos), 1e-4f) << what;
+    EXPECT_GT(std::abs(glm::dot(t->transform().localRotation(), want.rot)), 0.99999f) << what;
   }
   static void expectWorld(GameObject* t, const Pose& want, const char* what) {
     EXPECT_LT(glm::length(t->transform().position() - want.pos), 1e-4f) << what;

@@ -88,11 +88,11 @@ class AnimatorIK : public EngineTest {
   void build() {
     body = GameObject::Create("Driver");
     upper = GameObject::Create("UpperArmR", GameObject::Create("Shoulders", body));
-    upper->transform().localPosition = Vec3(0.2f, 1.4f, 0);
+    upper->transform().setLocalPosition(Vec3(0.2f, 1.4f, 0));
     fore = GameObject::Create("ForeArmR", upper);
-    fore->transform().localPosition = Vec3(0, -kUpper, 0);
+    fore->transform().setLocalPosition(Vec3(0, -kUpper, 0));
     hand = GameObject::Create("HandR", fore);
-    hand->transform().localPosition = Vec3(0, -kLower, 0);
+    hand->transform().setLocalPosition(Vec3(0, -kLower, 0));
     body->AddComponent<Animator>();
     reach = body->AddComponent<Reach>();
   }

@@ -130,15 +130,15 @@ TEST_F(Lifecycle, ReparentingIntoInactiveParentDisables) {
   GameObject* off = GameObject::Create("off");
   off->SetActive(false);
   GameObject* g = GameObject::Create("g");
-  g->transform().localPosition = {1, 2, 3};
-  off->transform().localPosition = {10, 0, 0};
+  g->transform().setLocalPosition({1, 2, 3});
+  off->transform().setLocalPosition({10, 0, 0});
   probe(g, "p");
   frames(1);
   journal().clear();
   g->transform().SetParent(&off->transform());
   EXPECT_EQ(journal().lines, (Lines{"p.OnDisable"}));
   EXPECT_NEAR(g->transform().position().x, 1.f, 1e-5f);  // world pose kept
-  EXPECT_NEAR(g->transform().localPosition.x, -9.f, 1e-5f);
+  EXPECT_NEAR(g->transform().localPosition().x, -9.f, 1e-5f);
 }
 
 TEST_F(Lifecycle, SendMessageReachesEveryReceiverAndReportsMissingOnes) {

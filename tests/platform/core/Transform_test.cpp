@@ -27,14 +27,14 @@ TEST_F(Transforms, EulerRoundTripsAndYawTurnsForwardToRight) {
 TEST_F(Transforms, ChildPoseFollowsParent) {
   GameObject* bus = GameObject::Create("bus");
   GameObject* door = GameObject::Create("door", bus);
-  bus->transform().localPosition = {10, 0, 0};
+  bus->transform().setLocalPosition({10, 0, 0});
   bus->transform().setEulerAngles({0, 90, 0});
-  bus->transform().localScale = {2, 2, 2};
-  door->transform().localPosition = {0, 0, 1};
+  bus->transform().setLocalScale({2, 2, 2});
+  door->transform().setLocalPosition({0, 0, 1});
   expectNear(door->transform().position(), {12, 0, 0});
   expectNear(door->transform().forward(), vec::right);
   door->transform().setPosition({10, 0, -4});
-  expectNear(door->transform().localPosition, {2, 0, 0});
+  expectNear(door->transform().localPosition(), {2, 0, 0});
   expectNear(bus->transform().InverseTransformPoint({12, 0, 0}), {0, 0, 1});
 }
 
@@ -47,41 +47,41 @@ TEST_F(Transforms, LookAtAndMoveTowards) {
 }
 
 // World poses are kept between reads: a change anywhere up the chain (a
-// parent's field written directly, a new parent, a parent destroyed) must
+// parent's local pose set, a new parent, a parent destroyed) must
 // show in the next read, exactly as a fresh walk up the chain computes it.
 TEST_F(Transforms, WorldPoseFollowsEveryChangeUpTheChain) {
   GameObject* city = GameObject::Create("city");
   GameObject* bus = GameObject::Create("bus", city);
   GameObject* door = GameObject::Create("door", bus);
-  door->transform().localPosition = {1, 0, 0};
+  door->transform().setLocalPosition({1, 0, 0});
   const auto fresh = [](const Transform& t) {
     Mat4 m(1.f);
     for (const Transform* at = &t; at; at = at->parent())
-      m = glm::translate(Mat4(1.f), at->localPosition) * glm::mat4_cast(at->localRotation) *
-          glm::scale(Mat4(1.f), at->localScale) * m;
+      m = glm::translate(Mat4(1.f), at->localPosition()) * glm::mat4_cast(at->localRotation()) *
+          glm::scale(Mat4(1.f), at->localScale()) * m;
     return Vec3(m[3]);
   };
   const auto stamp0 = door->transform().worldStamp();
   expectNear(door->transform().position(), {1, 0, 0});
   EXPECT_EQ(door->transform().worldStamp(), stamp0);  // nothing moved
 
-  city->transform().localPosition = {0, 0, 5};
+  city->transform().setLocalPosition({0, 0, 5});
   expectNear(door->transform().position(), fresh(door->transform()));
   EXPECT_NE(door->transform().worldStamp(), stamp0);
-  bus->transform().localRotation = quatFromEuler({0, 90, 0});
+  bus->transform().setLocalRotation(quatFromEuler({0, 90, 0}));
   expectNear(door->transform().position(), fresh(door->transform()));
-  city->transform().localScale = {2, 2, 2};
+  city->transform().setLocalScale({2, 2, 2});
   expectNear(door->transform().position(), fresh(door->transform()));
   expectNear(door->transform().lossyScale(), {2, 2, 2});
   expectNear(door->transform().InverseTransformPoint(door->transform().position()), {0, 0, 0});
 
   GameObject* depot = GameObject::Create("depot");
-  depot->transform().localPosition = {-20, 0, 0};
+  depot->transform().setLocalPosition({-20, 0, 0});
   bus->transform().SetParent(&depot->transform(), false);
   expectNear(door->transform().position(), fresh(door->transform()));
   DestroyImmediate(depot);  // the bus and door go with it
   GameObject* again = GameObject::Create("again", city);
-  again->transform().localPosition = {3, 0, 0};
+  again->transform().setLocalPosition({3, 0, 0});
   expectNear(again->transform().position(), fresh(again->transform()));
 }
 

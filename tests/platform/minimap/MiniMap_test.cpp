@@ -70,7 +70,7 @@ TEST_F(MiniMapTest, MarkersSitOnTheMarkerLayer) {
   GameObject* disc = stop->child(0);
   EXPECT_EQ(disc->layer, MiniMap::kMarkerLayer);
   ASSERT_NE(disc->GetComponent<MeshRenderer>(), nullptr);
-  EXPECT_FLOAT_EQ(disc->transform().localScale.x, 10.f);
+  EXPECT_FLOAT_EQ(disc->transform().localScale().x, 10.f);
 }
 
 }  // namespace

@@ -104,18 +104,18 @@ TEST_F(NavSceneTest, SurfaceCollectsItsRoadsOnFirstQuery) {
   GameObject* roads = GameObject::Create("Roads");
   roads->AddComponent<NavMeshSurface>();
   GameObject* a = GameObject::Create("RoadA", roads);
-  a->transform().localPosition = {0, -0.25f, 30};
-  a->transform().localScale = {8, 0.5f, 68};
+  a->transform().setLocalPosition({0, -0.25f, 30});
+  a->transform().setLocalScale({8, 0.5f, 68});
   a->AddComponent<MeshRenderer>()->mesh = "box";
   // A decoration on another layer, filtered out below, would bridge the gap.
   GameObject* deco = GameObject::Create("Bridge", roads);
   deco->layer = 5;
-  deco->transform().localPosition = {10, -0.25f, 60};
-  deco->transform().localScale = {20, 0.5f, 8};
+  deco->transform().setLocalPosition({10, -0.25f, 60});
+  deco->transform().setLocalScale({20, 0.5f, 8});
   deco->AddComponent<MeshRenderer>()->mesh = "box";
   GameObject* b = GameObject::Create("RoadB", roads);
-  b->transform().localPosition = {40, -0.25f, 60};
-  b->transform().localScale = {40, 0.5f, 8};
+  b->transform().setLocalPosition({40, -0.25f, 60});
+  b->transform().setLocalScale({40, 0.5f, 8});
   b->AddComponent<MeshRenderer>()->mesh = "box";
   frames(1);
 

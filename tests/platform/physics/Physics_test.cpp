@@ -37,7 +37,7 @@ class PhysicsTest : public EngineTest {
  protected:
   GameObject* box(const std::string& name, Vec3 pos, Vec3 size, bool trigger = false) {
     GameObject* g = GameObject::Create(name);
-    g->transform().localPosition = pos;
+    g->transform().setLocalPosition(pos);
     auto* c = g->AddComponent<BoxCollider>();
     c->size = size;  // takes effect at the next step or query
     c->isTrigger = trigger;
@@ -46,7 +46,7 @@ class PhysicsTest : public EngineTest {
   /// A gravity-free body with a child collider, like the bus's body collider.
   Rigidbody* body(const std::string& name, const std::string& colliderName, Vec3 pos, Vec3 size) {
     GameObject* root = GameObject::Create(name);
-    root->transform().localPosition = pos;
+    root->transform().setLocalPosition(pos);
     auto* rb = root->AddComponent<Rigidbody>();
     rb->useGravity = false;
     rb->mass = 100;
@@ -105,7 +105,7 @@ TEST_F(PhysicsTest, FallingBoxReportsOneCollisionEnterWithTheGround) {
   GameObject* ground = box("Ground", {0, -0.5f, 0}, {20, 1, 20});
   auto* groundLog = ground->AddComponent<ContactLog>();
   GameObject* crate = GameObject::Create("Crate");
-  crate->transform().localPosition = {0, 2, 0};
+  crate->transform().setLocalPosition({0, 2, 0});
   crate->AddComponent<Rigidbody>()->mass = 10;
   crate->AddComponent<BoxCollider>();
   auto* crateLog = crate->AddComponent<ContactLog>();
@@ -206,7 +206,7 @@ TEST_F(PhysicsTest, SphereCastTouchesWhatARayMisses) {
 TEST_F(PhysicsTest, CharacterStandsUprightOnTheGroundAndWalks) {
   box("Ground", {0, -0.5f, 0}, {50, 1, 50});
   GameObject* walker = GameObject::Create("Passenger");
-  walker->transform().localPosition = {0, 0.5f, 0};
+  walker->transform().setLocalPosition({0, 0.5f, 0});
   auto* cc = walker->AddComponent<CharacterController>();
   frames(1);
   // Walk for two seconds at 1 u/s, calling SimpleMove every frame as a walker does.

@@ -96,7 +96,7 @@ TEST_F(QuerySync, ManyQueriesInOneUpdateCostOneSync) {
     car->transform().setPosition({10.f * i, 0, 0});
     car->AddComponent<Rigidbody>()->setKinematic(true);
     GameObject* body = GameObject::Create("Car_Body", car);
-    body->transform().localPosition = {0, 0, -2};
+    body->transform().setLocalPosition({0, 0, -2});
     body->AddComponent<BoxCollider>()->size = {1.8f, 1.2f, 1.f};
     cars.push_back(car->AddComponent<Sensor>());
   }

@@ -63,8 +63,8 @@ class ModelRender : public EngineTest {
   }
   /// Looks from `eye` towards `target` (level) and draws one frame.
   std::vector<unsigned char> shoot(Vec3 eye, float yaw) {
-    cam_->transform().localPosition = eye;
-    cam_->transform().localRotation = quatFromEuler({0, yaw, 0});
+    cam_->transform().setLocalPosition(eye);
+    cam_->transform().setLocalRotation(quatFromEuler({0, yaw, 0}));
     auto* rs = engine->system<RenderSystem>();
     rs->render();
     glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);

@@ -103,7 +103,7 @@ TEST_F(RenderTest, ShadowBoxesFollowTheViewWithTheirCastersInViewOrNot) {
   EXPECT_GT(farBox.centre.z, nearBox.centre.z) << "the far box reaches out along the view";
 
   // Turned round, both boxes turn with the view.
-  GameObject::Find("Cam")->transform().localRotation = quatFromEuler({0, 180, 0});
+  GameObject::Find("Cam")->transform().setLocalRotation(quatFromEuler({0, 180, 0}));
   frames(1);
   const CameraView& back = rs().frame().views.at(0);
   EXPECT_LT(back.shadowCascades.at(1).centre.z, 0.f);
@@ -150,14 +150,14 @@ TEST_F(RenderTest, LodGroupDrawsOneLevelChosenByScreenHeight) {
   };
   // 4 m at distance d fills 4 / (2 d tan 30deg) of the screen height.
   for (const Case c : {Case{5, 0}, Case{10, 0}, Case{20, 1}, Case{100, -1}}) {
-    GameObject::Find("Car")->transform().localPosition = {0, 0, c.z};
+    GameObject::Find("Car")->transform().setLocalPosition({0, 0, c.z});
     frames(1);
     EXPECT_EQ(group->currentLOD, c.lod) << c.z;
     EXPECT_EQ(renderer("Car/Lod0")->visibleThisFrame, c.lod == 0) << c.z;
     EXPECT_EQ(renderer("Car/Lod1")->visibleThisFrame, c.lod == 1) << c.z;
   }
   group->ForceLOD(1);
-  GameObject::Find("Car")->transform().localPosition = {0, 0, 5};
+  GameObject::Find("Car")->transform().setLocalPosition({0, 0, 5});
   frames(1);
   EXPECT_TRUE(renderer("Car/Lod1")->visibleThisFrame);
   EXPECT_FALSE(renderer("Car/Lod0")->visibleThisFrame);
@@ -178,8 +178,8 @@ TEST_F(RenderTest, LodLevelsSharingARendererKeepItShownInEachOfThem) {
   };
   // 10 m at distance d fills 10 / (2 d tan 30deg) of the screen height.
   for (const Case c : {Case{10, true, true}, Case{40, true, false}, Case{150, false, false}}) {
-    GameObject::Find("House")->transform().localPosition = {0, 5, c.z};
-    GameObject::Find("Shops")->transform().localPosition = {0, 2, c.z};
+    GameObject::Find("House")->transform().setLocalPosition({0, 5, c.z});
+    GameObject::Find("Shops")->transform().setLocalPosition({0, 2, c.z});
     frames(1);
     EXPECT_EQ(renderer("House")->visibleThisFrame, c.house) << c.z;
     EXPECT_EQ(renderer("Shops")->visibleThisFrame, c.shops) << c.z;

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(ui.raycast({350, 120}), at("Canvas/Panel"));
                      EXPECT_EQ(ui.raycast({150, 180}), nullptr);
                    }},
-        ChangeCase{"Scale", true, [] { at("Canvas/Panel")->transform().localScale = {0.5f, 0.5f, 1}; },
+        ChangeCase{"Scale", true, [] { at("Canvas/Panel")->transform().setLocalScale({0.5f, 0.5f, 1}); },
                    [](UiSystem&) { EXPECT_EQ(screenRect("Canvas/Panel"), Rect(100, 100, 100, 50)); }},
         ChangeCase{"Activate", true, [] { at("Canvas/Panel")->findChild("Badge")->SetActive(true); },
                    [](UiSystem& ui) {
