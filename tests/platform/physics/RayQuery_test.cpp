@@ -39,8 +39,8 @@ class RayQueryTest : public EngineTest {
  protected:
   GameObject* place(const std::string& name, Vec3 pos, Vec3 euler = {0, 0, 0}, GameObject* parent = nullptr) {
     GameObject* g = GameObject::Create(name, parent);
-    g->transform().localPosition = pos;
-    g->transform().localRotation = quatFromEuler(euler);
+    g->transform().setLocalPosition(pos);
+    g->transform().setLocalRotation(quatFromEuler(euler));
     return g;
   }
   BoxCollider* box(const std::string& name, Vec3 pos, Vec3 size, Vec3 euler = {0, 0, 0},
@@ -63,7 +63,7 @@ class RayQueryTest : public EngineTest {
     box("Plain", {-3, 0, 0}, {2, 2, 2});
     box("Turned", {0, 0.5f, 0}, {1.5f, 3, 1}, {20, 35, 10});
     BoxCollider* stretched = box("Stretched", {3, 0, 1}, {1, 1, 1}, {0, 60, 0});
-    stretched->transform().localScale = {2, 0.5f, 1};
+    stretched->transform().setLocalScale({2, 0.5f, 1});
     stretched->center = {0.2f, 0.3f, 0};
     ball("Ball", {-2, 2.5f, 3}, 0.8f);
     pill("Pill", {2.5f, 2.5f, -2}, 0.4f, 2, {0, 0, 70});
