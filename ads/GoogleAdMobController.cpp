@@ -68,7 +68,7 @@ Routine GoogleAdMobController::LaunchSequence() {
   partnerAds = gameObject().GetComponent<ads::PartnerAds>();
   if (partnerAds) partnerAds->Initialize();
   co_await Wait(2.f);
-  BeginAnalytics();
+  if (!analyticsBegun_) BeginAnalytics();
 }
 
 void GoogleAdMobController::OnInitializationComplete() {

@@ -155,7 +155,8 @@ class GoogleAdMobController : public Component {
   void LevelStart(int levelNo);
   void LevelEnd(int levelNo);
   void LevelUp(int levelNo);
-  /// Starts the analytics dependency check (launch sequence, step 7).
+  /// Starts the analytics dependency check (launch sequence, step 7); the
+  /// launch sequence does not start it again once it has run.
   void BeginAnalytics();
 
   /// A fresh app run (tests): clears every static field.
@@ -182,6 +183,7 @@ class GoogleAdMobController : public Component {
       std::function<void(GoogleAdMobController&)> fn);
 
   bool duplicate_ = false;
+  bool analyticsBegun_ = false;  // the dependency check was started
   int appStateToken_ = 0;
 };
 
