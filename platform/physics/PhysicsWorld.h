@@ -58,6 +58,10 @@ class PhysicsWorld : public System {
   void bodyChanged(Rigidbody& b);
 
   bool raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit);
+  /// The same query answered by Bullet's own rayTest (its convex cast of a
+  /// point against every candidate): the slow reference that raycast is
+  /// tested and measured against.
+  bool bulletRaycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit);
   bool sphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, int layerMask,
                   RaycastHit* hit);
   Vec3 gravity() const;
