@@ -68,7 +68,7 @@ Routine GoogleAdMobController::LaunchSequence() {
   partnerAds = gameObject().GetComponent<ads::PartnerAds>();
   if (partnerAds) partnerAds->Initialize();
   co_await Wait(2.f);
-  BeginAnalytics();
+  if (!analyticsBegun_) BeginAnalytics();
 }
 
 void GoogleAdMobController::OnInitializationComplete() {
@@ -133,6 +133,7 @@ void GoogleAdMobController::RequestBannerAdTop() {
 }
 void GoogleAdMobController::RequestBannerAdTopRight() {
   RequestBanner(bannerViewTopRight, ads::kBannerSize, ads::AdPosition::TopRight);
+  topRightShown_ = true;  // a requested banner shows once it has loaded
   if (bannerViewTopRightBg) bannerViewTopRightBg->SetActive(true);
 }
 void GoogleAdMobController::RequestBannerAdBottom() {
@@ -164,6 +165,7 @@ void GoogleAdMobController::ShowBannerAdTopRight() {
   if (bannerViewTopRightBg) bannerViewTopRightBg->SetActive(true);
   if (bannerViewTopRight) {
     spdlog::info("Show Top Right");
+    topRightShown_ = true;
     bannerViewTopRight->Show();
   } else {
     RequestBannerAdTopRight();
@@ -183,6 +185,7 @@ void GoogleAdMobController::HideBannerAdTop() { HideBanner(bannerViewTop); }
 void GoogleAdMobController::HideBannerAdTopRight() {
   if (bannerViewTopRightBg) bannerViewTopRightBg->SetActive(false);
   spdlog::info("hide Top Right");
+  topRightShown_ = false;
   HideBanner(bannerViewTopRight);
 }
 void GoogleAdMobController::HideBannerAdBottom() { HideBanner(bannerViewBottom); }

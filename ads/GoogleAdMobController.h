@@ -120,6 +120,8 @@ class GoogleAdMobController : public Component {
   void HideBannerAdBottom();
   void HideBigBannerAdBottom();
   void HideBigBannerAdTop();
+  /// The top-right banner was last shown (or requested), not hidden.
+  bool topRightBannerShown() const { return topRightShown_; }
 
   // Interstitial.
   void RequestAndLoadInterstitialAd();
@@ -155,7 +157,8 @@ class GoogleAdMobController : public Component {
   void LevelStart(int levelNo);
   void LevelEnd(int levelNo);
   void LevelUp(int levelNo);
-  /// Starts the analytics dependency check (launch sequence, step 7).
+  /// Starts the analytics dependency check (launch sequence, step 7); the
+  /// launch sequence does not start it again once it has run.
   void BeginAnalytics();
 
   /// A fresh app run (tests): clears every static field.
@@ -182,6 +185,8 @@ class GoogleAdMobController : public Component {
       std::function<void(GoogleAdMobController&)> fn);
 
   bool duplicate_ = false;
+  bool analyticsBegun_ = false;  // the dependency check was started
+  bool topRightShown_ = false;   // the top-right banner is wanted on screen
   int appStateToken_ = 0;
 };
 

@@ -9,6 +9,7 @@
 namespace cb {
 
 void GoogleAdMobController::BeginAnalytics() {
+  analyticsBegun_ = true;
   try {
     analytics::Analytics::CheckDependenciesAsync([](analytics::DependencyStatus status) {
       // The SDK's worker thread: it only writes the flag (and creates the app).

@@ -20,6 +20,10 @@ class ControllerAdsPort final : public AdsPort {
   void ShowAds(AdsType type) override {
     if (Ads* c = Ads::_instance.get()) c->ShowAds(type);
   }
+  bool topRightBannerShown() const override {
+    Ads* c = Ads::_instance.get();
+    return c && c->topRightBannerShown();
+  }
   bool IsInterAvailable() const override {
     Ads* c = Ads::_instance.get();
     return c && c->IsInterAvailable();

@@ -16,6 +16,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
+#include "session/AdsPort.h"
 #include "session/GameController.h"
 #include "session/GameManager.h"
 
@@ -151,8 +152,8 @@ void PlayerParkingMode::OnTriggerStay(Collider* other) {
   Vec3 half{0.5f, 0.5f, 0.5f};
   Vec3 centre{0, 0, 0};
   if (auto* box = dynamic_cast<BoxCollider*>(other)) {
-    half = box->size * 0.5f;
-    centre = box->center;
+    half = box->size() * 0.5f;
+    centre = box->center();
   }
   for (float sx : {-1.f, 1.f})
     for (float sz : {-1.f, 1.f}) {
@@ -198,9 +199,12 @@ Routine PlayerParkingMode::LevelCompleteCall() {
 }
 
 void PlayerParkingMode::hideHud(bool hide) {
+  GameController* gc = controller();
   if (!hide) {
     for (const Ref<GameObject>& g : hiddenHud_) setActive(g.get(), true);
     hiddenHud_.clear();
+    if (hiddenBanner_ && gc) gc->ShowAds(AdsType::showRTopBanner);
+    hiddenBanner_ = false;
     return;
   }
   for (const Ref<GameObject>& g : hideDuringCutScene)
@@ -208,6 +212,12 @@ void PlayerParkingMode::hideHud(bool hide) {
       g->SetActive(false);
       hiddenHud_.push_back(g);
     }
+  // The cut-scene's bars show alone: the banner goes too, and comes back
+  // after it only if it was showing.
+  if (gc && !hiddenBanner_ && AdsPort::get().topRightBannerShown()) {
+    gc->ShowAds(AdsType::hideRTopBanner);
+    hiddenBanner_ = true;
+  }
 }
 
 Routine PlayerParkingMode::Confetti(Ref<GameObject> finishObj) {

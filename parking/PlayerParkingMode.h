@@ -34,7 +34,8 @@ class PlayerParkingMode : public Component {
   Ref<GameObject> cutScene;            ///< the finish cut-scene; child 1 is its second shot
   Ref<GameObject> leftChancesObj;      ///< the chances notice, shown 1.5 s after a hurdle
   /// HUD parts that mean nothing during the finish cut-scene (pause, timer):
-  /// hidden while it runs, those that showed come back when it ends.
+  /// hidden while it runs, those that showed come back when it ends. The
+  /// top-right banner follows the same rule.
   std::vector<Ref<GameObject>> hideDuringCutScene;
   RoutineHandle gameCompleteCort;      ///< the running completion routine (the skip stops it)
   bool isFinished = false;             ///< the finish was reached (handled once)
@@ -61,7 +62,7 @@ class PlayerParkingMode : public Component {
   Routine LevelCompleteCall();
   Routine Confetti(Ref<GameObject> finish);
   /// True while the finish cut-scene hides the HUD parts of `hideDuringCutScene`.
-  bool hudHidden() const { return !hiddenHud_.empty(); }
+  bool hudHidden() const { return !hiddenHud_.empty() || hiddenBanner_; }
 
   static void describe(TypeBuilder<PlayerParkingMode>& d);
 
@@ -79,6 +80,7 @@ class PlayerParkingMode : public Component {
   void hideHud(bool hide);
 
   std::vector<Ref<GameObject>> hiddenHud_;  // what the cut-scene hid, to show again
+  bool hiddenBanner_ = false;               // the cut-scene hid the top-right banner
 };
 
 }  // namespace cb

@@ -4,10 +4,19 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/core/Engine.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "route/BusStop.h"
 
 namespace cb {
+namespace {
+/// False only in a run that said no one draws (a render pass that builds no draw lists).
+bool linesDrawn() {
+  const RenderSystem* rs = Engine::get().system<RenderSystem>();
+  return !rs || rs->buildDrawLists;
+}
+}  // namespace
 
 void NavmeshPathDraw::Awake() {
   Instance = this;
@@ -33,6 +42,21 @@ void NavmeshPathDraw::Draw() {
     if (BusStop* stop = BusStop::firstOpen()) destination = &stop->gameObject();
   if (!destination) return;
   stopped_ = false;
+  // No one sees the line: the probes and the path query wait until someone does.
+  if (!linesDrawn()) {
+    pending_ = true;
+    return;
+  }
+  trace();
+}
+
+const NavMeshPath& NavmeshPathDraw::path() {
+  if (pending_ && destination) trace();
+  return path_;
+}
+
+void NavmeshPathDraw::trace() {
+  pending_ = false;
   const Vec3 end = probe(destination->transform().position());
   const Vec3 start = probe(transform().position());
   NavMesh::CalculatePath(start, end, NavMeshAreas::AllAreas, path_);
@@ -41,11 +65,15 @@ void NavmeshPathDraw::Draw() {
 
 void NavmeshPathDraw::Stop() {
   stopped_ = true;
+  pending_ = false;
   if (LineRenderer* lr = lr_.get()) lr->setPositionCount(0);
 }
 
 void NavmeshPathDraw::Update() {
-  if (!recalculatePath) return;
+  if (!recalculatePath) {
+    if (pending_ && !stopped_ && linesDrawn()) trace();  // drawing resumed
+    return;
+  }
   if (!stopped_) time_ += Time::deltaTime();
   if (time_ >= recalculationTime && !stopped_) {
     time_ = 0.f;

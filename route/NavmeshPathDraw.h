@@ -1,7 +1,9 @@
 #pragma once
 // The route guidance line: a path over the roads' navigation mesh from this
 // object (on the bus) to a destination, drawn by the own LineRenderer and
-// recomputed every `recalculationTime` seconds so it follows the bus.
+// recomputed every `recalculationTime` seconds so it follows the bus. In a
+// run that draws nothing (headless: the render pass builds no draw lists) the
+// way is only worked out when someone asks for it or drawing resumes.
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -31,17 +33,21 @@ class NavmeshPathDraw : public Component {
   void Draw();
   void Stop();
 
-  const NavMeshPath& path() const { return path_; }
+  /// The way the line shows (worked out now if a run without drawing left it pending).
+  const NavMeshPath& path();
   bool stopped() const { return stopped_; }
 
   static void describe(TypeBuilder<NavmeshPathDraw>& d);
 
  private:
   Vec3 probe(const Vec3& p) const;
+  /// Works the way out from where the bus and the destination are now and lays the line on it.
+  void trace();
   Ref<LineRenderer> lr_;
   NavMeshPath path_;
   float time_ = 0.f;
   bool stopped_ = false;
+  bool pending_ = false;  // asked for while nothing drew lines: trace when asked or drawn
 };
 
 }  // namespace cb

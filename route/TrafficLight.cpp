@@ -47,16 +47,30 @@ void TrafficLight::Awake() {
   t_ = offset;
   phase_ = phaseAt(t_);
   apply(true);
+  noteQuiet();
+}
+
+void TrafficLight::noteQuiet() {
+  quietFor_ = {greenTime, amberTime, redTime};
+  // The change is timeToChange() ahead; the margin covers the rounding of
+  // that sum (a few units in the last place of t_).
+  quietUntil_ = cycle() > 0.f ? t_ + timeToChange() - (0.01f + std::fabs(t_) * 1e-5f) : t_;
 }
 
 void TrafficLight::Update() {
   t_ += Time::deltaTime();
-  if (cycle() > 0.f && t_ > cycle() * 1000.f) t_ = std::fmod(t_, cycle());  // keep float precision
+  bool quiet = quietFor_.x == greenTime && quietFor_.y == amberTime && quietFor_.z == redTime && t_ < quietUntil_;
+  if (cycle() > 0.f && t_ > cycle() * 1000.f) {
+    t_ = std::fmod(t_, cycle());  // keep float precision
+    quiet = false;
+  }
+  if (quiet) return;  // the phase cannot have changed yet
   const Phase p = phaseAt(t_);
   if (p != phase_) {
     phase_ = p;
     apply(false);
   }
+  noteQuiet();
 }
 
 void TrafficLight::apply(bool force) {

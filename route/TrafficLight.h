@@ -49,6 +49,11 @@ class TrafficLight : public Component {
   float cycle() const { return greenTime + amberTime + redTime; }
   float cyclePos(float t) const;
   float t_ = 0.f;  // seconds into the cycle
+  // Below this t_ the phase is still phase_ (a little short of the change, so
+  // rounding cannot hide one); valid while the cycle's times are `quietFor_`.
+  float quietUntil_ = 0.f;
+  Vec3 quietFor_{-1.f, -1.f, -1.f};
+  void noteQuiet();
   Phase phase_ = Phase::Green;
   bool applied_ = false;
 };

@@ -15,6 +15,8 @@ class AdsPort {
   /// The single ad controller (it survives scene loads) is alive.
   virtual bool exists() const { return false; }
   virtual void ShowAds(AdsType /*type*/) {}
+  /// The top-right banner is showing (or asked for and on its way).
+  virtual bool topRightBannerShown() const { return false; }
   /// An interstitial is loaded and ready.
   virtual bool IsInterAvailable() const { return false; }
   virtual void CustomEvent(const std::string& /*event*/) {}

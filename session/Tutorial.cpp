@@ -98,6 +98,11 @@ void Tutorial::Update() {
       if (box->activeSelf() != tilting) box->SetActive(tilting);
     }
   }
+  // Behind the pause panel, and under the loading cover that hides the
+  // controls, nothing the player holds or tilts ends a step: only the
+  // panel's own buttons take input then.
+  if (paused()) return;
+  if (gamecontroller && gamecontroller->gamepopup.loading_ && gamecontroller->gamepopup.loading_->activeSelf()) return;
   if (isTutorial) {
     if (shown(leftTiltAnim) && x <= -kTilt)
       leftTiltAnimStop();
@@ -106,8 +111,6 @@ void Tutorial::Update() {
   }
   if (Input::GetKeyDown(KeyCode::Alpha3)) leftTiltAnimStop();
   if (Input::GetKeyDown(KeyCode::Alpha4)) rightTiltAnimStop();
-  // The loading cover still hides the controls: nothing counts under it.
-  if (gamecontroller && gamecontroller->gamepopup.loading_ && gamecontroller->gamepopup.loading_->activeSelf()) return;
   followDesktopControls(CarSettings::activePlayerVehicle());
 }
 

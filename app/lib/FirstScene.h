@@ -1,8 +1,8 @@
 #pragma once
 // Loads the scene a run starts in. The splash brings the single ad controller
 // (which survives every later load); a run that starts elsewhere (--level,
-// --scene) gets the same controller from its prefab, so ads and analytics
-// work there too.
+// --scene) gets the same controller from its prefab, with its analytics
+// check answered before the first frame, so ads and analytics work there too.
 #include <string>
 
 namespace cb {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include <spdlog/spdlog.h>
 
@@ -20,6 +22,11 @@ constexpr struct {
   float sign;
 } kLimbs[Animator::kLimbCount] = {{"LegL", 1.f}, {"LegR", -1.f}, {"ArmL", -0.7f}, {"ArmR", 0.7f}};
 const char* const kArmBones[2][3] = {{"UpperArmL", "ForeArmL", "HandL"}, {"UpperArmR", "ForeArmR", "HandR"}};
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 GameObject* findDescendant(GameObject& root, const std::string& name) {
   for (size_t i = 0; i < root.childCount(); ++i) {
@@ -84,7 +91,8 @@ void Animator::Update() {
   if (hasLast_ && dt > 0) speed = glm::length(Vec2(pos.x - lastPos_.x, pos.z - lastPos_.z)) / dt;
   lastPos_ = pos;
   hasLast_ = true;
-  if (GetBool("walk")) {
+  const auto walk = bools_.find(std::string_view("walk"));
+  if (walk != bools_.end() && walk->second) {
     const float rate = speed > 0.05f && cycleLength() > 0.01f ? speed / cycleLength() : stepsPerSecond;
     phase_ = std::fmod(phase_ + dt * rate * kTwoPi, kTwoPi);
     swing_ = strideDegrees * std::sin(phase_);
@@ -94,8 +102,14 @@ void Animator::Update() {
   for (size_t i = 0; i < kLimbCount; ++i) {
     // Looked up once and again only while missing (a limb not there yet, or destroyed).
     if (!limbs_[i]) limbs_[i] = gameObject().findChild(kLimbs[i].name);
-    if (GameObject* g = limbs_[i].get())
-      g->transform().setLocalRotation(quatFromEuler({-swing_ * kLimbs[i].sign, 0, 0}));
+    GameObject* g = limbs_[i].get();
+    if (!g) continue;
+    Transform& t = g->transform();
+    // Standing (or a swing that did not change), the pose it would get is the one it has.
+    if (sameBits(limbSwing_[i], swing_) && sameBits(limbPose_[i], t.localRotation())) continue;
+    limbPose_[i] = quatFromEuler({-swing_ * kLimbs[i].sign, 0, 0});
+    limbSwing_[i] = swing_;
+    t.setLocalRotation(limbPose_[i]);
   }
 }
 

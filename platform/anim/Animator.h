@@ -15,6 +15,7 @@
 // then bends each arm whose hand goal has a weight towards the goal with the
 // two-bone solver: the chain is the descendants "UpperArmL" > "ForeArmL" >
 // "HandL" (and R), the elbow bending towards the hint.
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,14 +115,20 @@ class Animator : public Component {
   IKHint hints_[2];
   Arm arms_[2];
   int ikState_ = 0;  // 0 not looked at, 1 no IK handler on the object, 2 has one
-  std::map<std::string, bool> bools_;
+  std::map<std::string, bool, std::less<>> bools_;
   float phase_ = 0.f;  // radians
   Vec3 lastPos_{0, 0, 0};
   bool hasLast_ = false;
   float swing_ = 0.f;  // degrees
   float fallT_ = -1.f;  // 0..1 through the fall; below 0 before it starts
   Quat restRotation_{1, 0, 0, 0};
+  static constexpr float kUnposed = std::numeric_limits<float>::quiet_NaN();
   Ref<GameObject> limbs_[kLimbCount];  // LegL, LegR, ArmL, ArmR
+  // The swing each limb was last posed for and the rotation that gave it:
+  // while both still hold, the limb already stands as it would be posed.
+  // NaN at first: never equal, so each limb is posed once.
+  float limbSwing_[kLimbCount] = {kUnposed, kUnposed, kUnposed, kUnposed};
+  Quat limbPose_[kLimbCount];
   int state_ = -1;         // index into states, -1 when none plays
   float stateTime_ = 0.f;  // seconds
   Vec2 stateRest_{0, 0};   // the element's position when the state started

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/RayQuery.h"
 
 namespace cb {
 
@@ -18,7 +19,7 @@ bool layerOk(const Collider* c, int mask) {
 }
 
 /// What ray and sphere casts may hit: solid colliders on the asked layers.
-bool queryHits(const Collider* c, int mask) { return c && !c->isTrigger && layerOk(c, mask); }
+bool queryHits(const Collider* c, int mask) { return c && !c->isTrigger() && layerOk(c, mask); }
 
 /// Casts collide with everything solid and with characters.
 template <class Callback>
@@ -84,6 +85,23 @@ struct RayNotSelf : btCollisionWorld::ClosestRayResultCallback {
   }
 };
 
+/// What ray casts may hit, for the fast walk: the same groups as asQuery,
+/// then a solid collider on the asked layers.
+struct SolidOnLayers final : RayFilter {
+  int layerMask;
+  mutable Collider* collider = nullptr;  // of the last hit let through: the nearest, once the walk ends
+  explicit SolidOnLayers(int mask) : layerMask(mask) {
+    group = group::kQuery;
+    this->mask = group::kBodies | group::kStatic | group::kCharacters;
+  }
+  bool accepts(const btCollisionObject& o, int child) const override {
+    Collider* c = colliderOf(&o, child);
+    if (!queryHits(c, layerMask)) return false;
+    collider = c;
+    return true;
+  }
+};
+
 /// How far a cast of `maxDistance` reaches, units.
 float reachOf(float maxDistance) { return std::isfinite(maxDistance) ? std::min(maxDistance, kFarthest) : kFarthest; }
 
@@ -115,6 +133,28 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
 }
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit) {
+  const float len = glm::length(dir);
+  if (len <= 0.f || !(maxDistance > 0.f)) return false;
+  syncForQuery();
+  const float reach = reachOf(maxDistance);
+  const btVector3 from = bt(origin), to = bt(origin + dir / len * reach);
+  SolidOnLayers filter(layerMask);
+  RayHit nearest;
+  if (!closestRayHit(impl_->broadphase, from, to, filter, nearest)) return false;
+  if (hit) {
+    hit->collider = filter.collider;
+    hit->rigidbody = filter.collider->attachedRigidbody();
+    btVector3 point;
+    point.setInterpolate3(from, to, nearest.fraction);
+    hit->point = glmv(point);
+    hit->normal = glm::normalize(glmv(nearest.normal));
+    hit->distance = nearest.fraction * reach;
+  }
+  return true;
+}
+
+bool PhysicsWorld::bulletRaycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask,
+                                 RaycastHit* hit) {
   const float len = glm::length(dir);
   if (len <= 0.f || !(maxDistance > 0.f)) return false;
   syncForQuery();

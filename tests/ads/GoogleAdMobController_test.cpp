@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/GoogleAdMobController.h"
+#include "session/AdsPort.h"
 #include "platform/ads_sdk/AdFormats.h"
 #include "platform/ads_sdk/PartnerAds.h"
 #include "platform/core/Engine.h"
@@ -89,7 +90,9 @@ TEST_P(Banners, TopRightRequestBringsTheBackdropAndLeavesOtherSlotsAlone) {
   GoogleAdMobController* c = start();
   advance(1.0);
   const int bannerLoads = loadsOf(Format::Banner);
+  EXPECT_FALSE(AdsPort::get().topRightBannerShown());
   c->ShowAds(AdsType::showRTopBanner);
+  EXPECT_TRUE(AdsPort::get().topRightBannerShown()) << "the level scenes see it asked for";
   EXPECT_TRUE(child("TopRightBg")->activeSelf());
   ASSERT_TRUE(c->bannerViewTopRight);
   EXPECT_FALSE(log->contains("Show Top Right")) << "an empty slot is requested, not shown";
@@ -104,9 +107,11 @@ TEST_P(Banners, TopRightRequestBringsTheBackdropAndLeavesOtherSlotsAlone) {
   c->ShowAds(AdsType::showBigBanner);
   advance(0.6);
   c->ShowAds(AdsType::hideRTopBanner);
+  EXPECT_FALSE(AdsPort::get().topRightBannerShown());
   EXPECT_FALSE(child("TopRightBg")->activeSelf());
   EXPECT_EQ(positions(), (std::vector<ads::AdPosition>{ads::AdPosition::Top, ads::AdPosition::BottomLeft}));
   c->ShowAds(AdsType::showRTopBanner);
+  EXPECT_TRUE(AdsPort::get().topRightBannerShown());
   EXPECT_TRUE(log->contains("Show Top Right"));
   EXPECT_EQ(loadsOf(Format::Banner), bannerLoads + 2) << "showing a held banner loads nothing";
   EXPECT_EQ(positions().size(), 3u);

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/lib/AutopilotRun.h"
 #include "app/lib/HeadlessRunner.h"
@@ -161,6 +164,26 @@ TEST_F(Headless, ALevelStartedDirectlyHasTheAdController) {
   std::stringstream text;
   text << log.rdbuf();
   EXPECT_NE(text.str().find("Ads Type::  ..... showRTopBanner"), std::string::npos) << text.str();
+}
+
+// A level started straight from the command line reports its start as one
+// chosen in the menu does, though no splash gave the analytics check its
+// seconds: "LevelStart_4", then the standard level start with level 4.
+TEST_F(Headless, ALevelStartedDirectlyReportsItsStart) {
+  opt.scene = scenes::Career;
+  opt.seconds = 6.0;
+  selectCareerLevel(4);
+  const std::string out = run();
+  ASSERT_EQ(code, 0) << out;
+  std::ifstream events(dir / "analytics.jsonl");
+  std::vector<std::string> names;
+  const std::regex name(R"re("name":\s*"([^"]*)")re"), level(R"re("level":\s*(\d+))re");
+  for (std::string line; std::getline(events, line);) {
+    std::smatch n, l;
+    if (!std::regex_search(line, n, name)) continue;
+    names.push_back(n[1].str() + (std::regex_search(line, l, level) ? "(" + l[1].str() + ")" : ""));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"LevelStart_4", "level_start(4)"}));
 }
 
 }  // namespace

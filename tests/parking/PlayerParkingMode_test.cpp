@@ -2,12 +2,16 @@
 // respawns, coins, the finish, the cut-scene and its skip, and the sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "parking/CameraMirrorOn.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/Text.h"
+#include "session/AdsPort.h"
 #include "session/GameManager.h"
 #include "session/SavedKeys.h"
 #include "tests/parking/ParkingFixture.h"
@@ -226,6 +230,63 @@ TEST_P(SkipTest, TheLevelCompletesOnceAtTheRightTime) {
 
 INSTANTIATE_TEST_SUITE_P(CutScene, SkipTest,
                          ::testing::Values(SkipCase{3, 3}, SkipCase{0.5, 0.5}, SkipCase{-1, 16}));
+
+// The top-right banner keeps the cut-scene's rule for the HUD: it goes with
+// the finish and is asked back when the cut-scene ends only if it showed
+// before (the result then hides it as every result does).
+class BannerPort final : public AdsPort {
+ public:
+  bool exists() const override { return true; }
+  void ShowAds(AdsType type) override {
+    calls.push_back(type);
+    if (type == AdsType::showRTopBanner) shown = true;
+    if (type == AdsType::hideRTopBanner) shown = false;
+  }
+  bool topRightBannerShown() const override { return shown; }
+  bool shown = false;
+  std::vector<AdsType> calls;
+};
+
+struct BannerCase {
+  bool shownAtFinish;
+  double skipAt;  // seconds after the finish; below 0: no skip
+};
+
+class CutSceneBannerTest : public ParkingTest, public ::testing::WithParamInterface<BannerCase> {
+ protected:
+  CutSceneBannerTest() { AdsPort::install(&port); }
+  ~CutSceneBannerTest() override { AdsPort::install(nullptr); }
+  BannerPort port;
+};
+
+TEST_P(CutSceneBannerTest, TheBannerLeavesWithTheHudAndComesBackOnlyIfItShowed) {
+  const BannerCase c = GetParam();
+  build();
+  port.shown = c.shownAtFinish;
+  port.calls.clear();
+  enterFinish();
+  const double t0 = now();
+  advance(0.1);
+  EXPECT_FALSE(port.shown) << "no banner over the cut-scene";
+  advance(t0 + 8 - now());
+  EXPECT_FALSE(port.shown) << "nor in its second shot";
+  EXPECT_TRUE(cutScene->activeSelf());
+  if (c.skipAt >= 0) {
+    advance(t0 + c.skipAt - now());
+    ppm->GameCompleteBtn();
+  } else {
+    advance(t0 + 16.1 - now());
+  }
+  ASSERT_TRUE(gc->finished());
+  const auto count = [&](AdsType t) { return std::count(port.calls.begin(), port.calls.end(), t); };
+  EXPECT_EQ(count(AdsType::showRTopBanner), c.shownAtFinish ? 1 : 0)
+      << "asked back only when it had been showing";
+  EXPECT_FALSE(port.shown) << "the result hides it";
+}
+
+INSTANTIATE_TEST_SUITE_P(CutScene, CutSceneBannerTest,
+                         ::testing::Values(BannerCase{true, -1}, BannerCase{true, 9}, BannerCase{false, -1},
+                                           BannerCase{false, 9}));
 
 struct SoundCase {
   const char* event;

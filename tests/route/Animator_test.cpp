@@ -60,5 +60,30 @@ TEST_F(WalkStop, StandingEasesTheLimbsBackToRest) {
   EXPECT_NEAR(leg->transform().localEulerAngles().x, 0.f, 1e-3f);
 }
 
+// A limb turned by something else (a script, a fall) is posed again the next
+// frame, standing as well as walking.
+TEST_F(WalkStop, ALimbTurnedFromOutsideIsPosedAgain) {
+  GameObject* g = GameObject::Create("Walker");
+  GameObject* leg = GameObject::Create("LegL", g);
+  GameObject* arm = GameObject::Create("ArmR", g);
+  auto* anim = g->AddComponent<Animator>();
+  frames(3);  // standing
+  const Quat legRest = leg->transform().localRotation(), armRest = arm->transform().localRotation();
+  for (bool walking : {false, true}) {
+    anim->SetBool("walk", walking);
+    frames(2);
+    leg->transform().setLocalRotation(quatFromEuler({40, 10, 0}));
+    arm->transform().setLocalRotation(quatFromEuler({-25, 0, 5}));
+    frames(1);
+    const float swing = anim->legSwing();
+    EXPECT_EQ(leg->transform().localRotation(), quatFromEuler({-swing, 0, 0})) << "walking " << walking;
+    EXPECT_EQ(arm->transform().localRotation(), quatFromEuler({-swing * 0.7f, 0, 0})) << "walking " << walking;
+  }
+  anim->SetBool("walk", false);
+  frames(60);
+  EXPECT_EQ(leg->transform().localRotation(), legRest);
+  EXPECT_EQ(arm->transform().localRotation(), armRest);
+}
+
 }  // namespace
 }  // namespace cb::test

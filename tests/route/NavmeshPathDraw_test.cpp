@@ -5,6 +5,7 @@
 
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "tests/route/RouteFixture.h"
 
 namespace cb::test {
@@ -90,6 +91,41 @@ TEST_F(GuidanceTest, HeightComesFromTheGroundObjectUnderTheProbe) {
   d->groundLayers = 1 << 3;
   d->Draw();
   EXPECT_GT(lr()->positionCount(), 0) << "the probe brings it down to the road";
+}
+
+// A run that draws nothing (headless) leaves the line as it was; the way is
+// worked out, from where the bus is then, when someone reads it or as soon
+// as drawing resumes.
+TEST_F(GuidanceTest, WithoutDrawingTheWayWaitsUntilReadOrDrawn) {
+  auto* rs = engine->system<RenderSystem>();
+  ASSERT_NE(rs, nullptr);
+  rs->buildDrawLists = false;
+  NavmeshPathDraw* d = line(true);
+  frames(10);
+  EXPECT_EQ(lr()->positionCount(), 0) << "nothing laid while no one draws";
+  EXPECT_TRUE(d->path().corners.size() >= 3) << "reading the way works it out";
+  EXPECT_NEAR(d->path().corners.front().z, 2.f, 0.5f);
+  bus->transform().setPosition({0, 2, 30});
+  frames(10);
+  EXPECT_NEAR(d->path().corners.front().z, 30.f, 0.5f) << "from where the bus is now";
+  bus->transform().setPosition({0, 2, 20});
+  frames(10);
+  rs->buildDrawLists = true;
+  frames(6);  // > 0.1 s: the next recalculation lays it
+  ASSERT_GE(lr()->positionCount(), 3);
+  EXPECT_NEAR(lr()->GetPosition(0).z, 20.f, 0.5f);
+}
+
+TEST_F(GuidanceTest, WithoutRecalculationAWaitingLineIsLaidWhenDrawingResumes) {
+  auto* rs = engine->system<RenderSystem>();
+  ASSERT_NE(rs, nullptr);
+  rs->buildDrawLists = false;
+  line(false);
+  frames(5);
+  EXPECT_EQ(lr()->positionCount(), 0);
+  rs->buildDrawLists = true;
+  frames(1);
+  EXPECT_GE(lr()->positionCount(), 3);
 }
 
 }  // namespace

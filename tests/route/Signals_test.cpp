@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "route/TrafficLight.h"
@@ -241,6 +246,50 @@ TEST(TrafficLightClock, PhaseAndTimeToChangeAgreeForAnyOffset) {
     light->Awake();
     EXPECT_EQ(light->phase(), c.phase) << "offset " << c.offset;
     EXPECT_NEAR(light->timeToChange(), c.toChange, 1e-4f) << "offset " << c.offset;
+  }
+}
+
+// Frame by frame the light shows the phase its clock is at, whatever the
+// start, the frame length and a change of the cycle's times on the way; a
+// cycle short enough to pass its thousandth round folds the clock back.
+TEST(TrafficLightClock, EachFrameShowsThePhaseOfItsClock) {
+  struct Case {
+    const char* label;
+    float green, amber, red, offset;
+    double dt;
+    int frames;
+  };
+  const Case cases[] = {
+      {"city cycle", 12.f, 3.f, 15.f, 0.f, 1.0 / 60, 4000},
+      {"started late", 12.f, 3.f, 15.f, 7.3f, 0.02, 4000},
+      {"negative offset", 4.f, 1.f, 5.f, -2.5f, 1.0 / 60, 3000},
+      {"long frames", 0.4f, 0.1f, 0.5f, 0.f, 0.1, 3000},
+      {"short cycle folds back", 0.01f, 0.005f, 0.01f, 0.f, 1.0 / 60, 2500},
+  };
+  for (const Case& c : cases) {
+    Engine engine;
+    GameObject* g = GameObject::Create("Light");
+    g->SetActive(false);
+    auto* light = g->AddComponent<TrafficLight>();
+    light->greenTime = c.green;
+    light->amberTime = c.amber;
+    light->redTime = c.red;
+    light->offset = c.offset;
+    g->SetActive(true);
+    float t = c.offset;  // the clock as the light keeps it
+    int changes = 0;
+    TrafficLight::Phase last = light->phase();
+    for (int i = 0; i < c.frames; ++i) {
+      if (i == c.frames / 2) light->greenTime *= 0.5f;  // retimed on the way: shown at once
+      engine.step(c.dt);
+      t += Time::deltaTime();
+      const float len = light->greenTime + light->amberTime + light->redTime;
+      if (t > len * 1000.f) t = std::fmod(t, len);
+      ASSERT_EQ(light->phase(), light->phaseAt(t)) << c.label << ", frame " << i;
+      changes += light->phase() != last;
+      last = light->phase();
+    }
+    EXPECT_GT(changes, 3) << c.label;
   }
 }
 

@@ -116,6 +116,22 @@ TEST_F(TrafficTest, WheelsSpinByModelNameAndNotAtAStandstill) {
   }
 }
 
+// The same car slowing down, stopping and going the other model's way:
+// each frame's turn of the wheels follows the speed of that frame.
+TEST_F(TrafficTest, WheelTurnFollowsEachChangeOfSpeed) {
+  frames(1);
+  janta_car* c = car("Model_Car_Lingo_01", 0, 2);
+  GameObject* w = c->wheels[1].get();
+  for (float speed : {12.f, 6.f, 0.f, 3.f, 3.f}) {
+    c->speed = speed;
+    const Quat before = w->transform().localRotation();
+    frames(1);
+    const Quat delta = glm::inverse(before) * w->transform().localRotation();
+    const float angle = glm::degrees(glm::angle(delta)) * (glm::axis(delta).x >= 0 ? 1.f : -1.f);
+    EXPECT_NEAR(angle, -speed * 100.f * 0.02f, 1e-2f) << "speed " << speed;
+  }
+}
+
 TEST_F(TrafficTest, APedestrianHitAtAStandstillFallsWithoutAPush) {
   GameObject* walker = GameObject::Create("Walker");
   walker->transform().setPosition({0, 0.9f, 0});

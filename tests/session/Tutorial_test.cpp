@@ -205,6 +205,91 @@ TEST_F(TutorialTest, ThePauseHoldsTheBayPointerAndItsTimer) {
   EXPECT_TRUE(tut->islast);
 }
 
+// Behind the pause panel nothing the player holds or tilts ends a step: the
+// keys, the tilt and the car's own inputs wait for the game to go on, while
+// the panel's own buttons still work (RESUME takes the game back). After the
+// pause the same input ends the step.
+struct PausedInputCase {
+  const char* name;
+  const char* before;  ///< the pointer the input is given under
+  const char* after;   ///< the pointer it leads to once the game runs
+  void (*input)();     ///< what the player does, for about half a second
+};
+void PrintTo(const PausedInputCase& c, std::ostream* os) { *os << c.name; }
+
+void holdKey(KeyCode k) {
+  Input::setKey(k, true);
+  for (int i = 0; i < 30; ++i) Engine::get().step(0.02);
+  Input::setKey(k, false);
+  Engine::get().step(0.02);
+}
+void holdTilt(float x) {
+  Input::setAcceleration({x, 0, -1});
+  for (int i = 0; i < 30; ++i) Engine::get().step(0.02);
+  Input::setAcceleration({0, 0, -1});
+  Engine::get().step(0.02);
+}
+
+class TutorialPaused : public TutorialTest, public ::testing::WithParamInterface<PausedInputCase> {
+ protected:
+  /// Ends the steps before `pointer` through the tutorial itself.
+  void reach(const std::string& target) {
+    if (target == "BrakeAnim") {
+      toTheBay();
+      advance(10.5);
+      putBusAt(60.f);
+    }
+    if (target != "DriveAnim" && pointer() == "DriveAnim") tut->driveAnimStop();
+    if (target != "RaceAnim" && pointer() == "RaceAnim") tut->raceAnimStop();
+    if (target == "RightTiltAnim") tut->leftTiltAnimStop();
+    ASSERT_EQ(pointer(), target);
+  }
+  void press(const char* path) {
+    GameObject* g = GameObject::Find(path);
+    ASSERT_TRUE(g && g->activeInHierarchy()) << path;
+    g->GetComponent<Button>()->Press();
+  }
+};
+
+TEST_P(TutorialPaused, InputBehindThePausePanelEndsNoStep) {
+  const PausedInputCase c = GetParam();
+  reach(c.before);
+  if (HasFatalFailure()) return;
+  press("HUD/Pause");
+  frames(2);
+  ASSERT_TRUE(gc->isPaused);
+  c.input();
+  EXPECT_FALSE(tut->completed());
+  // The overlay is held for the panel: the pointer it comes back with.
+  press("HUD/Paused/Box/Resume");
+  for (int i = 0; i < 500 && (gc->isPaused || on("HUD/Loading")); ++i) frames(1);
+  ASSERT_FALSE(gc->isPaused) << "the pause panel's RESUME works";
+  frames(1);
+  EXPECT_EQ(pointer(), c.before) << c.name << " behind the pause panel ended the step";
+  c.input();
+  if (std::string(c.after) == "completed") {
+    advance(1.1);
+    EXPECT_TRUE(tut->completed());
+  } else {
+    EXPECT_EQ(pointer(), c.after) << c.name << " after the pause";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, TutorialPaused,
+    ::testing::Values(PausedInputCase{"Up", "RaceAnim", "LeftTiltAnim", [] { holdKey(KeyCode::UpArrow); }},
+                      PausedInputCase{"key 3", "LeftTiltAnim", "RightTiltAnim", [] { holdKey(KeyCode::Alpha3); }},
+                      PausedInputCase{"key 4", "RightTiltAnim", "DestPointAnim", [] { holdKey(KeyCode::Alpha4); }},
+                      PausedInputCase{"tilt left", "LeftTiltAnim", "RightTiltAnim", [] { holdTilt(-0.9f); }},
+                      PausedInputCase{"tilt right", "RightTiltAnim", "DestPointAnim", [] { holdTilt(0.9f); }},
+                      PausedInputCase{"Down", "BrakeAnim", "completed", [] { holdKey(KeyCode::DownArrow); }},
+                      PausedInputCase{"Space", "BrakeAnim", "completed", [] { holdKey(KeyCode::Space); }}),
+    [](const auto& i) {
+      std::string n = i.param.name;
+      for (char& ch : n) if (ch == ' ') ch = '_';
+      return n;
+    });
+
 // The tilt steps end at exactly 0.5 g their own way, not a hair before.
 struct TiltCase {
   float x;

@@ -1,0 +1,263 @@
+#include "platform/physics/RayQuery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace cb::physics_world {
+
+namespace {
+
+/// Stands in for 1/0 along an axis the ray does not move on (as Bullet's
+/// own ray walk does): big enough to push every crossing out of reach, small
+/// enough that a product with a world coordinate stays finite.
+constexpr btScalar kNoCrossing = btScalar(1e30);
+
+btScalar inverse(btScalar d) { return d == 0 ? kNoCrossing : 1 / d; }
+
+/// A ray in one frame: from + t * delta for t in [0, 1].
+struct Segment {
+  btVector3 from, delta, inv;
+  Segment(const btVector3& f, const btVector3& d) : from(f), delta(d) {
+    inv = btVector3(inverse(d.x()), inverse(d.y()), inverse(d.z()));
+  }
+};
+
+/// Whether the segment meets the box [lo, hi] at a fraction <= `reach`
+/// (edges count): the walk's test of tree nodes.
+bool meetsBounds(const Segment& s, const btVector3& lo, const btVector3& hi, btScalar reach) {
+  btScalar enter = 0, leave = reach;
+  for (int i = 0; i < 3; ++i) {
+    btScalar a = (lo[i] - s.from[i]) * s.inv[i];
+    btScalar b = (hi[i] - s.from[i]) * s.inv[i];
+    if (a > b) std::swap(a, b);
+    enter = std::max(enter, a);
+    leave = std::min(leave, b);
+  }
+  return enter <= leave;
+}
+
+/// The walk's state: the query, the nearest hit so far, a reused stack.
+class Walk {
+ public:
+  Walk(const btVector3& from, const btVector3& to, const RayFilter& filter, RayHit& hit)
+      : from_(from), to_(to), world_(from, to - from), filter_(filter), hit_(hit) {
+    hit_ = RayHit{};
+  }
+
+  void tree(const btDbvt& t) {
+    if (!t.m_root) return;
+    std::vector<const btDbvtNode*>& stack = stack_();
+    const size_t base = stack.size();
+    stack.push_back(t.m_root);
+    while (stack.size() > base) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      if (!meetsBounds(world_, node->volume.Mins(), node->volume.Maxs(), hit_.fraction)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+        continue;
+      }
+      const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+      if (!(proxy->m_collisionFilterGroup & filter_.mask) || !(filter_.group & proxy->m_collisionFilterMask)) continue;
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      shape(*object, *object->getCollisionShape(), object->getWorldTransform(), -1);
+    }
+  }
+
+ private:
+  static std::vector<const btDbvtNode*>& stack_() {
+    thread_local std::vector<const btDbvtNode*> s;
+    return s;
+  }
+
+  /// A candidate hit: kept when strictly nearer and let through.
+  void offer(const btCollisionObject& object, int child, btScalar fraction, const btVector3& normal) {
+    if (!(fraction < hit_.fraction) || !filter_.accepts(object, child)) return;
+    hit_.object = &object;
+    hit_.child = child;
+    hit_.fraction = fraction;
+    hit_.normal = normal;
+  }
+
+  void shape(const btCollisionObject& object, const btCollisionShape& s, const btTransform& frame, int child) {
+    switch (s.getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE:
+        box(object, static_cast<const btBoxShape&>(s), frame, child);
+        return;
+      case SPHERE_SHAPE_PROXYTYPE:
+        sphere(object, static_cast<const btSphereShape&>(s).getRadius(), frame, child);
+        return;
+      case CAPSULE_SHAPE_PROXYTYPE:
+        capsule(object, static_cast<const btCapsuleShape&>(s), frame, child);
+        return;
+      case COMPOUND_SHAPE_PROXYTYPE:
+        compound(object, static_cast<const btCompoundShape&>(s), frame);
+        return;
+      default:
+        bullet(object, s, frame, child);
+        return;
+    }
+  }
+
+  /// The ray in a shape's own frame (rotation and origin, no scale).
+  Segment local(const btTransform& frame) const {
+    const btVector3 f = frame.invXform(from_);
+    return Segment(f, frame.invXform(to_) - f);
+  }
+
+  void box(const btCollisionObject& object, const btBoxShape& b, const btTransform& frame, int child) {
+    const Segment s = local(frame);
+    const btVector3 half = b.getHalfExtentsWithMargin();
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (s.delta[i] == 0) {
+        if (std::fabs(s.from[i]) > half[i]) return;  // runs beside the box
+        continue;
+      }
+      btScalar a = (-half[i] - s.from[i]) * s.inv[i];
+      btScalar c = (half[i] - s.from[i]) * s.inv[i];
+      if (a > c) std::swap(a, c);
+      if (a > enter) {
+        enter = a;
+        axis = i;
+      }
+      leave = std::min(leave, c);
+    }
+    // Starting inside or on the box, or passing it by: no hit.
+    if (axis < 0 || !(enter > 0) || enter > leave) return;
+    btVector3 n(0, 0, 0);
+    n[axis] = s.delta[axis] > 0 ? -1 : 1;
+    offer(object, child, enter, frame.getBasis() * n);
+  }
+
+  /// Where the local segment `s` enters a ball of `radius` round `centre`
+  /// (0 when it starts inside or on it, or misses).
+  static btScalar ballEntry(const Segment& s, const btVector3& centre, btScalar radius) {
+    const btVector3 o = s.from - centre;
+    const btScalar c = o.length2() - radius * radius;
+    const btScalar b = o.dot(s.delta);
+    if (!(c > 0) || !(b < 0)) return 0;
+    const btScalar disc = b * b - s.delta.length2() * c;
+    if (disc < 0) return 0;
+    return c / (-b + std::sqrt(disc));
+  }
+
+  void sphere(const btCollisionObject& object, btScalar radius, const btTransform& frame, int child) {
+    const Segment s = local(frame);
+    const btScalar t = ballEntry(s, btVector3(0, 0, 0), radius);
+    if (!(t > 0) || !(t < 1)) return;
+    offer(object, child, t, frame.getBasis() * (s.from + s.delta * t).normalized());
+  }
+
+  void capsule(const btCollisionObject& object, const btCapsuleShape& cap, const btTransform& frame, int child) {
+    const Segment s = local(frame);
+    const int up = cap.getUpAxis();
+    const btScalar r = cap.getRadius(), h = cap.getHalfHeight();
+    // Starting inside or on it: no hit.
+    btVector3 core(0, 0, 0);
+    core[up] = std::clamp(s.from[up], -h, h);
+    if ((s.from - core).length2() <= r * r) return;
+    btScalar best = 1;
+    btVector3 normal(0, 0, 0);
+    // The side: a cylinder round the up axis, between the two ends.
+    btVector3 p = s.from, q = s.delta;
+    p[up] = 0;
+    q[up] = 0;
+    const btScalar a = q.length2(), b = p.dot(q), c = p.length2() - r * r;
+    if (a > 0 && c > 0 && b < 0) {
+      const btScalar disc = b * b - a * c;
+      if (disc >= 0) {
+        const btScalar t = c / (-b + std::sqrt(disc));
+        const btScalar y = s.from[up] + t * s.delta[up];
+        if (t > 0 && t < best && std::fabs(y) <= h) {
+          best = t;
+          normal = (p + q * t).normalized();
+        }
+      }
+    }
+    // The two round ends; whichever of the three the ray enters first.
+    for (const btScalar end : {h, -h}) {
+      btVector3 centre(0, 0, 0);
+      centre[up] = end;
+      const btScalar t = ballEntry(s, centre, r);
+      if (t > 0 && t < best) {
+        best = t;
+        normal = (s.from + s.delta * t - centre).normalized();
+      }
+    }
+    if (best < 1) offer(object, child, best, frame.getBasis() * normal);
+  }
+
+  void compound(const btCollisionObject& object, const btCompoundShape& c, const btTransform& frame) {
+    const btDbvt* tree = c.getDynamicAabbTree();
+    if (!tree) {
+      for (int i = 0; i < c.getNumChildShapes(); ++i) part(object, c, frame, i);
+      return;
+    }
+    if (!tree->m_root) return;
+    const Segment s = local(frame);
+    std::vector<const btDbvtNode*>& stack = stack_();
+    const size_t base = stack.size();
+    stack.push_back(tree->m_root);
+    while (stack.size() > base) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      if (!meetsBounds(s, node->volume.Mins(), node->volume.Maxs(), hit_.fraction)) continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        part(object, c, frame, node->dataAsInt);
+      }
+    }
+  }
+
+  void part(const btCollisionObject& object, const btCompoundShape& c, const btTransform& frame, int i) {
+    shape(object, *c.getChildShape(i), frame * c.getChildTransform(i), i);
+  }
+
+  /// Any other shape: Bullet's own test of one object.
+  void bullet(const btCollisionObject& object, const btCollisionShape& s, const btTransform& frame, int child) {
+    struct Relay : btCollisionWorld::RayResultCallback {
+      Walk& walk;
+      const btCollisionObject& object;
+      const btTransform& frame;
+      int child;
+      Relay(Walk& w, const btCollisionObject& o, const btTransform& f, int c)
+          : walk(w), object(o), frame(f), child(c) {
+        m_closestHitFraction = w.hit_.fraction;
+      }
+      btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : child;
+        const btVector3 n = normalInWorld ? r.m_hitNormalLocal : frame.getBasis() * r.m_hitNormalLocal;
+        walk.offer(object, part, r.m_hitFraction, n.normalized());
+        m_closestHitFraction = walk.hit_.fraction;
+        return m_closestHitFraction;
+      }
+    };
+    Relay relay(*this, object, frame, child);
+    const btCollisionObjectWrapper wrap(nullptr, &s, &object, frame, -1, child);
+    btCollisionWorld::rayTestSingleInternal(btTransform(btQuaternion::getIdentity(), from_),
+                                            btTransform(btQuaternion::getIdentity(), to_), &wrap, relay);
+  }
+
+  btVector3 from_, to_;
+  Segment world_;
+  const RayFilter& filter_;
+  RayHit& hit_;
+};
+
+}  // namespace
+
+bool closestRayHit(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+                   const RayFilter& filter, RayHit& hit) {
+  Walk walk(from, to, filter, hit);
+  walk.tree(broadphase.m_sets[0]);
+  walk.tree(broadphase.m_sets[1]);
+  return hit.object != nullptr;
+}
+
+}  // namespace cb::physics_world
