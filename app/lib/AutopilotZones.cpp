@@ -22,7 +22,7 @@ std::optional<GroundBox> groundBoxOf(GameObject* zone) {
   auto* bc = zone ? zone->GetComponent<BoxCollider>() : nullptr;
   if (!bc) return std::nullopt;
   const Transform& t = zone->transform();
-  const Vec3 c = t.TransformPoint(bc->center), s = t.lossyScale() * bc->size, r = t.right();
+  const Vec3 c = t.TransformPoint(bc->center()), s = t.lossyScale() * bc->size(), r = t.right();
   const Vec2 ax = ground(r);
   if (glm::length(ax) < 1e-4f) return std::nullopt;
   return GroundBox{ground(c), glm::normalize(ax), {std::fabs(s.x) * 0.5f, std::fabs(s.z) * 0.5f}};
@@ -49,11 +49,11 @@ std::optional<GroundBox> ZoneBoxes::of(GameObject* zone) {
   }
   if (!bc) return std::nullopt;
   const uint64_t stamp = zone->transform().worldStamp();
-  if (e.stamp != stamp || e.collider != bc->id() || !sameBits(e.center, bc->center) || !sameBits(e.size, bc->size)) {
+  if (e.stamp != stamp || e.collider != bc->id() || !sameBits(e.center, bc->center()) || !sameBits(e.size, bc->size())) {
     e.collider = bc->id();
     e.stamp = stamp;
-    e.center = bc->center;
-    e.size = bc->size;
+    e.center = bc->center();
+    e.size = bc->size();
     e.box = groundBoxOf(zone);
     ++remade_;
   }

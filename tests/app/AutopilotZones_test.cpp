@@ -33,8 +33,8 @@ TEST_F(AutopilotZones, KeptBoxFollowsEveryChangeOfTheZone) {
   GameObject* junction = GameObject::Create("junction", city);
   GameObject* zone = GameObject::Create("RedZone", junction);
   auto* box = zone->AddComponent<BoxCollider>();
-  box->isTrigger = true;
-  box->size = {8, 2, 3};
+  box->setIsTrigger(true);
+  box->setSize({8, 2, 3});
   zone->transform().setLocalPosition({0, 0, 6});
 
   autopilot::ZoneBoxes zones;
@@ -53,14 +53,14 @@ TEST_F(AutopilotZones, KeptBoxFollowsEveryChangeOfTheZone) {
       {"the junction turned", [&] { junction->transform().setLocalRotation(quatFromEuler({0, 90, 0})); }},
       {"the city scaled", [&] { city->transform().setLocalScale({2, 1, 2}); }},
       {"the zone moved", [&] { zone->transform().setLocalPosition(zone->transform().localPosition() + Vec3(0, 0, 1.f)); }},
-      {"the collider grew", [&] { box->size.x = 12.f; }},
-      {"the collider's centre moved", [&] { box->center = {0, 0, -1}; }},
+      {"the collider grew", [&] { box->setSize({12.f, box->size().y, box->size().z}); }},
+      {"the collider's centre moved", [&] { box->setCenter({0, 0, -1}); }},
       {"the zone got a new parent", [&] { zone->transform().SetParent(&city->transform(), false); }},
       {"the collider was replaced",
        [&] {
          DestroyImmediate(box);
          second = zone->AddComponent<BoxCollider>();
-         second->size = {4, 2, 4};
+         second->setSize({4, 2, 4});
        }},
       {"the zone stood on its side", [&] { zone->transform().setLocalRotation(quatFromEuler({0, 0, 90})); }},
   };
