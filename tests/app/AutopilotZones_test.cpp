@@ -83,15 +83,15 @@ TEST_F(AutopilotZones, ManyZonesInAnyOrderEachGetTheirOwnBox) {
   for (int i = 0; i < 6; ++i) {
     z.push_back(GameObject::Create("Zone" + std::to_string(i)));
     z.back()->transform().setLocalPosition({10.f * i, 0, 0});
-    if (i != 3) z.back()->AddComponent<BoxCollider>()->size = {2.f + i, 1, 1};
+    if (i != 3) z.back()->AddComponent<BoxCollider>()->setSize({2.f + i, 1, 1});
   }
   autopilot::ZoneBoxes zones;
   const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0},
                                                 {2, 2, 0, 5}, {1, 3, 5}, {0, 1, 2, 3, 4, 5}};
   for (size_t round = 0; round < orders.size(); ++round) {
-    if (round == 2) z[3]->AddComponent<BoxCollider>()->size = {9, 1, 9};
+    if (round == 2) z[3]->AddComponent<BoxCollider>()->setSize({9, 1, 9});
     if (round == 3) DestroyImmediate(z[1]->GetComponent<BoxCollider>());
-    if (round == 4) z[1]->AddComponent<BoxCollider>()->size = {5, 1, 7};
+    if (round == 4) z[1]->AddComponent<BoxCollider>()->setSize({5, 1, 7});
     for (int i : orders[round]) expectSame(zones.of(z[i]), autopilot::groundBoxOf(z[i]), z[i]->name.c_str());
   }
 }
