@@ -27,19 +27,19 @@ btTransform bodyFrame(const cb::Rigidbody& rb) {
 
 btTransform colliderFrame(const cb::Collider& c) {
   btTransform t = poseOf(c.transform());
-  t.setOrigin(t * bt(c.center * c.transform().lossyScale()));
+  t.setOrigin(t * bt(c.center() * c.transform().lossyScale()));
   return t;
 }
 
 std::unique_ptr<btCollisionShape> shapeOf(const cb::Collider& c) {
   const cb::Vec3 s = glm::abs(c.transform().lossyScale());
   if (auto* b = dynamic_cast<const cb::BoxCollider*>(&c))
-    return std::make_unique<btBoxShape>(bt(glm::max(glm::abs(b->size * s) * 0.5f, cb::Vec3(0.001f))));
+    return std::make_unique<btBoxShape>(bt(glm::max(glm::abs(b->size() * s) * 0.5f, cb::Vec3(0.001f))));
   if (auto* sp = dynamic_cast<const cb::SphereCollider*>(&c))
-    return std::make_unique<btSphereShape>(std::max(0.001f, sp->radius * std::max({s.x, s.y, s.z})));
+    return std::make_unique<btSphereShape>(std::max(0.001f, sp->radius() * std::max({s.x, s.y, s.z})));
   if (auto* cp = dynamic_cast<const cb::CapsuleCollider*>(&c)) {
-    const float r = std::max(0.001f, cp->radius * std::max(s.x, s.z));
-    const float h = std::max(2 * r, cp->height * s.y);
+    const float r = std::max(0.001f, cp->radius() * std::max(s.x, s.z));
+    const float h = std::max(2 * r, cp->height() * s.y);
     return std::make_unique<btCapsuleShape>(r, h - 2 * r);
   }
   return nullptr;
@@ -106,7 +106,7 @@ BareWorld::BareWorld(cb::Engine& engine, bool sceneryAsleep) : filter_(std::make
     for (cb::Collider* c : g.GetComponents<cb::Collider>()) {
       if (!c->isActiveAndEnabled() || dynamic_cast<cb::CharacterController*>(c)) continue;
       const bool rides = c->attachedRigidbody() != nullptr;
-      if (rides && !c->isTrigger) continue;  // a part of its body's compound
+      if (rides && !c->isTrigger()) continue;  // a part of its body's compound
       auto shape = shapeOf(*c);
       if (!shape) continue;
       auto o = std::make_unique<btCollisionObject>();
@@ -114,17 +114,17 @@ BareWorld::BareWorld(cb::Engine& engine, bool sceneryAsleep) : filter_(std::make
       o->setWorldTransform(colliderFrame(*c));
       o->setUserIndex3(rides ? kMoving : 0);
       int flags = btCollisionObject::CF_STATIC_OBJECT;
-      if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      if (c->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
       if (rides) {
         flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
         o->setActivationState(DISABLE_DEACTIVATION);
-        movers_.push_back({cb::Ref<cb::Component>(c), o.get(), c->center, false});
+        movers_.push_back({cb::Ref<cb::Component>(c), o.get(), c->center(), false});
         ++riders;
       } else {
-        ++(c->isTrigger ? triggers : statics);
+        ++(c->isTrigger() ? triggers : statics);
       }
       o->setCollisionFlags(flags);
-      if (c->isTrigger)
+      if (c->isTrigger())
         world_->addCollisionObject(o.get(), kTriggers, kBodies | kStatic | kTriggers | kCharacters);
       else
         world_->addCollisionObject(o.get(), kStatic, kBodies | kTriggers | kCharacters | kQuery);
@@ -138,7 +138,7 @@ BareWorld::BareWorld(cb::Engine& engine, bool sceneryAsleep) : filter_(std::make
     const btTransform frame = bodyFrame(*rb);
     const btTransform inv = frame.inverse();
     for (cb::Collider* c : rb->gameObject().GetComponentsInChildren<cb::Collider>()) {
-      if (c->isTrigger || c->attachedRigidbody() != rb || dynamic_cast<cb::CharacterController*>(c)) continue;
+      if (c->isTrigger() || c->attachedRigidbody() != rb || dynamic_cast<cb::CharacterController*>(c)) continue;
       auto shape = shapeOf(*c);
       if (!shape) continue;
       compound->addChildShape(inv * colliderFrame(*c), shape.get());

@@ -72,7 +72,7 @@ Result measure() {
     engine.addSystem(&recorder);
     auto* ground = cb::GameObject::Create("Ground");
     ground->transform().setLocalPosition({0, -0.5f, 0});
-    ground->AddComponent<cb::BoxCollider>()->size = {400, 1, 400};
+    ground->AddComponent<cb::BoxCollider>()->setSize({400, 1, 400});
     ground->GetComponent<cb::BoxCollider>()->setEnabled(false);
     ground->GetComponent<cb::BoxCollider>()->setEnabled(true);
     for (int i = 0; i < kBoxes; ++i) {
@@ -89,8 +89,8 @@ Result measure() {
       rb->setEnabled(false);
       rb->setEnabled(true);
       auto* box = car->AddComponent<cb::BoxCollider>();
-      box->size = {1.8f, 1.2f, 4.f};
-      box->center = {0, 0.8f, 0};
+      box->setSize({1.8f, 1.2f, 4.f});
+      box->setCenter({0, 0.8f, 0});
       box->setEnabled(false);
       box->setEnabled(true);
       auto* drive = car->AddComponent<Throttle>();

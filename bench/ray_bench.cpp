@@ -5,8 +5,11 @@
 // unit above each car) and a row of rays straight down onto the streets are
 // cast both ways, in alternating order, after one sync so that neither pays
 // for it. Prints the time a ray of each kind, the ratio, and how often the two
-// answers name another collider (Bullet counts a ray passing within about a
-// centimetre of a shape as a hit). Prints; never fails. Run: build/bench/bench_rays
+// answers name another collider: Bullet counts a ray passing within about a
+// centimetre of a shape as a hit, and stops up to a centimetre short of a
+// surface, so where two road slabs' tops lie in one plane it names whichever
+// its cast happened to reach first, the world's walk the first it met.
+// Prints; never fails. Run: build/bench/bench_rays
 #include <fmt/format.h>
 #include <sched.h>
 #include <unistd.h>

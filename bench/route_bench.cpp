@@ -54,8 +54,8 @@ struct StepTimer : System {
 
 BoxCollider* box(GameObject* g, Vec3 size, bool trigger = false) {
   auto* b = g->AddComponent<BoxCollider>();
-  b->size = size;
-  b->isTrigger = trigger;
+  b->setSize(size);
+  b->setIsTrigger(trigger);
   return b;
 }
 

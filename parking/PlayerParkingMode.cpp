@@ -152,8 +152,8 @@ void PlayerParkingMode::OnTriggerStay(Collider* other) {
   Vec3 half{0.5f, 0.5f, 0.5f};
   Vec3 centre{0, 0, 0};
   if (auto* box = dynamic_cast<BoxCollider*>(other)) {
-    half = box->size * 0.5f;
-    centre = box->center;
+    half = box->size() * 0.5f;
+    centre = box->center();
   }
   for (float sx : {-1.f, 1.f})
     for (float sz : {-1.f, 1.f}) {

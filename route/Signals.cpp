@@ -39,7 +39,7 @@ void setDeductionText(GameController& gc) {
 BoxCollider* zoneVolume(GameObject* zone) {
   if (!zone) return nullptr;
   for (BoxCollider* b : zone->GetComponents<BoxCollider>())
-    if (b->isTrigger) return b;
+    if (b->isTrigger()) return b;
   return zone->GetComponent<BoxCollider>();
 }
 

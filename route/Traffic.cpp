@@ -25,6 +25,18 @@ bool isCarOrBus(const std::string& name) {
 }
 }  // namespace
 
+void WheelSpin::turn(const std::vector<Ref<GameObject>>& wheels, float deg) {
+  if (std::bit_cast<uint32_t>(deg) != std::bit_cast<uint32_t>(deg_)) {
+    deg_ = deg;
+    turn_ = quatFromEuler({deg, 0, 0});
+  }
+  for (const Ref<GameObject>& w : wheels)
+    if (GameObject* g = w.get()) {
+      Transform& t = g->transform();
+      t.setLocalRotation(glm::normalize(t.localRotation() * turn_));
+    }
+}
+
 // janta_car -------------------------------------------------------------------------
 void janta_car::stop_car() {
   aiwen_ = true;
@@ -39,8 +51,6 @@ void janta_car::go_car() {
 void janta_car::Awake() {
   // These car models have their wheels mirrored: they roll about the other axis.
   mirrored_ = gameObject().name.find("Model_Car_Lingo") != std::string::npos;
-  spinDeg_ = 0.f;
-  spinTurn_ = quatFromEuler({0, 0, 0});
   point_ = 0;
   waypoint_transform_.clear();
   if (waypoint_parent)
@@ -98,19 +108,7 @@ void janta_car::drive(float dt) {
   }
 }
 
-void janta_car::spinWheels(float dt) {
-  const float deg = speed * 100.f * dt * (mirrored_ ? -1.f : 1.f);
-  if (std::bit_cast<uint32_t>(deg) != std::bit_cast<uint32_t>(spinDeg_)) {
-    spinDeg_ = deg;
-    spinTurn_ = quatFromEuler({deg, 0, 0});
-  }
-  // Each wheel turns about its own axis, as Transform::Rotate({deg, 0, 0}, true) turns it.
-  for (const Ref<GameObject>& w : wheels)
-    if (GameObject* g = w.get()) {
-      Transform& t = g->transform();
-      t.setLocalRotation(glm::normalize(t.localRotation() * spinTurn_));
-    }
-}
+void janta_car::spinWheels(float dt) { spin_.turn(wheels, speed * 100.f * dt * (mirrored_ ? -1.f : 1.f)); }
 
 void janta_car::Update() {
   const float dt = Time::deltaTime();
@@ -143,8 +141,7 @@ void ai_car::Update() {
     if (i < 2) w->steerAngle = steer;
   }
   const float v = rb_ ? glm::length(rb_->velocity()) : 0.f;
-  for (const Ref<GameObject>& w : wheels)
-    if (w) w->transform().Rotate({-Time::deltaTime() * v * speed_, 0, 0}, true);
+  spin_.turn(wheels, -Time::deltaTime() * v * speed_);
 }
 
 void ai_car::describe(TypeBuilder<ai_car>& d) {

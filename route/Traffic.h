@@ -19,6 +19,18 @@ class WheelCollider;
 class Rigidbody;
 class Transform;
 
+/// Turns wheel meshes about their own x axis, as Transform::Rotate({deg, 0, 0}, true)
+/// turns them; the turn is worked out again only when the angle changes (at a
+/// steady speed it is the same every frame).
+class WheelSpin {
+ public:
+  void turn(const std::vector<Ref<GameObject>>& wheels, float deg);
+
+ private:
+  float deg_ = 0.f;
+  Quat turn_{1, 0, 0, 0};  // quatFromEuler({deg_, 0, 0})
+};
+
 class janta_car : public Component {
  public:
   std::vector<Ref<GameObject>> wheels;  ///< the four wheel meshes
@@ -58,8 +70,7 @@ class janta_car : public Component {
   std::vector<Ref<GameObject>> waypoint_transform_;
   float mango_ = 0.f;  // seconds the way ahead has been clear
   bool mirrored_ = false;  // the model's wheels roll about the other way (known from its name on waking)
-  float spinDeg_ = 0.f;    // the wheel turn `spinTurn_` is, degrees: the same each frame at a steady speed
-  Quat spinTurn_{1, 0, 0, 0};
+  WheelSpin spin_;
 };
 
 class ai_car : public Component {
@@ -76,6 +87,7 @@ class ai_car : public Component {
  private:
   float speed_ = 0.f;
   Ref<Rigidbody> rb_;
+  WheelSpin spin_;
 };
 
 class aam_janta : public Component {

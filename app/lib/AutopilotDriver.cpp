@@ -70,8 +70,8 @@ std::vector<autopilot::RoadStrip> roadStrips() {
       auto* box = road->GetComponent<BoxCollider>();
       if (!box) continue;
       const Transform& t = road->transform();
-      const Vec3 size = glm::abs(t.lossyScale() * box->size);
-      const Vec2 c = ground(t.TransformPoint(box->center));
+      const Vec3 size = glm::abs(t.lossyScale() * box->size());
+      const Vec2 c = ground(t.TransformPoint(box->center()));
       const bool alongX = size.x >= size.z;
       Vec2 axis = ground(alongX ? t.right() : t.forward());
       if (glm::length(axis) < 1e-4f) continue;

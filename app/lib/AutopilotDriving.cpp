@@ -18,6 +18,17 @@ Vec2 rightOf(Vec2 forward) { return {forward.y, -forward.x}; }
 
 float dot2(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
+// Whether `p` is too far from where a search from `fromAlong` to `end` starts
+// for any of its samples to come within `reach`: each sample lies at most
+// its distance along the route from the first one. One point is looked up
+// instead of every leg the search covers; the margin is far more than the
+// rounding of a sampled point.
+bool beyondSearch(const Route& route, float fromAlong, float end, Vec2 p, float reach) {
+  const float from = std::max(0.f, fromAlong);
+  if (end < from) return false;  // the search tries no sample; the caller finds that itself
+  return glm::length(route.at(from) - p) > (end - from) + reach + 1.f;
+}
+
 }  // namespace
 
 Route::Route(std::vector<Vec2> points) : pts_(std::move(points)) {
@@ -201,6 +212,7 @@ std::optional<float> firstContact(const Route& route, float fromAlong, float ran
                                   float halfWidth) {
   const float reach = radius + halfWidth;
   const float end = std::min(route.length(), fromAlong + range);
+  if (beyondSearch(route, fromAlong, end, p, reach)) return std::nullopt;
   // No sample of the search can come nearer than the legs it runs along.
   if (route.distanceBetween(p, fromAlong, end) > reach + kReachSlack) return std::nullopt;
   for (float s = std::max(0.f, fromAlong); s <= end; s += kSample)
@@ -218,6 +230,8 @@ std::optional<std::pair<float, float>> contactSpan(const Route& route, float fro
                                                    const GroundBox& box, float halfWidth) {
   const Vec2 ax = glm::normalize(box.axisX), az{-ax.y, ax.x};
   const float end = std::min(route.length(), fromAlong + range);
+  // hypot(a, b) <= a + b: the cheap bound rules out the far boxes first.
+  if (beyondSearch(route, fromAlong, end, box.center, box.half.x + box.half.y + 2.f * halfWidth)) return std::nullopt;
   const float reach = std::hypot(box.half.x + halfWidth, box.half.y + halfWidth);
   if (route.distanceBetween(box.center, fromAlong, end) > reach + kReachSlack) return std::nullopt;
   const auto touches = [&](float s) {

@@ -84,6 +84,27 @@ class TypeBuilder {
     return *this;
   }
 
+  /// A field read and written through its getter and setter (which may
+  /// tell others of the change).
+  template <class C, class G, class S>
+  TypeBuilder& property(const char* name, G (C::*get)() const, void (C::*set)(S), const char* doc = "") {
+    static_assert(std::is_base_of_v<C, T>, "property must belong to the described type");
+    using M = std::decay_t<G>;
+    FieldInfo f;
+    f.name = name;
+    f.doc = doc;
+    f.typeName = Codec<M>::name();
+    f.read = [get, set](void* obj, const json& in, LoadContext& ctx) {
+      T& o = *static_cast<T*>(obj);
+      M v = (o.*get)();
+      Codec<M>::read(in, v, ctx);
+      (o.*set)(v);
+    };
+    f.write = [get](const void* obj) { return Codec<M>::write((static_cast<const T*>(obj)->*get)()); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   /// An operation callable by name with no argument.
   template <class C, class R>
   TypeBuilder& method(const char* name, R (C::*fn)()) {

@@ -113,6 +113,7 @@ class Transform {
   /// time, null to stop. Watching brings the world pose up to date.
   void watch(TransformWatcher* w, uint32_t slot);
   TransformWatcher* watcher() const { return watcher_; }
+  uint32_t watchSlot() const { return watchSlot_; }
   /// The watcher has seen the change it was told of: the next one tells it
   /// again. Brings the world pose up to date.
   void takeMove() {

@@ -79,6 +79,7 @@ struct Rigidbody::State {
   bool wheelsDirty = false;
   Vec3 lastPos{0, 0, 0};
   Quat lastRot{1, 0, 0, 0};
+  uint64_t poseStamp = 0;  // the transform's world stamp when lastPos / lastRot were taken
   btVector3 inertia{1, 1, 1};
 };
 

@@ -9,7 +9,7 @@
 
 namespace cb {
 
-CharacterController::CharacterController() : st_(std::make_unique<State>()) { center = Vec3(0, 0.9f, 0); }
+CharacterController::CharacterController() : st_(std::make_unique<State>()) { setCenter(Vec3(0, 0.9f, 0)); }
 
 CharacterController::~CharacterController() = default;
 
@@ -29,7 +29,7 @@ bool CharacterController::isGrounded() const { return st_->controller && st_->co
 void CharacterController::describe(TypeBuilder<CharacterController>& d) {
   d.field("radius", &CharacterController::radius, "units");
   d.field("height", &CharacterController::height, "units");
-  d.field("center", &CharacterController::center, "capsule centre above the origin, units");
+  d.property("center", &CharacterController::center, &CharacterController::setCenter, "capsule centre above the origin, units");
   d.field("stepOffset", &CharacterController::stepOffset, "highest step climbed, units");
 }
 

@@ -5,7 +5,8 @@
 // reports trigger enter / stay / exit to the components of both objects (and
 // of the bodies they belong to). Enabling and disabling the component adds
 // and removes the shape at run time. Changing a collider's size, centre or
-// trigger flag takes effect at the next physics step or query.
+// trigger flag (through its setters, which tell the world) takes effect at
+// the next physics step or query.
 #include <array>
 #include <memory>
 
@@ -25,8 +26,12 @@ class PhysicsWorld;
 
 class Collider : public Component {
  public:
-  bool isTrigger = false;  ///< reports overlaps, pushes nothing
-  Vec3 center{0, 0, 0};    ///< shape centre in the object's own axes, unscaled units
+  /// Reports overlaps, pushes nothing.
+  bool isTrigger() const { return isTrigger_; }
+  void setIsTrigger(bool trigger);
+  /// Shape centre in the object's own axes, unscaled units.
+  const Vec3& center() const { return center_; }
+  void setCenter(const Vec3& c);
 
   Collider();
   ~Collider() override;
@@ -50,16 +55,23 @@ class Collider : public Component {
  protected:
   /// Up to four numbers that size the shape (box edges, radius, height).
   virtual std::array<float, 4> shapeSize() const = 0;
+  /// A field the shape is made from changed: the world it is in makes the
+  /// shape again at its next sync.
+  void shapeChanged();
 
  private:
   friend class PhysicsWorld;
+  bool isTrigger_ = false;
+  Vec3 center_{0, 0, 0};
+  bool shapeQueued_ = false;                   // in the world's list of changed shapes
+  uint32_t watchSlot_ = 0;                     // the world's entry for its transform (own object only)
   PhysicsWorld* world_ = nullptr;              // the world it is registered with
   ShapeKey builtKey_{};                         // what the current shape was made from
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> object_;  // own object: static scenery or a trigger
   Ref<Rigidbody> body_;                         // the body whose compound holds the shape
   uint64_t syncedStamp_ = 0;                    // own object's world stamp when last posed
-  Vec3 syncedCenter_{0, 0, 0};
+  Vec3 builtScale_{1, 1, 1};                    // the world scale the own object's shape was made for
   bool registered_ = false;
 };
 
@@ -67,36 +79,51 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   ~BoxCollider() override;
-  Vec3 size{1, 1, 1};
+  const Vec3& size() const { return size_; }
+  void setSize(const Vec3& size);
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   static void describe(TypeBuilder<BoxCollider>& d);
 
  protected:
-  std::array<float, 4> shapeSize() const override { return {size.x, size.y, size.z, 0.f}; }
+  std::array<float, 4> shapeSize() const override { return {size_.x, size_.y, size_.z, 0.f}; }
+
+ private:
+  Vec3 size_{1, 1, 1};
 };
 
 class SphereCollider : public Collider {
  public:
   ~SphereCollider() override;
-  float radius = 0.5f;  ///< scaled by the largest axis of the object's scale
+  /// Scaled by the largest axis of the object's scale.
+  float radius() const { return radius_; }
+  void setRadius(float r);
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   static void describe(TypeBuilder<SphereCollider>& d);
 
  protected:
-  std::array<float, 4> shapeSize() const override { return {radius, 0.f, 0.f, 0.f}; }
+  std::array<float, 4> shapeSize() const override { return {radius_, 0.f, 0.f, 0.f}; }
+
+ private:
+  float radius_ = 0.5f;
 };
 
 /// A capsule standing along the object's Y axis: `height` end to end.
 class CapsuleCollider : public Collider {
  public:
   ~CapsuleCollider() override;
-  float radius = 0.5f;
-  float height = 2.f;
+  float radius() const { return radius_; }
+  void setRadius(float r);
+  float height() const { return height_; }
+  void setHeight(float h);
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   static void describe(TypeBuilder<CapsuleCollider>& d);
 
  protected:
-  std::array<float, 4> shapeSize() const override { return {radius, height, 0.f, 0.f}; }
+  std::array<float, 4> shapeSize() const override { return {radius_, height_, 0.f, 0.f}; }
+
+ private:
+  float radius_ = 0.5f;
+  float height_ = 2.f;
 };
 
 /// What an OnCollisionEnter receiver learns about the other side.

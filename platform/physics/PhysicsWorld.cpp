@@ -50,13 +50,14 @@ void PhysicsWorld::add(Collider& c) {
   }
   Rigidbody* rb = liveBodyAbove(c.gameObject());
   c.body_ = rb;
-  if (rb && !c.isTrigger) {
+  if (rb && !c.isTrigger()) {
     rb->st_->shapeDirty = true;
     return;
   }
   const Vec3 scale = c.gameObject().transform().lossyScale();
   c.shape_ = c.makeShape(scale);
   c.builtKey_ = c.shapeKey();
+  c.builtScale_ = scale;
   tagWith(*c.shape_, c);
   auto obj = std::make_unique<btCollisionObject>();
   obj->setCollisionShape(c.shape_.get());
@@ -64,7 +65,7 @@ void PhysicsWorld::add(Collider& c) {
   tagWith(*obj, c);
   obj->setUserIndex3(0);  // Bullet's default (-1) would read as "moving"
   int flags = btCollisionObject::CF_STATIC_OBJECT;
-  if (c.isTrigger) {
+  if (c.isTrigger()) {
     flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (rb) {
       flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -74,15 +75,52 @@ void PhysicsWorld::add(Collider& c) {
   }
   obj->setCollisionFlags(flags);
   using namespace group;
-  if (c.isTrigger)
+  if (c.isTrigger())
     impl_->world->addCollisionObject(obj.get(), kTriggers, kBodies | kStatic | kTriggers | kCharacters);
   else
     impl_->world->addCollisionObject(obj.get(), kStatic, kBodies | kTriggers | kCharacters | kQuery);
   if (!rb && sceneryAsleep) obj->setActivationState(ISLAND_SLEEPING);
   c.syncedStamp_ = c.transform().worldStamp();
-  c.syncedCenter_ = c.center;
   impl_->standalone.push_back({&c, &c.transform(), obj.get()});
   c.object_ = std::move(obj);
+  watchPose(c);
+}
+
+void PhysicsWorld::watchPose(Collider& c) {
+  Impl& m = *impl_;
+  Transform& t = c.transform();
+  uint32_t slot = t.watchSlot();
+  if (t.watcher() != &m) {
+    if (m.freeWatched.empty()) {
+      slot = static_cast<uint32_t>(m.watched.size());
+      m.watched.emplace_back();
+    } else {
+      slot = m.freeWatched.back();
+      m.freeWatched.pop_back();
+    }
+    m.watched[slot].transform = &t;
+    t.watch(&m, slot);
+  }
+  m.watched[slot].colliders.push_back(&c);
+  c.watchSlot_ = slot;
+}
+
+void PhysicsWorld::unwatchPose(Collider& c) {
+  Impl& m = *impl_;
+  if (c.watchSlot_ >= m.watched.size()) return;
+  WatchedTransform& e = m.watched[c.watchSlot_];
+  if (e.transform != &c.transform()) return;  // the transform went first
+  std::erase(e.colliders, &c);
+  if (!e.colliders.empty()) return;
+  e.transform->watch(nullptr, 0);
+  e = {};
+  m.freeWatched.push_back(c.watchSlot_);
+}
+
+void PhysicsWorld::shapeChanged(Collider& c) {
+  if (c.shapeQueued_) return;
+  c.shapeQueued_ = true;
+  impl_->changedShapes.emplace_back(&c);
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -94,6 +132,7 @@ void PhysicsWorld::remove(Collider& c) {
     return;
   }
   if (c.object_) {
+    unwatchPose(c);
     impl_->world->removeCollisionObject(c.object_.get());
     c.object_.reset();
     c.shape_.reset();
@@ -126,7 +165,7 @@ void PhysicsWorld::add(Rigidbody& b) {
   for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>()) {
     if (!c->registered_ || dynamic_cast<CharacterController*>(c)) continue;
     if (liveBodyAbove(c->gameObject()) != &b) continue;
-    if (c->object_ || c->isTrigger) {
+    if (c->object_ || c->isTrigger()) {
       remove(*c);
       add(*c);
     }
@@ -256,7 +295,7 @@ void PhysicsWorld::add(CharacterController& c) {
   st.ghost->setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
   tagWith(*st.ghost, c);
   st.ghost->setUserIndex3(kMovingFlag);
-  const Vec3 pos = c.transform().position() + c.center;
+  const Vec3 pos = c.transform().position() + c.center();
   st.controller = std::make_unique<btKinematicCharacterController>(
       st.ghost.get(), static_cast<btConvexShape*>(c.shape_.get()), c.stepOffset, btVector3(0, 1, 0));
   // The controller turns its ghost to its up axis on construction, laying an

@@ -3,7 +3,10 @@
 // engine's fixed steps right after FixedUpdate. Each step:
 //   1. remake shapes whose collider fields changed; rebuild bodies and
 //      vehicles whose colliders or wheels changed
-//   2. push moved transforms (kinematic bodies, teleports, triggers, scenery)
+//   2. push moved transforms (kinematic bodies, teleports, triggers, scenery):
+//      the world watches the transforms of its scenery and triggers and
+//      looks only at those that moved (or had a parent move) since the last
+//      sync, and at the colliders whose setters were called
 //   3. apply wheel torques and steering, step Bullet by the fixed step
 //   4. write the bodies' poses back to their transforms, update the wheels
 //   5. diff this step's overlaps and contacts against the last step's and
@@ -77,6 +80,11 @@ class PhysicsWorld : public System {
   void syncForQuery();
   /// Full syncs so far (diagnostics and tests).
   int syncCount() const;
+  /// Colliders the syncs so far have looked at one by one (tests): a sync
+  /// looks only at those whose transform, or one above it, moved.
+  uint64_t colliderVisits() const;
+  /// A collider's shape fields changed (Collider's setters).
+  void shapeChanged(Collider& c);
   void afterUpdate() override;
   void endFrame() override;
 
@@ -93,6 +101,10 @@ class PhysicsWorld : public System {
  private:
   void dispatchContacts();
   void refreshShapes();
+  void noteChangedShapes();
+  void poseMoved();
+  void watchPose(Collider& c);
+  void unwatchPose(Collider& c);
   /// Builds the bodies whose shapes changed and puts them into Bullet in one
   /// batch (PhysicsWorldEntry.cpp).
   void buildBodies();

@@ -73,8 +73,8 @@ void PhysicsWorld::dispatchContacts() {
     if (ra && ra == rb) continue;  // parts of one body do not meet each other
     const uint64_t ka = key(*ca), kb = key(*cb);
     const PairKey k{std::min(ka, kb), std::max(ka, kb)};
-    if (ca->isTrigger || cb->isTrigger) {
-      if (!ca->isTrigger) std::swap(ca, cb);
+    if (ca->isTrigger() || cb->isTrigger()) {
+      if (!ca->isTrigger()) std::swap(ca, cb);
       nowTriggers.push_back({k, {ca, cb}});
     } else {
       const bool dynamic = (ra && !ra->isKinematic()) || (rb && !rb->isKinematic());

@@ -34,7 +34,7 @@ inline btTransform toBt(const Pose& p) { return btTransform(bt(p.rot), bt(p.pos)
 /// (scaled) centre.
 inline btTransform colliderFrame(const Collider& c, const Vec3& scale) {
   btTransform t = toBt(worldPose(c.gameObject()));
-  t.setOrigin(t * bt(c.center * scale));
+  t.setOrigin(t * bt(c.center() * scale));
   return t;
 }
 
@@ -121,12 +121,18 @@ struct ContactInfo {
   bool operator<(const ContactInfo& o) const { return key < o.key; }
 };
 
-/// A collider with its own collision object (scenery, a trigger), as the
-/// sync walks them: no handle to resolve, no virtual call for the transform.
+/// A collider with its own collision object (scenery, a trigger).
 struct Standalone {
   Collider* collider;
   Transform* transform;
   btCollisionObject* object;
+};
+
+/// A transform the world watches, with the colliders of its object that
+/// have their own collision object; a free entry has no transform.
+struct WatchedTransform {
+  Transform* transform = nullptr;
+  std::vector<Collider*> colliders;
 };
 
 /// Takes a body's vehicle out of the world; it stays built.
@@ -146,7 +152,7 @@ inline void dropVehicle(Rigidbody::State& st, btDynamicsWorld& world) {
 
 namespace cb {
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformWatcher {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -158,6 +164,14 @@ struct PhysicsWorld::Impl {
   // Scenery and triggers with their own object. Raw pointers: a collider
   // leaves this list (remove) before it is destroyed.
   std::vector<physics_world::Standalone> standalone;
+  // The transforms of those colliders, and the entries of the ones that
+  // moved since the last sync (each once): the sync looks at these only.
+  std::vector<physics_world::WatchedTransform> watched;
+  std::vector<uint32_t> freeWatched;
+  std::vector<uint32_t> moved;
+  // Colliders whose shape fields changed since the last sync (each once).
+  std::vector<Ref<Collider>> changedShapes;
+  uint64_t colliderVisits = 0;
   std::vector<Ref<Rigidbody>> bodies;
   std::vector<Ref<CharacterController>> characters;
   // Last step's trigger overlaps and solid contacts, sorted by pair key;
@@ -170,6 +184,12 @@ struct PhysicsWorld::Impl {
   /// the next phase of the frame (or a change to the world's contents).
   bool querySynced = false;
   int syncs = 0;
+
+  void transformMoved(Transform&, uint32_t slot) override { moved.push_back(slot); }
+  void transformGone(Transform&, uint32_t slot) override {
+    watched[slot] = {};
+    freeWatched.push_back(slot);
+  }
 
   Impl() {
     world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);

@@ -19,7 +19,7 @@ bool layerOk(const Collider* c, int mask) {
 }
 
 /// What ray and sphere casts may hit: solid colliders on the asked layers.
-bool queryHits(const Collider* c, int mask) { return c && !c->isTrigger && layerOk(c, mask); }
+bool queryHits(const Collider* c, int mask) { return c && !c->isTrigger() && layerOk(c, mask); }
 
 /// Casts collide with everything solid and with characters.
 template <class Callback>

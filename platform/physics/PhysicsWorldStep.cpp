@@ -18,7 +18,7 @@ void rebuildShape(Rigidbody& b) {
   const btTransform inv = frame.inverse();
   st.parts.clear();
   for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>()) {
-    if (c->isTrigger || !c->isActiveAndEnabled() || dynamic_cast<CharacterController*>(c)) continue;
+    if (c->isTrigger() || !c->isActiveAndEnabled() || dynamic_cast<CharacterController*>(c)) continue;
     if (c->attachedRigidbody() != &b) continue;
     const Vec3 scale = c->gameObject().transform().lossyScale();
     auto shape = c->makeShape(scale);
@@ -38,6 +38,7 @@ void rebuildShape(Rigidbody& b) {
   st.body->setInterpolationWorldTransform(frame);
   st.lastPos = bp.pos;
   st.lastRot = bp.rot;
+  st.poseStamp = b.transform().worldStamp();
   st.shapeDirty = false;
   st.wheelsDirty = true;  // wheel mounts are measured in the body frame
 }
@@ -80,32 +81,77 @@ void rebuildVehicle(Rigidbody& b, btDiscreteDynamicsWorld& world) {
 
 }  // namespace
 
-void PhysicsWorld::refreshShapes() {
+void PhysicsWorld::noteChangedShapes() {
   // A collider whose fields changed since its shape was made (a size set
-  // right after AddComponent, a zone turned into a trigger) is made again:
-  // a body part by rebuilding the body's compound, anything else by leaving
-  // and re-entering the world. The sync has listed the changed scenery and
-  // triggers in `again` already.
+  // right after AddComponent, a zone turned into a trigger) is made again: a
+  // body part by rebuilding the body's compound, anything else by leaving
+  // and re-entering the world.
+  Impl& m = *impl_;
+  for (auto& r : m.changedShapes) {
+    Collider* c = r.get();
+    if (!c) continue;
+    c->shapeQueued_ = false;
+    if (!c->registered_) continue;
+    const Collider::ShapeKey k = c->shapeKey();
+    if (k == c->builtKey_) continue;
+    ++m.colliderVisits;
+    if (c->object_) {
+      m.again.emplace_back(c);
+      continue;
+    }
+    Rigidbody* b = c->body_.get();
+    if (!b || b->st_->shapeDirty) continue;  // a character; or a body whose build to come takes the change
+    if (k[0] != c->builtKey_[0]) m.again.emplace_back(c);  // became a trigger: leaves the compound
+    else b->st_->shapeDirty = true;
+  }
+  m.changedShapes.clear();
+}
+
+void PhysicsWorld::poseMoved() {
+  // Scenery and triggers whose transform, or one above it, moved since the
+  // last sync push their pose (and bounds); a new world scale makes the
+  // shape again. The rest are not looked at.
+  Impl& m = *impl_;
+  btDiscreteDynamicsWorld& w = *m.world;
+  for (const uint32_t slot : m.moved) {
+    WatchedTransform& e = m.watched[slot];
+    if (!e.transform) continue;
+    Transform& t = *e.transform;
+    t.takeMove();
+    const uint64_t stamp = t.worldStamp();
+    for (Collider* c : e.colliders) {
+      ++m.colliderVisits;
+      if (stamp == c->syncedStamp_) continue;
+      c->syncedStamp_ = stamp;
+      const Vec3 scale = t.lossyScale();
+      if (scale != c->builtScale_) {
+        m.again.emplace_back(c);
+        continue;
+      }
+      const btTransform f = colliderFrame(*c, scale);
+      btCollisionObject& o = *c->object_;
+      const btTransform& cur = o.getWorldTransform();
+      if (samePose(glmv(f.getOrigin()), glmq(f.getRotation()), glmv(cur.getOrigin()), glmq(cur.getRotation())))
+        continue;
+      o.setWorldTransform(f);
+      w.updateSingleAabb(&o);
+    }
+  }
+  m.moved.clear();
+}
+
+void PhysicsWorld::refreshShapes() {
+  // The colliders listed in `again` (changed fields, a new scale) are made
+  // again; so is a collider that joined a body as a solid part and was made
+  // a trigger before the compound was built: it needs its own trigger object.
   Impl& m = *impl_;
   std::vector<Ref<Collider>>& again = m.again;
   for (auto& r : m.bodies) {
-    if (!r) continue;
-    auto& st = *r->st_;
-    if (st.shapeDirty)
-      // Joined the body as a solid part and was made a trigger before the
-      // compound was built: it needs its own trigger object.
-      for (Collider* c : r->gameObject().GetComponentsInChildren<Collider>())
-        if (c->registered_ && c->isTrigger && !c->object_ && c->body_.get() == r.get() &&
-            !dynamic_cast<CharacterController*>(c))
-          again.emplace_back(c);
-    for (auto& pr : st.parts) {
-      Collider* c = pr.get();
-      if (!c || !c->registered_ || c->body_.get() != r.get()) continue;
-      const Collider::ShapeKey k = c->shapeKey();
-      if (k == c->builtKey_) continue;
-      if (k[0] != c->builtKey_[0]) again.push_back(pr);  // became a trigger: leaves the compound
-      else st.shapeDirty = true;
-    }
+    if (!r || !r->st_->shapeDirty) continue;
+    for (Collider* c : r->gameObject().GetComponentsInChildren<Collider>())
+      if (c->registered_ && c->isTrigger() && !c->object_ && c->body_.get() == r.get() &&
+          !dynamic_cast<CharacterController*>(c))
+        again.emplace_back(c);
   }
   if (again.empty()) return;
   const std::vector<Ref<Collider>> redo = std::move(again);
@@ -127,44 +173,15 @@ void PhysicsWorld::afterUpdate() { impl_->querySynced = false; }
 
 void PhysicsWorld::endFrame() { impl_->querySynced = false; }
 
-namespace {
-/// How many entries ahead the sync's walk over scenery prefetches.
-constexpr size_t kLookAhead = 8;
-}  // namespace
+uint64_t PhysicsWorld::colliderVisits() const { return impl_->colliderVisits; }
 
 void PhysicsWorld::sync() {
   Impl& m = *impl_;
   btDiscreteDynamicsWorld& w = *m.world;
   ++m.syncs;
-  // Scenery and triggers in one pass: changed fields are noted for
-  // refreshShapes, moved transforms push their pose (and bounds). Still
-  // ones cost a look at their transform's stamp.
   m.again.clear();
-  const size_t count = m.standalone.size();
-  for (size_t i = 0; i < count; ++i) {
-    const Standalone& e = m.standalone[i];
-    // The walk waits on memory, not arithmetic: ask for what the entries a
-    // few ahead read while this one is looked at.
-    if (i + kLookAhead < count) {
-      __builtin_prefetch(m.standalone[i + kLookAhead].collider);
-      __builtin_prefetch(m.standalone[i + kLookAhead].transform);
-    }
-    Collider& c = *e.collider;
-    if (c.shapeKey() != c.builtKey_) {
-      m.again.emplace_back(&c);
-      continue;
-    }
-    const uint64_t stamp = e.transform->worldStamp();
-    if (stamp == c.syncedStamp_ && c.center == c.syncedCenter_) continue;
-    c.syncedStamp_ = stamp;
-    c.syncedCenter_ = c.center;
-    const btTransform t = colliderFrame(c, e.transform->lossyScale());
-    const btTransform& cur = e.object->getWorldTransform();
-    if (samePose(glmv(t.getOrigin()), glmq(t.getRotation()), glmv(cur.getOrigin()), glmq(cur.getRotation())))
-      continue;
-    e.object->setWorldTransform(t);
-    w.updateSingleAabb(e.object);
-  }
+  noteChangedShapes();
+  poseMoved();
   refreshShapes();
   std::erase_if(m.bodies, [](const Ref<Rigidbody>& r) { return !r; });
   buildBodies();
@@ -172,10 +189,18 @@ void PhysicsWorld::sync() {
     Rigidbody& b = *r;
     auto& st = *b.st_;
     if (st.wheelsDirty) rebuildVehicle(b, w);
+    // A body whose transform has not changed since its pose was taken is
+    // where Bullet has it, but for one thing: the solver may turn a
+    // kinematic body a little when something hits it (its world transform
+    // then differs from the one the step started from), and it is put back.
+    // A kinematic body is pushed on any change, however small: one pushed
+    // only past a tolerance would lag its transform by up to that much.
+    const uint64_t stamp = b.transform().worldStamp();
+    if (stamp == st.poseStamp &&
+        (!b.kinematic_ || st.body->getWorldTransform() == st.body->getInterpolationWorldTransform()))
+      continue;
+    st.poseStamp = stamp;
     const Pose p = worldPose(b.gameObject());
-    // A kinematic body is pushed every sync, moved or not: skipping the
-    // unmoved ones leaves Bullet's poses the same but not its broadphase
-    // bookkeeping (the order new pairs are found in, and so the solver's).
     if (b.kinematic_ || !samePose(p.pos, p.rot, st.lastPos, st.lastRot)) {
       const btTransform t = bodyFrame(p, b);
       st.body->setWorldTransform(t);
@@ -190,7 +215,7 @@ void PhysicsWorld::sync() {
     CharacterController& c = *r;
     const Vec3 pos = c.transform().position();
     if (glm::length(pos - c.st_->lastPos) > kPoseEpsilon) {
-      c.st_->controller->warp(bt(pos + c.center));
+      c.st_->controller->warp(bt(pos + c.center()));
       c.st_->lastPos = pos;
     }
   }
@@ -246,6 +271,7 @@ void PhysicsWorld::fixedStep(float dt) {
       tr.setRotation(glmq(t.getRotation()));
       st.lastPos = tr.position();
       st.lastRot = tr.rotation();
+      st.poseStamp = tr.worldStamp();
     }
     if (!st.vehicle) continue;
     const Quat bodyRot = b.transform().rotation();
@@ -277,7 +303,7 @@ void PhysicsWorld::fixedStep(float dt) {
   }
   for (auto& r : m.characters) {
     CharacterController& c = *r;
-    const Vec3 pos = glmv(c.st_->ghost->getWorldTransform().getOrigin()) - c.center;
+    const Vec3 pos = glmv(c.st_->ghost->getWorldTransform().getOrigin()) - c.center();
     c.transform().setPosition(pos);
     c.st_->lastPos = c.transform().position();
   }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace cb::autopilot {
 namespace {
@@ -169,6 +171,54 @@ TEST(AutopilotContacts, SeesWhatLiesAcrossItsPathAndNotWhatIsBeside) {
   // A car in the lane ahead, and one parked on the far pavement.
   EXPECT_TRUE(firstContact(r, 0.f, 60.f, Vec2{0.5f, 30.f}, 2.6f, 1.3f));
   EXPECT_FALSE(firstContact(r, 0.f, 60.f, Vec2{-9.f, 30.f}, 2.6f, 1.3f));
+}
+
+// The searches' shortcuts (far boxes and cars ruled out before any sample is
+// tried) never change an answer: over a winding route, boxes of every size
+// and turn and discs all around it, each search gives what trying every
+// sample of its range gives.
+TEST(AutopilotContacts, ShortcutsAgreeWithTryingEverySample) {
+  const Route r({{0, 0}, {0, 60}, {40, 60}, {40, 20}, {90, 20}, {90, 120}});
+  const float halfWidth = 1.3f;
+  const auto sampled = [&](float from, float range, auto touches) -> std::optional<std::pair<float, float>> {
+    const float end = std::min(r.length(), from + range);
+    float s = std::max(0.f, from);
+    while (s <= end && !touches(r.at(s))) s += 0.5f;
+    if (s > end) return std::nullopt;
+    const float enter = s;
+    while (s <= end && touches(r.at(s))) s += 0.5f;
+    return std::make_pair(enter, std::min(s, end));
+  };
+  int boxesMet = 0, discsMet = 0, tried = 0;
+  for (float from : {-5.f, 0.f, 37.f, 95.f, 180.f, 260.f})
+    for (float range : {10.f, 45.f, 80.f})
+      for (float x = -30.f; x <= 130.f; x += 7.f)
+        for (float z = -30.f; z <= 150.f; z += 7.f) {
+          const Vec2 c{x, z};
+          const float a = 0.3f * (x + z);
+          const GroundBox box{c, {std::cos(a), std::sin(a)}, {1.f + std::fmod(x * x, 9.f), 0.5f + std::fmod(z * z, 4.f)}};
+          const Vec2 ax = glm::normalize(box.axisX), az{-ax.y, ax.x};
+          const auto inBox = [&](Vec2 p) {
+            const Vec2 q = p - box.center;
+            return std::fabs(q.x * ax.x + q.y * ax.y) < box.half.x + halfWidth &&
+                   std::fabs(q.x * az.x + q.y * az.y) < box.half.y + halfWidth;
+          };
+          const auto span = contactSpan(r, from, range, box, halfWidth);
+          ASSERT_EQ(span, sampled(from, range, inBox)) << "box at " << x << ", " << z << " from " << from;
+          const float radius = 2.6f;
+          const auto inDisc = [&](Vec2 p) { return glm::length(p - c) < radius + halfWidth; };
+          const auto disc = firstContact(r, from, range, c, radius, halfWidth);
+          const auto want = sampled(from, range, inDisc);
+          ASSERT_EQ(disc.has_value(), want.has_value()) << "disc at " << x << ", " << z << " from " << from;
+          if (disc) {
+            EXPECT_EQ(*disc, want->first);
+          }
+          boxesMet += span.has_value();
+          discsMet += disc.has_value();
+          ++tried;
+        }
+  EXPECT_GT(boxesMet, 100) << "the cases meet the route often enough to mean something";
+  EXPECT_GT(discsMet, 100);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -31,8 +33,8 @@ TEST_F(AutopilotZones, KeptBoxFollowsEveryChangeOfTheZone) {
   GameObject* junction = GameObject::Create("junction", city);
   GameObject* zone = GameObject::Create("RedZone", junction);
   auto* box = zone->AddComponent<BoxCollider>();
-  box->isTrigger = true;
-  box->size = {8, 2, 3};
+  box->setIsTrigger(true);
+  box->setSize({8, 2, 3});
   zone->transform().setLocalPosition({0, 0, 6});
 
   autopilot::ZoneBoxes zones;
@@ -51,14 +53,14 @@ TEST_F(AutopilotZones, KeptBoxFollowsEveryChangeOfTheZone) {
       {"the junction turned", [&] { junction->transform().setLocalRotation(quatFromEuler({0, 90, 0})); }},
       {"the city scaled", [&] { city->transform().setLocalScale({2, 1, 2}); }},
       {"the zone moved", [&] { zone->transform().setLocalPosition(zone->transform().localPosition() + Vec3(0, 0, 1.f)); }},
-      {"the collider grew", [&] { box->size.x = 12.f; }},
-      {"the collider's centre moved", [&] { box->center = {0, 0, -1}; }},
+      {"the collider grew", [&] { box->setSize({12.f, box->size().y, box->size().z}); }},
+      {"the collider's centre moved", [&] { box->setCenter({0, 0, -1}); }},
       {"the zone got a new parent", [&] { zone->transform().SetParent(&city->transform(), false); }},
       {"the collider was replaced",
        [&] {
          DestroyImmediate(box);
          second = zone->AddComponent<BoxCollider>();
-         second->size = {4, 2, 4};
+         second->setSize({4, 2, 4});
        }},
       {"the zone stood on its side", [&] { zone->transform().setLocalRotation(quatFromEuler({0, 0, 90})); }},
   };
@@ -72,6 +74,26 @@ TEST_F(AutopilotZones, KeptBoxFollowsEveryChangeOfTheZone) {
   DestroyImmediate(second);
   EXPECT_FALSE(zones.of(zone).has_value()) << "a zone without its collider has no box";
   EXPECT_FALSE(zones.of(nullptr).has_value());
+}
+
+// The driver's zones asked for in a changing order, some of them gaining,
+// losing or swapping their collider between looks: each answer is the fresh one.
+TEST_F(AutopilotZones, ManyZonesInAnyOrderEachGetTheirOwnBox) {
+  std::vector<GameObject*> z;
+  for (int i = 0; i < 6; ++i) {
+    z.push_back(GameObject::Create("Zone" + std::to_string(i)));
+    z.back()->transform().setLocalPosition({10.f * i, 0, 0});
+    if (i != 3) z.back()->AddComponent<BoxCollider>()->setSize({2.f + i, 1, 1});
+  }
+  autopilot::ZoneBoxes zones;
+  const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0},
+                                                {2, 2, 0, 5}, {1, 3, 5}, {0, 1, 2, 3, 4, 5}};
+  for (size_t round = 0; round < orders.size(); ++round) {
+    if (round == 2) z[3]->AddComponent<BoxCollider>()->setSize({9, 1, 9});
+    if (round == 3) DestroyImmediate(z[1]->GetComponent<BoxCollider>());
+    if (round == 4) z[1]->AddComponent<BoxCollider>()->setSize({5, 1, 7});
+    for (int i : orders[round]) expectSame(zones.of(z[i]), autopilot::groundBoxOf(z[i]), z[i]->name.c_str());
+  }
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ GameObject* make(const std::string& name, GameObject* parent, bool active = true
 }
 BoxCollider* box(GameObject* g, const Vec3& size, bool trigger) {
   auto* b = g->AddComponent<BoxCollider>();
-  b->size = size;
-  b->isTrigger = trigger;
+  b->setSize(size);
+  b->setIsTrigger(trigger);
   return b;
 }
 AudioClipRef clip(const std::string& name) {

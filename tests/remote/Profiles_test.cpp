@@ -299,7 +299,7 @@ TEST_F(ClubHead, StrikesABallAheadWithTheClubsForceOnceAndSwitchesItselfOff) {
   stick->golf_ = golf;
   GameObject* ball = GameObject::Create("GolfBall_1");
   ball->transform().setLocalPosition({0, 0, 1.0f});  // just ahead of the head (+Z is forward)
-  ball->AddComponent<SphereCollider>()->radius = 0.2f;
+  ball->AddComponent<SphereCollider>()->setRadius(0.2f);
   auto* body = ball->AddComponent<Rigidbody>();
   body->useGravity = false;
   body->mass = 0.05f;

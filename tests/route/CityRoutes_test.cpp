@@ -171,8 +171,8 @@ TEST_F(CityRoutes, EveryLevelWithSignalsMeetsALightBeforeItsFirstJunction) {
     for (float d = 0; d < 90.f && !met; d += 0.5f) {
       const Vec3 p = start.position() + start.forward() * d + Vec3(0, 1, 0);
       for (BoxCollider* b : zones) {
-        const Vec3 local = b->transform().InverseTransformPoint(p) - b->center;
-        if (glm::all(glm::lessThanEqual(glm::abs(local), b->size * 0.5f))) met = true;
+        const Vec3 local = b->transform().InverseTransformPoint(p) - b->center();
+        if (glm::all(glm::lessThanEqual(glm::abs(local), b->size() * 0.5f))) met = true;
       }
     }
     EXPECT_TRUE(met) << "level " << i;

@@ -24,9 +24,9 @@ RouteTest::~RouteTest() = default;
 
 BoxCollider* addBox(GameObject* g, const Vec3& size, bool trigger, const Vec3& center) {
   auto* b = g->AddComponent<BoxCollider>();
-  b->size = size;  // the world remakes the shape at its next step or query
-  b->isTrigger = trigger;
-  b->center = center;
+  b->setSize(size);  // the world remakes the shape at its next step or query
+  b->setIsTrigger(trigger);
+  b->setCenter(center);
   return b;
 }
 

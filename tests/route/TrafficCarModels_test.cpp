@@ -33,7 +33,7 @@ TEST_P(TrafficCarModel, ColliderHoldsTheBodyAndTheWheelsStandOnTheGround) {
   ASSERT_NE(m, nullptr);
   auto* box = body->GetComponent<BoxCollider>();
   ASSERT_NE(box, nullptr);
-  const Vec3 lo = box->center - box->size * 0.5f, hi = box->center + box->size * 0.5f;
+  const Vec3 lo = box->center() - box->size() * 0.5f, hi = box->center() + box->size() * 0.5f;
   for (int k = 0; k < 3; ++k) {
     EXPECT_NEAR(m->boundsMin[k], lo[k], 0.03f) << "axis " << k;
     EXPECT_NEAR(m->boundsMax[k], hi[k], 0.03f) << "axis " << k;

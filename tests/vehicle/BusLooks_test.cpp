@@ -29,7 +29,7 @@ TEST_P(BusLooks, BodyFillsTheColliderAndEveryPartHasAMesh) {
   ASSERT_NE(body, nullptr);
   auto* box = root->findChild("ve_Bus_SP_collider_base")->GetComponent<BoxCollider>();
   ASSERT_NE(box, nullptr);
-  const Vec3 lo = box->center - box->size * 0.5f, hi = box->center + box->size * 0.5f;
+  const Vec3 lo = box->center() - box->size() * 0.5f, hi = box->center() + box->size() * 0.5f;
   for (int k = 0; k < 3; ++k) {
     EXPECT_NEAR(body->boundsMin[k], lo[k], 0.03f) << "axis " << k;
     // Only a roof pod may rise above the collider.

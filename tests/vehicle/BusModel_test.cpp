@@ -60,7 +60,7 @@ TEST_P(BusPrefabTest, KeepsTheBusSceneContract) {
   GameObject* door = GameObject::FindWithTag("BusDoor");
   ASSERT_NE(door, nullptr);
   ASSERT_NE(door->GetComponent<BoxCollider>(), nullptr);
-  EXPECT_TRUE(door->GetComponent<BoxCollider>()->isTrigger);
+  EXPECT_TRUE(door->GetComponent<BoxCollider>()->isTrigger());
   EXPECT_EQ(GameObject::FindWithTag("BusDoorColor") != nullptr, n == 1);
 
   GameObject* base = GameObject::Find("ve_Bus_SP_collider_base");

@@ -1,6 +1,8 @@
 // Poses through the hierarchy and the Euler-angle convention.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
@@ -83,6 +85,55 @@ TEST_F(Transforms, WorldPoseFollowsEveryChangeUpTheChain) {
   GameObject* again = GameObject::Create("again", city);
   again->transform().setLocalPosition({3, 0, 0});
   expectNear(again->transform().position(), fresh(again->transform()));
+}
+
+/// Counts what a watched transform tells.
+struct CountingWatcher : TransformWatcher {
+  int moves = 0, gone = 0;
+  void transformMoved(Transform&, uint32_t slot) override { moves += slot == 7 ? 1 : 100; }
+  void transformGone(Transform&, uint32_t) override { ++gone; }
+};
+
+// A watcher hears once of each change to the world pose since it last
+// looked, wherever up the chain it was made, and never of a write that
+// changes nothing.
+TEST_F(Transforms, AWatcherHearsOnceOfEachChangeSinceItLooked) {
+  GameObject* city = GameObject::Create("city");
+  GameObject* bus = GameObject::Create("bus", city);
+  GameObject* door = GameObject::Create("door", bus);
+  GameObject* depot = GameObject::Create("depot");
+  CountingWatcher w;
+  door->transform().watch(&w, 7);
+  Transform& d = door->transform();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int expectMoves;
+  };
+  const Step steps[] = {
+      {"the top moved", [&] { city->transform().setLocalPosition({1, 0, 0}); }, 1},
+      {"the parent turned before the watcher looked", [&] { bus->transform().setEulerAngles({0, 30, 0}); }, 1},
+      {"the watcher looked, then the same value was written", [&] {
+         d.takeMove();
+         city->transform().setLocalPosition({1, 0, 0});
+         d.setLocalScale({1, 1, 1});
+       }, 1},
+      {"a new parent", [&] { bus->transform().SetParent(&depot->transform()); }, 2},
+      {"looked, then its own scale", [&] {
+         d.takeMove();
+         d.setLocalScale({2, 2, 2});
+       }, 3},
+      {"looked, then a sibling moved", [&] {
+         d.takeMove();
+         GameObject::Create("seat", bus)->transform().setLocalPosition({0, 1, 0});
+       }, 3},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    EXPECT_EQ(w.moves, s.expectMoves) << s.what;
+  }
+  DestroyImmediate(depot);
+  EXPECT_EQ(w.gone, 1) << "told when the watched transform goes";
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ class PhysicsTest : public EngineTest {
     GameObject* g = GameObject::Create(name);
     g->transform().setLocalPosition(pos);
     auto* c = g->AddComponent<BoxCollider>();
-    c->size = size;  // takes effect at the next step or query
-    c->isTrigger = trigger;
+    c->setSize(size);  // takes effect at the next step or query
+    c->setIsTrigger(trigger);
     return g;
   }
   /// A gravity-free body with a child collider, like the bus's body collider.
@@ -52,7 +52,7 @@ class PhysicsTest : public EngineTest {
     rb->mass = 100;
     GameObject* child = GameObject::Create(colliderName, root);
     auto* c = child->AddComponent<BoxCollider>();
-    c->size = size;
+    c->setSize(size);
     return rb;
   }
 };

@@ -46,16 +46,16 @@ class RayQueryTest : public EngineTest {
   BoxCollider* box(const std::string& name, Vec3 pos, Vec3 size, Vec3 euler = {0, 0, 0},
                    GameObject* parent = nullptr) {
     auto* c = place(name, pos, euler, parent)->AddComponent<BoxCollider>();
-    c->size = size;
+    c->setSize(size);
     return c;
   }
   void ball(const std::string& name, Vec3 pos, float radius, GameObject* parent = nullptr) {
-    place(name, pos, {0, 0, 0}, parent)->AddComponent<SphereCollider>()->radius = radius;
+    place(name, pos, {0, 0, 0}, parent)->AddComponent<SphereCollider>()->setRadius(radius);
   }
   void pill(const std::string& name, Vec3 pos, float radius, float height, Vec3 euler, GameObject* parent = nullptr) {
     auto* c = place(name, pos, euler, parent)->AddComponent<CapsuleCollider>();
-    c->radius = radius;
-    c->height = height;
+    c->setRadius(radius);
+    c->setHeight(height);
   }
 
   void buildScene() {
@@ -64,7 +64,7 @@ class RayQueryTest : public EngineTest {
     box("Turned", {0, 0.5f, 0}, {1.5f, 3, 1}, {20, 35, 10});
     BoxCollider* stretched = box("Stretched", {3, 0, 1}, {1, 1, 1}, {0, 60, 0});
     stretched->transform().setLocalScale({2, 0.5f, 1});
-    stretched->center = {0.2f, 0.3f, 0};
+    stretched->setCenter({0.2f, 0.3f, 0});
     ball("Ball", {-2, 2.5f, 3}, 0.8f);
     pill("Pill", {2.5f, 2.5f, -2}, 0.4f, 2, {0, 0, 70});
     GameObject* bus = place("Bus", {0, 2.5f, 3.5f}, {0, 25, 0});
@@ -75,7 +75,7 @@ class RayQueryTest : public EngineTest {
     box("Roof", {0, 0.75f, 0.5f}, {1.6f, 0.5f, 2}, {0, 0, 10}, bus);
     ball("Lamp", {0.8f, 0.2f, 1.9f}, 0.3f, bus);
     pill("Post", {-0.8f, 0.6f, -1.5f}, 0.2f, 1.5f, {15, 0, 0}, bus);
-    box("Zone", {0, 0, -3}, {10, 6, 1})->isTrigger = true;
+    box("Zone", {0, 0, -3}, {10, 6, 1})->setIsTrigger(true);
     box("Fence", {0, 0, -4.5f}, {8, 4, 0.5f})->gameObject().layer = kFenceLayer;
     place("Walker", {-4.5f, -0.9f, -1.5f})->AddComponent<CharacterController>();
     frames(1);
@@ -114,20 +114,20 @@ class RayQueryTest : public EngineTest {
 float signedDistance(const Collider& c, const Vec3& p) {
   const Transform& t = c.transform();
   const Vec3 scale = glm::abs(t.lossyScale());
-  const Vec3 l = glm::inverse(t.rotation()) * (p - t.position()) - c.center * t.lossyScale();
+  const Vec3 l = glm::inverse(t.rotation()) * (p - t.position()) - c.center() * t.lossyScale();
   if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
-    const Vec3 q = glm::abs(l) - b->size * scale * 0.5f;
+    const Vec3 q = glm::abs(l) - b->size() * scale * 0.5f;
     return glm::length(glm::max(q, Vec3(0))) + std::min(std::max({q.x, q.y, q.z}), 0.f);
   }
   if (auto* s = dynamic_cast<const SphereCollider*>(&c))
-    return glm::length(l) - s->radius * std::max({scale.x, scale.y, scale.z});
+    return glm::length(l) - s->radius() * std::max({scale.x, scale.y, scale.z});
   if (auto* w = dynamic_cast<const CharacterController*>(&c)) {
     const float half = std::max(0.f, w->height - 2 * w->radius) * 0.5f;
     return glm::length(l - Vec3(0, std::clamp(l.y, -half, half), 0)) - w->radius;
   }
   auto& cap = dynamic_cast<const CapsuleCollider&>(c);
-  const float r = cap.radius * std::max(scale.x, scale.z);
-  const float half = std::max(2 * r, cap.height * scale.y) * 0.5f - r;
+  const float r = cap.radius() * std::max(scale.x, scale.z);
+  const float half = std::max(2 * r, cap.height() * scale.y) * 0.5f - r;
   return glm::length(l - Vec3(0, std::clamp(l.y, -half, half), 0)) - r;
 }
 
@@ -180,7 +180,7 @@ TEST_F(RayQueryTest, FindsWhatBulletFindsOverGridsOfRays) {
         EXPECT_NEAR(glm::length(fast.point - r.from), fast.distance, 1e-3f) << ray;
         EXPECT_EQ(fast.rigidbody, fast.collider->attachedRigidbody());
         EXPECT_TRUE(fast.collider->gameObject().layer == kFenceLayer ? mask & (1 << kFenceLayer) : mask & 1) << ray;
-        EXPECT_FALSE(fast.collider->isTrigger) << ray;
+        EXPECT_FALSE(fast.collider->isTrigger()) << ray;
       }
       if (!clearOfEdges(*world, r, mask, gotFast, fast)) {
         ++grazing;

@@ -57,7 +57,7 @@ Crowd makeCrowd(int n, float zFirst) {
     car->AddComponent<Rigidbody>()->setKinematic(true);
     GameObject* body = GameObject::Create("Car_Body", car);
     auto* box = body->AddComponent<BoxCollider>();
-    box->size = {1.8f, 1.2f, 4.2f};
+    box->setSize({1.8f, 1.2f, 4.2f});
     crowd.cars.push_back(car);
     if (static_cast<int>(zFirst + 10.f * row) % 20 == 0) crowd.onZone.push_back(box);
   }
@@ -70,8 +70,8 @@ void makeZones(float zEnd, Occupants& record) {
     GameObject* g = GameObject::Create("Zone");
     g->transform().setPosition({57, 0, z});
     auto* box = g->AddComponent<BoxCollider>();
-    box->size = {130, 2, 4};
-    box->isTrigger = true;
+    box->setSize({130, 2, 4});
+    box->setIsTrigger(true);
     g->AddComponent<ZoneWatch>()->record = &record;
   }
 }
@@ -106,7 +106,7 @@ TEST_P(CrowdEntry, IsCompleteOnItsFirstFrame) {
   GameObject* drop = GameObject::Create("Drop");
   drop->transform().setPosition(middle->transform().position() + Vec3(0, 0.84f, 0));  // touching its roof
   drop->AddComponent<Rigidbody>()->mass = 10;
-  drop->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  drop->AddComponent<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
   Bumps* bumps = drop->AddComponent<Bumps>();
   frames(1);
 

@@ -41,15 +41,15 @@ TEST_P(ColliderFields, TakeEffectWithoutReEnabling) {
   if (c.onBody) root->AddComponent<Rigidbody>()->setKinematic(true);
   GameObject* shape = c.onBody ? GameObject::Create("Part", root) : root;
   auto* box = shape->AddComponent<BoxCollider>();
-  box->size = c.size;
-  box->isTrigger = c.trigger;
+  box->setSize(c.size);
+  box->setIsTrigger(c.trigger);
   // A body crossing the box's far end, 5.5 from its centre: only the real size reaches it.
   GameObject* probe = GameObject::Create("Probe");
   probe->transform().setPosition({0, 0, 15.5f});
   auto* prb = probe->AddComponent<Rigidbody>();
   prb->useGravity = false;
   GameObject* probeBox = GameObject::Create("ProbeBox", probe);
-  probeBox->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  probeBox->AddComponent<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
   auto* entries = shape->AddComponent<Entries>();
   frames(2);
 
@@ -97,7 +97,7 @@ TEST_F(QuerySync, ManyQueriesInOneUpdateCostOneSync) {
     car->AddComponent<Rigidbody>()->setKinematic(true);
     GameObject* body = GameObject::Create("Car_Body", car);
     body->transform().setLocalPosition({0, 0, -2});
-    body->AddComponent<BoxCollider>()->size = {1.8f, 1.2f, 1.f};
+    body->AddComponent<BoxCollider>()->setSize({1.8f, 1.2f, 1.f});
     cars.push_back(car->AddComponent<Sensor>());
   }
   frames(2);
@@ -113,7 +113,7 @@ TEST_F(QuerySync, ManyQueriesInOneUpdateCostOneSync) {
 TEST_F(QuerySync, AColliderMovedByHandIsSeenAfterSyncTransformsOrTheNextFrame) {
   GameObject* wall = GameObject::Create("Wall");
   wall->transform().setPosition({0, 0, 10});
-  wall->AddComponent<BoxCollider>()->size = {4, 4, 1};
+  wall->AddComponent<BoxCollider>()->setSize({4, 4, 1});
   frames(1);
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20.f));
   wall->transform().setPosition({50, 0, 10});
@@ -153,7 +153,7 @@ TEST_P(StillScenery, StillZonesMeetMovingBodiesBothWays) {
   const StillCase& c = GetParam();
   GameObject* zone = GameObject::Create("Zone");
   zone->transform().setPosition({c.zoneMoves ? 30.f : 0.f, 0, 0});
-  zone->AddComponent<BoxCollider>()->isTrigger = true;
+  zone->AddComponent<BoxCollider>()->setIsTrigger(true);
   auto* seen = zone->AddComponent<Crossings>();
   GameObject* car = GameObject::Create("Car");
   car->transform().setPosition({c.zoneMoves ? 0.f : -30.f, 0, 0});

@@ -134,11 +134,11 @@ TEST_P(ModelSilhouette, CoversItsColliderSeenFromTheSide) {
   auto* box = root->findChild(s.collider)->GetComponent<BoxCollider>();
   ASSERT_NE(box, nullptr);
   // From the right (+x) looking left: screen right is the model's front (+z).
-  const auto px = shoot({30, box->center.y, box->center.z}, -90.f);
+  const auto px = shoot({30, box->center().y, box->center().z}, -90.f);
   const Box sil = silhouette(px);
-  const Vec3 lo = box->center - box->size * 0.5f, hi = box->center + box->size * 0.5f;
-  const float cy = box->center.y;
-  const Box want{lo.z - box->center.z, hi.z - box->center.z, lo.y - cy, hi.y - cy};
+  const Vec3 lo = box->center() - box->size() * 0.5f, hi = box->center() + box->size() * 0.5f;
+  const float cy = box->center().y;
+  const Box want{lo.z - box->center().z, hi.z - box->center().z, lo.y - cy, hi.y - cy};
   const float tol = 2 * metres();
   EXPECT_LE(sil.x0, want.x0 + tol);
   EXPECT_GE(sil.x0, want.x0 - s.stickOutSide - tol);
