@@ -11,6 +11,7 @@
 
 #include "app/lib/DesktopInput.h"
 #include "platform/core/Config.h"
+#include "tests/support/LoopbackConfig.h"
 
 namespace cb::test {
 namespace {
@@ -160,12 +161,12 @@ struct PadCase {
 class PadShaping : public ::testing::TestWithParam<PadCase> {};
 
 TEST_P(PadShaping, DeadZoneThenSensitivityClamped) {
-  GameConfig c;
+  GameConfig c = loopbackConfig();
   c.padDeadZone = GetParam().deadZone;
   c.padSensitivity = GetParam().sensitivity;
   setGameConfig(c);
   EXPECT_NEAR(shapePadAxis(GetParam().raw), GetParam().want, 1e-5f);
-  setGameConfig({});
+  setGameConfig(loopbackConfig());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PadShaping,
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PadShaping,
                                            PadCase{-0.2f, 0, 2, -0.4f}, PadCase{NAN, 0.1f, 1, 0}));
 
 TEST(PadAxes, PushingAStickForwardReadsPositiveAndRightReadsPositive) {
-  setGameConfig({});
+  setGameConfig(loopbackConfig());
   EXPECT_GT(padAxisFromSdl(SDL_CONTROLLER_AXIS_LEFTY, -32768), 0.99f) << "stick forward: throttle";
   EXPECT_LT(padAxisFromSdl(SDL_CONTROLLER_AXIS_LEFTY, 32767), -0.99f) << "stick back: brake";
   EXPECT_GT(padAxisFromSdl(SDL_CONTROLLER_AXIS_LEFTX, 32767), 0.99f) << "stick right: steer right";

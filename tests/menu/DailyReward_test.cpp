@@ -13,6 +13,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
+#include "tests/support/LoopbackConfig.h"
 #include "platform/store/Prefs.h"
 #include "platform/store/SqliteStore.h"
 #include "platform/ui/Button.h"
@@ -38,7 +39,7 @@ class DailyReward : public MenuTest {
     setGameConfig(c);
   }
   ~DailyReward() override {
-    setGameConfig(GameConfig{});
+    setGameConfig(loopbackConfig());
     ClaimRewardScript::connectTimeoutMs = 5000;
     ClaimRewardScript::totalTimeoutMs = 10000;
   }

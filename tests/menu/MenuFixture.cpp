@@ -4,21 +4,20 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "session/GameManager.h"
+#include "tests/support/LoopbackConfig.h"
 
 namespace cb::test {
 
 MenuTest::MenuTest() {
-  // The menu dates its daily reward from a web page: in tests a closed port on
-  // loopback (a test of the calendar sets its own server), never the internet.
-  GameConfig c;
-  c.dailyRewardUrl = "http://127.0.0.1:9/";
-  setGameConfig(c);
+  // A first launch (the tutorial offer not yet answered) whose daily reward
+  // dates itself from loopback (a test of the calendar sets its own server),
+  // never from the internet.
+  setGameConfig(loopbackConfig());
   GameManager::Instance().resetForTests();
   Input::reset();
-  setGameConfig(GameConfig{});  // a first launch: the tutorial offer not yet answered
 }
 
-MenuTest::~MenuTest() { setGameConfig(GameConfig{}); }
+MenuTest::~MenuTest() { setGameConfig(loopbackConfig()); }
 
 void MenuTest::openMenu() {
   ASSERT_EQ(engine->scenes().loadNow("menu"), "");

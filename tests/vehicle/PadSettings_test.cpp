@@ -12,6 +12,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/LoopbackConfig.h"
 #include "vehicle/PadSettings.h"
 
 namespace cb::test {
@@ -37,7 +38,7 @@ class PadSettingsTest : public EngineTest {
   PadSettingsTest() : dir_(fs::temp_directory_path() / ("citybus_pad_" + std::to_string(::getpid()))) {
     fs::create_directories(dir_);
     saved_ = gameConfig();
-    GameConfig c;
+    GameConfig c = loopbackConfig();
     c.padDeadZone = 0.2f;
     c.padSensitivity = 1.5f;
     setGameConfig(c);
