@@ -73,6 +73,7 @@ Routine GoogleAdMobController::LaunchSequence() {
 
 void GoogleAdMobController::OnInitializationComplete() {
   RequestBannerAdTop();
+  if (!topBannerAtLaunch) HideBannerAdTop();  // hidden before it loads: it never shows
   RequestAndLoadInterstitialAd();
   RequestAndLoadRewardedAd();
   RequestAndLoadAppOpenAd();

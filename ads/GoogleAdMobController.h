@@ -122,6 +122,11 @@ class GoogleAdMobController : public Component {
   void HideBigBannerAdTop();
   /// The top-right banner was last shown (or requested), not hidden.
   bool topRightBannerShown() const { return topRightShown_; }
+  /// Whether the top banner requested when the SDK is ready stays on screen.
+  /// It belongs to the menu (and the event route, entered with it showing);
+  /// a run that starts straight in a level turns it off, as the menu's play
+  /// button hides it on the way there. A later showMTopBanner shows it.
+  bool topBannerAtLaunch = true;
 
   // Interstitial.
   void RequestAndLoadInterstitialAd();

@@ -19,6 +19,9 @@ std::string loadFirstScene(Engine& engine, const std::string& name) {
     // itself asks now and waits for the answer (the SDK answers at once),
     // so a level started directly reports "LevelStart_" as any other.
     if (GoogleAdMobController* ads = GoogleAdMobController::_instance.get()) {
+      // The menu's top banner shows in the menu and the event route; a level
+      // entered from the menu has it hidden, and so has one started here.
+      ads->topBannerAtLaunch = name == scenes::Menu || name == scenes::Event;
       ads->BeginAnalytics();
       analytics::Analytics::waitForChecks(std::chrono::seconds(2));
     }
