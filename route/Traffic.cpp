@@ -89,15 +89,21 @@ void janta_car::drive(float dt) {
   if (point_ < 0 || point_ >= static_cast<int>(waypoint_transform_.size())) point_ = 0;
   GameObject* target = waypoint_transform_[point_].get();
   if (!target) return;
-  const Vec3 pos = transform().position();
+  Transform& t = transform();
+  const Vec3 pos = t.position();
   const Vec3 tp = target->transform().position();
   distance_ = glm::length(Vec2(tp.x - pos.x, tp.z - pos.z));
   const Vec3 to = tp - pos;
   if (glm::length(to) > 1e-4f) {
     const Quat want = lookRotation(glm::normalize(to));
-    transform().setRotation(glm::slerp(transform().rotation(), want, std::min(1.f, speed * 0.25f * dt)));
+    t.setRotation(glm::slerp(t.rotation(), want, std::min(1.f, speed * 0.25f * dt)));
   }
-  transform().setPosition(pos + transform().forward() * speed * dt);
+  // The step runs along the new heading: the world rotation the parent's and
+  // the new local one make, the very product forward() would read, without
+  // making the whole world pose once for the turn and again for the step.
+  const Transform* parent = t.parent();
+  const Quat heading = parent ? parent->rotation() * t.localRotation() : t.localRotation();
+  t.setPosition(pos + heading * vec::forward * speed * dt);
   if (distance_ < kReachDistance) {
     if (point_ < static_cast<int>(waypoint_transform_.size()) - 1)
       ++point_;

@@ -8,6 +8,7 @@
 #include "session/Tutorial.h"
 #include "session/TapDetector.h"
 #include "session/UiAnmations.h"
+#include "session/ClearOfBigBanner.h"
 #include "session/Viewer.h"
 #include "session/screenshot.h"
 
@@ -21,6 +22,7 @@ void registerSessionTypes(TypeRegistry& r) {
   r.add<LoadingScript>("LoadingScript");
   r.add<GameController>("GameController");
   r.add<UiAnmations>("UiAnmations");
+  r.add<ClearOfBigBanner>("ClearOfBigBanner");
   r.add<ScreenManager>("ScreenManager");
   r.add<Tutorial>("Tutorial");
   r.add<PlayAnimationScript>("PlayAnimationScript");

@@ -30,12 +30,24 @@ std::optional<GroundBox> groundBoxOf(GameObject* zone) {
 
 std::optional<GroundBox> ZoneBoxes::of(GameObject* zone) {
   if (!zone) return std::nullopt;
-  auto* bc = zone->GetComponent<BoxCollider>();
-  if (!bc) return std::nullopt;
   const uint64_t k = key(zone->id());
-  auto it = std::lower_bound(kept_.begin(), kept_.end(), k, [](const Kept& e, uint64_t v) { return key(e.zone) < v; });
-  if (it == kept_.end() || key(it->zone) != k) it = kept_.insert(it, Kept{zone->id(), {}, 0, {}, {}, std::nullopt});
-  Kept& e = *it;
+  size_t at = next_;
+  if (at >= kept_.size() || key(kept_[at].zone) != k) {
+    auto it = std::lower_bound(kept_.begin(), kept_.end(), k, [](const Kept& e, uint64_t v) { return key(e.zone) < v; });
+    if (it == kept_.end() || key(it->zone) != k) it = kept_.insert(it, Kept{zone->id(), {}, 0, {}, {}, std::nullopt, {}, UINT64_MAX});
+    at = static_cast<size_t>(it - kept_.begin());
+  }
+  next_ = at + 1;
+  Kept& e = kept_[at];
+  BoxCollider* bc = nullptr;
+  if (e.foundIn == GameObject::structureVersion()) {
+    bc = static_cast<BoxCollider*>(Object::resolve(e.found));
+  } else {
+    bc = zone->GetComponent<BoxCollider>();
+    e.found = bc ? bc->id() : ObjectId{};
+    e.foundIn = GameObject::structureVersion();
+  }
+  if (!bc) return std::nullopt;
   const uint64_t stamp = zone->transform().worldStamp();
   if (e.stamp != stamp || e.collider != bc->id() || !sameBits(e.center, bc->center()) || !sameBits(e.size, bc->size())) {
     e.collider = bc->id();

@@ -38,8 +38,13 @@ class ZoneBoxes {
     uint64_t stamp = 0;
     Vec3 center{0, 0, 0}, size{0, 0, 0};
     std::optional<GroundBox> box;
+    // The zone's collider as last found, and the world's structure version
+    // then: while that holds, the zone has the same components.
+    ObjectId found;
+    uint64_t foundIn = UINT64_MAX;
   };
   std::vector<Kept> kept_;  // sorted by zone id
+  size_t next_ = 0;  // the entry after the last one asked for: the driver asks in the same order each frame
   int remade_ = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -72,6 +74,26 @@ TEST_F(AutopilotZones, KeptBoxFollowsEveryChangeOfTheZone) {
   DestroyImmediate(second);
   EXPECT_FALSE(zones.of(zone).has_value()) << "a zone without its collider has no box";
   EXPECT_FALSE(zones.of(nullptr).has_value());
+}
+
+// The driver's zones asked for in a changing order, some of them gaining,
+// losing or swapping their collider between looks: each answer is the fresh one.
+TEST_F(AutopilotZones, ManyZonesInAnyOrderEachGetTheirOwnBox) {
+  std::vector<GameObject*> z;
+  for (int i = 0; i < 6; ++i) {
+    z.push_back(GameObject::Create("Zone" + std::to_string(i)));
+    z.back()->transform().setLocalPosition({10.f * i, 0, 0});
+    if (i != 3) z.back()->AddComponent<BoxCollider>()->setSize({2.f + i, 1, 1});
+  }
+  autopilot::ZoneBoxes zones;
+  const std::vector<std::vector<int>> orders = {{0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0},
+                                                {2, 2, 0, 5}, {1, 3, 5}, {0, 1, 2, 3, 4, 5}};
+  for (size_t round = 0; round < orders.size(); ++round) {
+    if (round == 2) z[3]->AddComponent<BoxCollider>()->setSize({9, 1, 9});
+    if (round == 3) DestroyImmediate(z[1]->GetComponent<BoxCollider>());
+    if (round == 4) z[1]->AddComponent<BoxCollider>()->setSize({5, 1, 7});
+    for (int i : orders[round]) expectSame(zones.of(z[i]), autopilot::groundBoxOf(z[i]), z[i]->name.c_str());
+  }
 }
 
 }  // namespace

@@ -9,18 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "ads/GoogleAdMobController.h"
 #include "ads/LocalClock.h"
+#include "platform/ads_sdk/AdNetwork.h"
+#include "platform/ads_sdk/AdsOverlay.h"
 #include "platform/ads_sdk/MobileAds.h"
 #include "platform/analytics_sdk/Analytics.h"
 #include "platform/core/Screen.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -170,6 +174,56 @@ INSTANTIATE_TEST_SUITE_P(
       return std::get<0>(i.param) + "_" + std::to_string(std::get<1>(i.param).w) + "x" +
              std::to_string(std::get<1>(i.param).h);
     });
+
+// The result panel of a parking course as the player meets it, with the
+// big banner that follows the result at the bottom left: centred on a wide
+// screen, wholly on screen everywhere, and on a narrower one (4:3, 16:10)
+// moved right only as far as the banner needs.
+class ResultPanelLayout : public LayoutFixture, public ::testing::WithParamInterface<WindowSize> {};
+
+TEST_P(ResultPanelLayout, TheResultSitsInTheMiddleClearOfTheBigBanner) {
+  const WindowSize size = GetParam();
+  Screen::width = size.w;
+  Screen::height = size.h;
+  open("BusParkingMode");
+  if (HasFatalFailure()) return;
+  run(7.0);
+  ASSERT_TRUE(controller());
+  GameObject* ok = GameObject::Find("HUD/Instructions/Box/Ok");
+  ASSERT_TRUE(ok && ok->activeInHierarchy()) << "the course opens with its HOW TO PLAY";
+  ok->GetComponent<Button>()->Press();
+  run(1.0);
+  controller()->GameComplete();
+  run(6.0);  // the interstitial plays and closes, then the big banner shows
+  const float W = static_cast<float>(size.w), H = static_cast<float>(size.h);
+  std::optional<Rect> banner;
+  for (const auto& b : ads::MobileAds::network().bannersOnScreen())
+    if (b.position == ads::AdPosition::BottomLeft) {
+      const Rect r = ads::bannerRect(b.position, b.size, size.w, size.h);
+      banner = Rect{r.x, H - r.y - r.height, r.width, r.height};  // bottom-left origin
+    }
+  ASSERT_TRUE(banner) << "the big banner follows the result";
+  GameObject* boxObj = GameObject::Find("HUD/LevelComplete/Box");
+  ASSERT_TRUE(boxObj && boxObj->activeInHierarchy());
+  const Rect box = boxObj->GetComponent<RectTransform>()->screenRect();
+  EXPECT_GE(box.x, 0.f);
+  EXPECT_LE(box.xMax(), W);
+  EXPECT_GE(box.y, 0.f);
+  EXPECT_LE(box.yMax(), H);
+  const Rect under = box.intersect(*banner);
+  EXPECT_LE(under.width * under.height, 1.f) << "the box reaches under the big banner";
+  EXPECT_NEAR(box.center().y, H / 2, 1.f);
+  if (W / H >= 16.f / 9.f - 1e-3f)
+    EXPECT_NEAR(box.center().x, W / 2, 1.f) << "centred on a wide screen";
+  else
+    EXPECT_NEAR(box.x, banner->xMax() + 20.f * H / 720.f, 1.f) << "only as far right as the banner needs";
+  expectClean("parking result panel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResultPanelLayout,
+                         ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}, WindowSize{800, 600},
+                                           WindowSize{1280, 800}),
+                         [](const auto& i) { return std::to_string(i.param.w) + "x" + std::to_string(i.param.h); });
 
 // The tutorial as a first-time player meets it: every pointer's card and
 // arrow on screen, its text fitting and readable, nothing covering the

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/core/Object.h"
 #include "platform/core/SceneManager.h"
 #include "session/GameManager.h"
 #include "tests/support/EngineFixture.h"
@@ -53,6 +54,29 @@ TEST_F(ShippedScenes, EverySceneFileLoads) {
     loadAndRun(stem);
   }
   EXPECT_GE(files, 3);
+}
+
+// A long game goes splash, menu, level, splash, menu, level ... in one
+// process (the autopilot's soak plays 1,000 levels so): every visit
+// to a level must leave exactly what the visit before it left, so nothing
+// the level built (its objects, components, spawned traffic and passengers,
+// duplicated keep-alive singletons) stays behind when the next scene loads.
+TEST_F(ShippedScenes, GoingBackAndForthToALevelLeavesNoObjectBehind) {
+  for (const std::string level : {"Environment", "BusParkingMode", "BusGamePlayEvent"}) {
+    SCOPED_TRACE(level);
+    std::vector<size_t> live;
+    for (int visit = 0; visit < 3; ++visit) {
+      for (const std::string& name : {std::string("splash"), std::string("menu"), level}) {
+        ASSERT_EQ(engine->scenes().loadNow(name), "");
+        advance(1.0, 1.0 / 30.0);
+      }
+      live.push_back(Object::liveCount());
+    }
+    // The first visit may make what the game keeps for good (singletons
+    // that survive scene loads); from then on the count stays put.
+    for (size_t v = 2; v < live.size(); ++v)
+      EXPECT_EQ(live[v], live[1]) << "objects alive in the level at visit " << v + 1 << " of " << level;
+  }
 }
 
 }  // namespace

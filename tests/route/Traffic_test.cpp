@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "tests/route/RouteFixture.h"
@@ -129,6 +130,31 @@ TEST_F(TrafficTest, WheelTurnFollowsEachChangeOfSpeed) {
     const Quat delta = glm::inverse(before) * w->transform().localRotation();
     const float angle = glm::degrees(glm::angle(delta)) * (glm::axis(delta).x >= 0 ? 1.f : -1.f);
     EXPECT_NEAR(angle, -speed * 100.f * 0.02f, 1e-2f) << "speed " << speed;
+  }
+}
+
+// Each frame a car steps exactly along the heading it has turned to, as its
+// transform reports it, at the top level and inside a turned, scaled and
+// moved traffic group, turning towards a point off its line.
+TEST_F(TrafficTest, EachStepRunsAlongTheNewHeading) {
+  frames(1);
+  GameObject* group = GameObject::Create("Traffic");
+  group->transform().setLocalPose({30, 2, -12}, quatFromEuler({0, 35, 0}), {1.5f, 1, 1.5f});
+  for (bool grouped : {false, true}) {
+    janta_car* c = car(grouped ? "Grouped" : "Loose", grouped ? 2000.f : 1000.f, 2);
+    Transform& t = c->transform();
+    if (grouped) t.SetParent(&group->transform(), true);
+    c->waypoint_parent->child(0)->transform().setPosition(t.position() + Vec3(15, 0, 20));
+    c->Awake();  // the path moved
+    c->speed = 12.f;
+    for (int i = 0; i < 20; ++i) {
+      const Vec3 before = t.position();
+      frames(1);
+      ASSERT_FALSE(c->stopped()) << "a clear road";
+      const Vec3 want = before + t.forward() * c->speed * float(Time::deltaTime());
+      const Vec3 local = grouped ? group->transform().InverseTransformPoint(want) : want;
+      ASSERT_EQ(t.localPosition(), local) << (grouped ? "grouped" : "loose") << ", frame " << i;
+    }
   }
 }
 

@@ -14,7 +14,9 @@
 // fetches the daily reward's date from an HTTP server of this program on
 // 127.0.0.1, and the ad network's worker serves the ads. Exit code 0 when
 // every level completed and the memory at the last level is within 5 % of
-// the memory at level 10.
+// the memory at level 10. Beside the resident memory each line has the heap
+// in use: when the first creeps and the second does not, the creep is the
+// allocator's free space (fragmentation), not something the game keeps.
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -154,7 +156,7 @@ int main(int argc, char** argv) {
   std::cout << fmt::format("soak: {} levels, seed {}, daily date from {}, link on 127.0.0.1:{}\n", levels, opt.seed,
                            http.url(), controller.port());
   int careers = 0, parkings = 0, events = 0, completed = 0, viewerLegs = 0, viewerLinked = 0;
-  double rss10 = 0, rssLast = 0;
+  double rss10 = 0, rssLast = 0, heap10 = 0, heapLast = 0;
   const auto wall0 = std::chrono::steady_clock::now();
   for (int i = 0; i < levels; ++i) {
     const Kind kind = kindOf(i);
@@ -163,11 +165,17 @@ int main(int argc, char** argv) {
     const bool ok = playLevel(engine, *services, kind, index, opt, seconds);
     completed += ok;
     const double rss = stress::residentMegabytes();
-    if (i + 1 == 10) rss10 = rss;
+    const double heap = stress::heapInUseMegabytes();
+    if (i + 1 == 10) {
+      rss10 = rss;
+      heap10 = heap;
+    }
     rssLast = rss;
+    heapLast = heap;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    std::cout << fmt::format("soak: level {}/{} {} {}: {} in {:.1f} s of game, rss {:.1f} MB, {:.0f} s so far\n", i + 1,
-                             levels, name(kind), index, ok ? "completed" : "NOT completed", seconds, rss, wall);
+    std::cout << fmt::format(
+        "soak: level {}/{} {} {}: {} in {:.1f} s of game, rss {:.1f} MB, heap in use {:.3f} MB, {:.0f} s so far\n", i + 1,
+        levels, name(kind), index, ok ? "completed" : "NOT completed", seconds, rss, heap, wall);
     std::cout.flush();
     if ((i + 1) % viewerEvery == 0) {
       ++viewerLegs;
@@ -190,6 +198,8 @@ int main(int argc, char** argv) {
     flat = growth <= 5.0;
     std::cout << fmt::format("soak: rss at level 10 {:.1f} MB, at level {} {:.1f} MB ({:+.1f} %)\n", rss10, levels,
                              rssLast, growth);
+    std::cout << fmt::format("soak: heap in use at level 10 {:.3f} MB, at level {} {:.3f} MB ({:+.0f} KB)\n", heap10,
+                             levels, heapLast, (heapLast - heap10) * 1024.0);
   }
   std::filesystem::remove_all(opt.dataDir);
   return completed == levels && viewerLinked == viewerLegs && flat ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "tests/stress/StressSupport.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 
@@ -15,6 +16,18 @@
 
 #include "remote/RemoteLinkSettings.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CB_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CB_SANITIZER_HEAP 1
+#endif
+#endif
+#ifdef CB_SANITIZER_HEAP
+// The sanitizers' common allocator interface (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace cb::stress {
 
 double residentMegabytes() {
@@ -23,6 +36,15 @@ double residentMegabytes() {
   while (std::getline(in, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // kB
   return 0.0;
+}
+
+double heapInUseMegabytes() {
+#ifdef CB_SANITIZER_HEAP
+  return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / 1048576.0;
+#else
+  const struct mallinfo2 m = mallinfo2();  // every arena, and the blocks given their own mapping
+  return static_cast<double>(m.uordblks + m.hblkhd) / 1048576.0;
+#endif
 }
 
 std::vector<int> allowedCores() {

@@ -16,6 +16,11 @@ namespace cb::stress {
 
 /// VmRSS of this process, in MB (1 MB = 2^20 bytes).
 double residentMegabytes();
+/// The heap blocks this process holds now, in MB: what the program has
+/// allocated and not freed, without the allocator's free space (glibc's
+/// mallinfo2, or the sanitizer's own allocator under ASan / TSan). A real
+/// leak grows this; fragmentation grows only the resident figure.
+double heapInUseMegabytes();
 
 /// The cores this process may run on, in order.
 std::vector<int> allowedCores();

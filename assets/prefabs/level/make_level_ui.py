@@ -109,11 +109,13 @@ ANIMATED = {"Paused", "LevelComplete", "LevelFailed", "GameComplete"}
 def panel(name, title, children, color="#000000c0", active=False, animated=None, height=420):
     """A popup; an animated one opens and closes through its panel animator
     (a short scale-and-fade), which waits in game time, so only panels that
-    open while the game runs are animated. The box sits right of centre: the
-    big banner slot at the bottom left stays clear down to a 4:3 screen."""
+    open while the game runs are animated. The box sits in the middle of the
+    screen; where the screen is too narrow for a centred box to keep clear
+    of the big banner slot at the bottom left (4:3, 16:10), it moves right as
+    far as it must (ClearOfBigBanner)."""
     animated = name in ANIMATED if animated is None else animated
     anim = [comp("UiAnmations", AnimDuration=0.2, AnimationName=6)] if animated else []
-    box_ = ui("Box", at(0.5, 0.5, 150, 0, 620, height), [image("#1e2a3aee")] + anim,
+    box_ = ui("Box", at(0.5, 0.5, 0, 0, 620, height), [image("#1e2a3aee"), comp("ClearOfBigBanner")] + anim,
               [label("Title", at(0.5, 1, 0, -50, 600, 60), title, 40, "#ffd34d", bold=True)] + children)
     sm = [comp("ScreenManager", ClickSound="level_click")] if animated else []
     return ui(name, FULL, [image(color, True)] + anim + sm, [box_], active)
