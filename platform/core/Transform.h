@@ -104,10 +104,6 @@ class Transform {
     return stamp_;
   }
 
-  /// Counts changes to any transform's local pose or parent: equal counts
-  /// mean nothing in the world has moved in between.
-  static uint64_t moveCount() { return moves_; }
-
   /// Tells `w` (with `slot`, the watcher's own number for this transform)
   /// about the next change to this transform's world pose; one watcher at a
   /// time, null to stop. Watching brings the world pose up to date.
@@ -130,10 +126,7 @@ class Transform {
   }
   void remake() const;
   /// The local pose or parent changed: this and everything below is stale.
-  void changed() {
-    ++moves_;
-    markMoved();
-  }
+  void changed() { markMoved(); }
   void markMoved();
   void setParentTransform(Transform* parent);
   const Mat4& inverseWorld() const;
@@ -142,7 +135,6 @@ class Transform {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   mutable uint64_t stamp_ = 0;  // 0: never made
-  inline static uint64_t moves_ = 0;
 
   // The world values, made from the local values above under madeParent_.
   mutable Mat4 world_{1.f};
