@@ -232,6 +232,10 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
     body.setCollisionFlags(flags);
     body.setMassProps(b.mass, st.inertia);
   }
+  // setMassProps sets only the body-frame inverse inertia; the solver reads
+  // the world-frame one, which would keep the old mass's until the body next
+  // integrates a step, and a kinematic body never does: hit, it would turn.
+  body.updateInertiaTensor();
   body.setActivationState(DISABLE_DEACTIVATION);
   body.setDamping(std::clamp(b.drag, 0.f, 1.f), std::clamp(b.angularDrag, 0.f, 1.f));
   const int k = b.constraints_;

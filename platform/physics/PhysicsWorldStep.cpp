@@ -190,9 +190,9 @@ void PhysicsWorld::sync() {
     auto& st = *b.st_;
     if (st.wheelsDirty) rebuildVehicle(b, w);
     // A body whose transform has not changed since its pose was taken is
-    // where Bullet has it, but for one thing: the solver may turn a
-    // kinematic body a little when something hits it (its world transform
-    // then differs from the one the step started from), and it is put back.
+    // where Bullet has it. Should anything in a step still move a kinematic
+    // body (its world transform then differs from the one the step started
+    // from), it is put back.
     // A kinematic body is pushed on any change, however small: one pushed
     // only past a tolerance would lag its transform by up to that much.
     const uint64_t stamp = b.transform().worldStamp();
@@ -205,6 +205,7 @@ void PhysicsWorld::sync() {
       const btTransform t = bodyFrame(p, b);
       st.body->setWorldTransform(t);
       st.body->setInterpolationWorldTransform(t);
+      st.body->updateInertiaTensor();  // the world-frame inertia follows a turned pose
       w.updateSingleAabb(st.body.get());
       st.lastPos = p.pos;
       st.lastRot = p.rot;
