@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "platform/core/Describe.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
@@ -16,6 +17,9 @@ namespace cb {
 namespace {
 constexpr int kPenalty = 10;        // coins per violation or hit
 constexpr int kViolationsToFail = 3;
+/// A car met again this soon after the sensor last touched or left it is
+/// the same crash (the bus bounced back into it), seconds of game time.
+constexpr double kSameCrashWithin = 1.0;
 
 void hideRenderer(GameObject& g) {
   if (auto* mr = g.GetComponent<MeshRenderer>()) mr->setEnabled(false);
@@ -170,11 +174,35 @@ void BusFrontCol::OnTriggerEnter(Collider* other) {
   Invoke("offDeductionPanel", 2.f);
 }
 
+namespace {
+bool isTraffic(const Collision& c) {
+  return c.collider ? colliderTaggedUp(c.collider, "TrafficCar") : (c.gameObject && c.gameObject->tag == "TrafficCar");
+}
+/// The car a collision is with: the body its collider belongs to.
+GameObject* carOf(const Collision& c) { return c.rigidbody ? &c.rigidbody->gameObject() : c.gameObject; }
+}  // namespace
+
+bool BusFrontCol::touchedJustNow(GameObject& car) {
+  const double now = Time::time();
+  std::erase_if(touches_, [&](const Touch& t) { return !t.car || now - t.at > kSameCrashWithin; });
+  for (Touch& t : touches_)
+    if (t.car.get() == &car) {
+      t.at = now;
+      return true;
+    }
+  touches_.push_back({Ref<GameObject>(&car), now});
+  return false;
+}
+
+void BusFrontCol::OnCollisionExit(const Collision& c) {
+  if (GameObject* car = carOf(c); car && isTraffic(c)) touchedJustNow(*car);
+}
+
 void BusFrontCol::OnCollisionEnter(const Collision& c) {
-  const bool traffic = c.collider ? colliderTaggedUp(c.collider, "TrafficCar")
-                                  : (c.gameObject && c.gameObject->tag == "TrafficCar");
+  GameObject* car = carOf(c);
   GameController* gc = controller();
-  if (!traffic || !gc) return;
+  if (!car || !isTraffic(c) || !gc) return;
+  if (touchedJustNow(*car)) return;  // bounced straight back into it: charged already
   gc->reward_ -= kPenalty;  // a crash always costs, even below zero
   penalty_log::note(penalty_log::Kind::TrafficHit);
   setDeductionText(*gc);

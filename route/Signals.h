@@ -3,6 +3,8 @@
 // rules (the third violation of a level fails it); its paired green zone lets
 // a bus that arrived on green cross for 10 s; the bus's front sensor charges
 // hits on traffic cars. Each charge takes 10 coins off the level's reward.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -68,6 +70,7 @@ class BusFrontCol : public Component {
   void Awake() override;
   void OnTriggerEnter(class Collider* other) override;
   void OnCollisionEnter(const struct Collision& c) override;
+  void OnCollisionExit(const struct Collision& c) override;
   void offDeductionPanel();
   void ColliderOn();
 
@@ -75,6 +78,15 @@ class BusFrontCol : public Component {
 
  private:
   GameController* controller();
+  /// Notes that the sensor met or left `car` now; true when it last met or
+  /// left that car a moment ago at most (a bounce back: the same crash).
+  bool touchedJustNow(GameObject& car);
+
+  struct Touch {
+    Ref<GameObject> car;
+    double at = 0;  // game time of the last contact starting or ending
+  };
+  std::vector<Touch> touches_;  ///< traffic cars met a moment ago at most
 };
 
 }  // namespace cb

@@ -66,6 +66,7 @@ class Component : public Object {
   virtual void OnTriggerStay(Collider*) {}
   virtual void OnTriggerExit(Collider*) {}
   virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
   virtual void OnApplicationQuit() {}
   virtual void OnApplicationFocus(bool) {}
   virtual void OnApplicationPause(bool) {}

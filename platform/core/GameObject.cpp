@@ -223,6 +223,9 @@ void GameObject::dispatchTriggerExit(Collider* o) {
 void GameObject::dispatchCollisionEnter(const Collision& col) {
   if (activeInHierarchy()) forTargets(components_, [&](Component& c) { c.OnCollisionEnter(col); });
 }
+void GameObject::dispatchCollisionExit(const Collision& col) {
+  if (activeInHierarchy()) forTargets(components_, [&](Component& c) { c.OnCollisionExit(col); });
+}
 
 namespace {
 GameObject* findIn(GameObject& g, const std::function<bool(GameObject&)>& pred) {

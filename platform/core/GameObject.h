@@ -116,6 +116,7 @@ class GameObject final : public Object {
   void dispatchTriggerStay(Collider* other);
   void dispatchTriggerExit(Collider* other);
   void dispatchCollisionEnter(const Collision& c);
+  void dispatchCollisionExit(const Collision& c);
 
   // Lookup in the world (active objects only, like a phone engine's Find);
   // by tag, the first object (or all) in the order of a depth-first,

@@ -27,8 +27,10 @@ bool holds(const std::vector<KeyedTrigger>& sorted, const PairKey& k) {
   return it != sorted.end() && it->key == k;
 }
 
-bool holds(const std::vector<PairKey>& sorted, const PairKey& k) {
-  return std::binary_search(sorted.begin(), sorted.end(), k);
+bool holds(const std::vector<ContactInfo>& sorted, const PairKey& k) {
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), k,
+                             [](const ContactInfo& e, const PairKey& key) { return e.key < key; });
+  return it != sorted.end() && it->key == k;
 }
 
 /// Sorts by pair key and keeps one entry a key: the last one found, as
@@ -92,8 +94,7 @@ void PhysicsWorld::dispatchContacts() {
   m.triggers.assign(nowTriggers.begin(), nowTriggers.end());
   auto& contactsBefore = m.contactsBefore;
   contactsBefore.swap(m.contacts);
-  m.contacts.clear();
-  for (const ContactInfo& c : nowContacts) m.contacts.push_back(c.key);
+  m.contacts.assign(nowContacts.begin(), nowContacts.end());
   const auto& triggersNow = nowTriggers;
   const auto& contactsNow = nowContacts;
 
@@ -121,29 +122,37 @@ void PhysicsWorld::dispatchContacts() {
     deliver(kind, e.pair.a, e.pair.b);
     deliver(kind, e.pair.b, e.pair.a);
   }
-  for (const ContactInfo& t : contactsNow) {
-    if (holds(contactsBefore, t.key)) continue;
-    auto send = [&](const Ref<Collider>& self, const Ref<Collider>& other, Vec3 normal) {
-      Collider* s = self.get();
-      Collider* o = other.get();
-      if (!s || !o) return;
-      Collision c;
-      c.collider = o;
-      c.gameObject = &o->gameObject();
-      c.rigidbody = o->attachedRigidbody();
-      c.point = t.point;
-      c.normal = normal;
-      const Vec3 vo = c.rigidbody ? c.rigidbody->GetPointVelocity(t.point) : Vec3(0);
-      const Vec3 vs = s->attachedRigidbody() ? s->attachedRigidbody()->GetPointVelocity(t.point) : Vec3(0);
-      c.relativeVelocity = vo - vs;
-      const auto [own, bodyObj] = receiversOf(*s);
-      if (GameObject* g = own.get()) g->dispatchCollisionEnter(c);
-      if (GameObject* g = bodyObj.get(); g && other.get()) g->dispatchCollisionEnter(c);
-    };
-    // Bullet's normal points from B towards A.
-    send(t.a, t.b, t.normalOnB);
-    send(t.b, t.a, -t.normalOnB);
-  }
+  enum class Touch { Enter, Exit };
+  auto send = [](Touch kind, const ContactInfo& t, const Ref<Collider>& self, const Ref<Collider>& other,
+                 Vec3 normal) {
+    Collider* s = self.get();
+    Collider* o = other.get();
+    if (!s || !o) return;
+    Collision c;
+    c.collider = o;
+    c.gameObject = &o->gameObject();
+    c.rigidbody = o->attachedRigidbody();
+    c.point = t.point;  // an exit tells where the two last touched
+    c.normal = normal;
+    const Vec3 vo = c.rigidbody ? c.rigidbody->GetPointVelocity(t.point) : Vec3(0);
+    const Vec3 vs = s->attachedRigidbody() ? s->attachedRigidbody()->GetPointVelocity(t.point) : Vec3(0);
+    c.relativeVelocity = vo - vs;
+    const auto [own, bodyObj] = receiversOf(*s);
+    if (GameObject* g = own.get()) kind == Touch::Enter ? g->dispatchCollisionEnter(c) : g->dispatchCollisionExit(c);
+    if (GameObject* g = bodyObj.get(); g && other.get())
+      kind == Touch::Enter ? g->dispatchCollisionEnter(c) : g->dispatchCollisionExit(c);
+  };
+  // Bullet's normal points from B towards A.
+  for (const ContactInfo& t : contactsBefore)
+    if (!holds(contactsNow, t.key)) {
+      send(Touch::Exit, t, t.a, t.b, t.normalOnB);
+      send(Touch::Exit, t, t.b, t.a, -t.normalOnB);
+    }
+  for (const ContactInfo& t : contactsNow)
+    if (!holds(contactsBefore, t.key)) {
+      send(Touch::Enter, t, t.a, t.b, t.normalOnB);
+      send(Touch::Enter, t, t.b, t.a, -t.normalOnB);
+    }
 }
 
 void PhysicsWorld::sceneUnloading() {

@@ -177,8 +177,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // Last step's trigger overlaps and solid contacts, sorted by pair key;
   // the "now" lists are this step's, kept to reuse their memory.
   std::vector<physics_world::KeyedTrigger> triggers, nowTriggers, triggersBefore;
-  std::vector<physics_world::PairKey> contacts, contactsBefore;
-  std::vector<physics_world::ContactInfo> nowContacts;
+  std::vector<physics_world::ContactInfo> contacts, contactsBefore, nowContacts;
   std::vector<Ref<Collider>> again;  // colliders to make again, reused by refreshShapes
   /// Bullet holds every pose and shape as of now: queries need no sync until
   /// the next phase of the frame (or a change to the world's contents).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -211,6 +212,61 @@ TEST_F(FrontSensorTest, ACrashAlwaysChargesEvenBelowZero) {
   pass(10, 28);
   EXPECT_EQ(gc->reward_, -5);
   EXPECT_EQ(front->count, 0);
+}
+
+// The runner pressed against a held truck is one crash however long it
+// pushes; then the truck is taken away and a truck put back in its place
+// (the same one or another, at once or after a pause) while the runner
+// keeps pushing. Bouncing back into the same truck is the same crash; a
+// fresh crash, or another truck, costs again.
+struct SecondCrashCase {
+  const char* label;
+  bool anotherTruck;
+  double pause;  // seconds with no truck in front
+  int expected;
+};
+
+class SecondCrashTest : public FrontSensorTest {
+ protected:
+  GameObject* truck(const std::string& name) {
+    GameObject* t = GameObject::Create(name);
+    t->tag = "TrafficCar";
+    t->transform().setPosition({20, 1, 30});
+    t->AddComponent<Rigidbody>()->setKinematic(true);
+    addBox(t, {3, 1, 3}, false);
+    return t;
+  }
+};
+
+TEST_F(SecondCrashTest, BouncingBackIntoTheSameTruckIsOneCrashAndANewOneCostsAgain) {
+  const SecondCrashCase cases[] = {
+      {"sameTruckAtOnce", false, 0, -5},
+      {"sameTruckAfterAPause", false, 2, -15},
+      {"anotherTruckAtOnce", true, 0, -15},
+  };
+  addBox(sensor, {2, 1, 1}, false);
+  gc->isTime = false;
+  for (const SecondCrashCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    gc->reward_ = 5;
+    GameObject* first = truck(std::string(c.label) + "First");
+    pass(10, 28);  // pressed against it until the pass gives up
+    ASSERT_EQ(gc->reward_, -5);
+    first->transform().setPosition({200, 1, 30});
+    frames(2);
+    advance(c.pause);
+    GameObject* second = c.anotherTruck ? truck(std::string(c.label) + "Second") : first;
+    second->transform().setPosition({20, 1, 30});
+    for (int i = 0; i < 25; ++i) {
+      rb->setVelocity({0, 0, 10});
+      frames(1);
+    }
+    EXPECT_EQ(gc->reward_, c.expected);
+    EXPECT_EQ(front->count, 0);  // crashes are not trigger hits
+    Destroy(first);
+    if (second != first) Destroy(second);
+    advance(3);  // the deduction popup and the sensor's rest are over
+  }
 }
 
 }  // namespace

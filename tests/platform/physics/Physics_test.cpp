@@ -1,5 +1,5 @@
 // Real Bullet worlds built from small scenes: trigger enter / stay / exit,
-// collision enter, kinematic holds, ray and sphere casts, the walking capsule.
+// collision enter and exit, kinematic holds, ray and sphere casts, the walking capsule.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +24,7 @@ class ContactLog : public Component {
   void OnTriggerStay(Collider* c) override { log("stay", c); }
   void OnTriggerExit(Collider* c) override { log("exit", c); }
   void OnCollisionEnter(const Collision& c) override { events.push_back("hit:" + c.gameObject->name); }
+  void OnCollisionExit(const Collision& c) override { events.push_back("part:" + c.gameObject->name); }
   int count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
 
  private:
@@ -113,6 +114,26 @@ TEST_F(PhysicsTest, FallingBoxReportsOneCollisionEnterWithTheGround) {
   EXPECT_EQ(crateLog->count("hit:Ground"), 1);
   EXPECT_EQ(groundLog->count("hit:Crate"), 1);
   EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, ABodyPressedIntoAWallMeetsItOnceAndPartsOnceWhenPulledBack) {
+  GameObject* wall = box("Wall", {0, 0, 5}, {10, 4, 1});
+  auto* wallLog = wall->AddComponent<ContactLog>();
+  Rigidbody* rb = body("Bus", "Body", {0, 0, 0}, {1, 1, 1});
+  auto* busLog = rb->gameObject().AddComponent<ContactLog>();
+  frames(1);
+  for (int i = 0; i < 100; ++i) {  // 2 s pressing against the wall
+    rb->setVelocity({0, 0, 5});
+    frames(1);
+  }
+  EXPECT_EQ(busLog->count("hit:Wall"), 1);
+  EXPECT_EQ(busLog->count("part:Wall"), 0);
+  rb->setVelocity({0, 0, -5});
+  frames(10);
+  EXPECT_EQ(busLog->count("part:Wall"), 1);
+  EXPECT_EQ(wallLog->count("part:Body"), 1);
+  ASSERT_FALSE(busLog->events.empty());
+  EXPECT_EQ(busLog->events.back(), "part:Wall");
 }
 
 TEST_F(PhysicsTest, KinematicHoldStopsABodyDeadAndReleasesItAtRest) {
