@@ -70,7 +70,7 @@ void Tutorial::Start() {
   placeBus();
   for (const auto& g : hideDuringTutorial) setActive(g, false);
   setActive(tutorialAnim, true);
-  setActive(driveAnim, true);
+  showStep(driveAnim);
   isTutorial = true;
   islast = false;
   Invoke("LoadingOff", 2.f);
@@ -117,13 +117,56 @@ void Tutorial::Update() {
 void Tutorial::followDesktopControls(const CarController* car) {
   if (!car) return;
   // The car's own inputs gather the on-screen pedals and wheel, the keyboard
-  // and the pad alike, so each step reads them once.
-  if (shown(driveAnim) && car->throttleInput > 0.f) driveAnimStop();
-  if (shown(raceAnim) && car->throttleInput > 0.f) raceAnimStop();
-  if (isTutorial && shown(leftTiltAnim) && car->steerInput <= -kTilt) leftTiltAnimStop();
-  if (isTutorial && shown(rightTiltAnim) && car->steerInput >= kTilt) rightTiltAnimStop();
-  if (shown(brakeAnim) && (car->brakeInput > 0.f || car->stopInput > 0.f || car->handbrakeInput > 0.f))
-    brakeBtnPressed();
+  // and the pad alike, so each step reads them once. One step shows at a time.
+  const GameObject* step = nullptr;
+  for (const Ref<GameObject>* p : {&driveAnim, &raceAnim, &leftTiltAnim, &rightTiltAnim, &brakeAnim})
+    if (!step && shown(*p) && (isTutorial || (p != &leftTiltAnim && p != &rightTiltAnim))) step = p->get();
+  if (!step) {
+    inputStep_ = nullptr;
+    return;
+  }
+  if (!givenForStep(step, gives(*this, step, *car))) return;
+  if (step == driveAnim.get()) driveAnimStop();
+  else if (step == raceAnim.get()) raceAnimStop();
+  else if (step == leftTiltAnim.get()) leftTiltAnimStop();
+  else if (step == rightTiltAnim.get()) rightTiltAnimStop();
+  else brakeBtnPressed();
+}
+
+bool Tutorial::gives(const Tutorial& t, const GameObject* pointer, const CarController& car) {
+  if (pointer == t.driveAnim.get() || pointer == t.raceAnim.get()) return car.throttleInput > 0.f;
+  if (pointer == t.leftTiltAnim.get()) return car.steerInput <= -kTilt;
+  if (pointer == t.rightTiltAnim.get()) return car.steerInput >= kTilt;
+  if (pointer == t.brakeAnim.get())
+    return car.brakeInput > 0.f || car.stopInput > 0.f || car.handbrakeInput > 0.f;
+  return false;
+}
+
+void Tutorial::showStep(const Ref<GameObject>& pointer) {
+  setActive(pointer, true);
+  const CarController* car = CarSettings::activePlayerVehicle();
+  inputStep_ = pointer.get();
+  inputReleased_ = !(car && gives(*this, inputStep_, *car));
+  inputHeld_ = 0.f;
+}
+
+bool Tutorial::givenForStep(const GameObject* pointer, bool given) {
+  if (inputStep_ != pointer) {
+    // Shown again (the bay re-entered) or by the scene: what is held now was
+    // given before the step appeared.
+    inputStep_ = pointer;
+    inputReleased_ = !given;
+    inputHeld_ = 0.f;
+    return false;
+  }
+  if (!given) {
+    inputReleased_ = true;
+    inputHeld_ = 0.f;
+    return false;
+  }
+  if (inputReleased_) return true;  // pressed while the step shows
+  inputHeld_ += Time::deltaTime();
+  return inputHeld_ >= kCarriedHold - 1e-6f;
 }
 
 void Tutorial::driveAnimStop() {
@@ -131,21 +174,21 @@ void Tutorial::driveAnimStop() {
   // the first throttle) does not skip the throttle step.
   if (!shown(driveAnim)) return;
   setActive(driveAnim, false);
-  setActive(raceAnim, true);
+  showStep(raceAnim);
   click(driveBt);
 }
 
 void Tutorial::raceAnimStop() {
   if (!shown(raceAnim)) return;
   setActive(raceAnim, false);
-  setActive(leftTiltAnim, true);
+  showStep(leftTiltAnim);
 }
 
 void Tutorial::leftTiltAnimStop() {
   // Left before right: a key or tilt for another step does nothing.
   if (!shown(leftTiltAnim)) return;
   setActive(leftTiltAnim, false);
-  setActive(rightTiltAnim, true);
+  showStep(rightTiltAnim);
 }
 
 void Tutorial::rightTiltAnimStop() {
@@ -188,7 +231,7 @@ void Tutorial::holdPointers(bool hold) {
 
 void Tutorial::OnTriggerStay(Collider* other) {
   if (!isPlayer(other) || !islast || isBusinCollider) return;
-  setActive(brakeAnim, true);
+  showStep(brakeAnim);
   isBusinCollider = true;
 }
 

@@ -9,6 +9,10 @@
 // throttle, the throttle step by GO, Up / W or a pad's stick, the tilt steps
 // by a tilt of 0.5 g (Q / E emulate it; keys 3 and 4 end them at once) or by
 // steering that far, and the brake by BRAKE, Down / S, Space or the stick.
+// A pedal or steering asked for counts when given while its step shows: a
+// fresh press ends the step at once, one still held from an earlier step
+// after kCarriedHold seconds more, so the throttle that ended the drive step
+// does not end the throttle step in the same instant.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -54,6 +58,9 @@ class Tutorial : public Component {
   static constexpr float kTilt = 0.5f;
   /// Seconds the bay pointer and then the park notice stay up.
   static constexpr float kStepSeconds = 5.f;
+  /// Seconds an input held from before its step appeared must go on being
+  /// held, with the step showing, to end it.
+  static constexpr float kCarriedHold = 0.5f;
 
   void Start() override;
   void Update() override;
@@ -78,6 +85,14 @@ class Tutorial : public Component {
   static bool shown(const Ref<GameObject>& g);
   void placeBus();
   void followDesktopControls(const CarController* car);
+  /// Whether the car's inputs give what the step of `pointer` asks for.
+  static bool gives(const Tutorial& t, const GameObject* pointer, const CarController& car);
+  /// Shows the pointer of a step and notes whether its input is already held.
+  void showStep(const Ref<GameObject>& pointer);
+  /// Whether the step of `pointer`, shown now, has had its input: given since
+  /// the step appeared after a moment without it, or held kCarriedHold
+  /// seconds while it shows.
+  bool givenForStep(const GameObject* pointer, bool given);
 
   /// The level's pause panel is up: the pointers and their timer wait.
   bool paused() const;
@@ -85,6 +100,10 @@ class Tutorial : public Component {
   void holdPointers(bool hold);
 
   bool pointersHeld_ = false;  // the overlay is hidden for the pause
+  // The step whose input is followed, and that input since it appeared.
+  const GameObject* inputStep_ = nullptr;
+  bool inputReleased_ = false;  // not given at some frame while the step showed
+  float inputHeld_ = 0.f;       // seconds given without a break, the step showing
   bool completing_ = false;
   bool completed_ = false;
 };

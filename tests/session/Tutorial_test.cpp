@@ -6,8 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "platform/anim/Animator.h"
+#include "platform/car/CarController.h"
+#include "platform/car/CarSettings.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
@@ -385,6 +388,63 @@ TEST_F(TutorialTest, BrakingInTheBayCompletesASecondLaterEvenAfterLeavingAndSave
   Prefs::SetInt(keys::Tutorial, 0);
   tut->TutorialComplete();
   EXPECT_EQ(Prefs::GetInt(keys::Tutorial, 0), 0);
+}
+
+// An input asked for counts when given while its step shows: a throttle still
+// held from the drive step (which the first throttle ends) ends the throttle
+// step only after a further half second, and at once when pressed again.
+struct CarriedCase {
+  const char* name;
+  KeyCode key;
+  bool pressAgain;  ///< let go and press again instead of holding on
+  friend void PrintTo(const CarriedCase& c, std::ostream* os) { *os << c.name; }
+};
+class TutorialCarried : public TutorialTest, public ::testing::WithParamInterface<CarriedCase> {};
+
+TEST_P(TutorialCarried, AThrottleHeldFromTheDriveStepDoesNotEndTheThrottleStepAtOnce) {
+  const CarriedCase c = GetParam();
+  Input::setKey(c.key, true);
+  for (int i = 0; i < 50 && pointer() == "DriveAnim"; ++i) frames(1);
+  ASSERT_EQ(pointer(), "RaceAnim") << "the first throttle ends the drive step";
+  frames(10);  // 0.2 s more, the throttle still held
+  EXPECT_EQ(pointer(), "RaceAnim") << "the throttle held from the drive step ended the throttle step";
+  if (c.pressAgain) {
+    Input::setKey(c.key, false);
+    for (int i = 0; i < 50 && tut->isTutorial && pointer() == "RaceAnim" &&
+                    CarSettings::activePlayerVehicle()->throttleInput > 0.f;
+         ++i)
+      frames(1);
+    EXPECT_EQ(pointer(), "RaceAnim") << "letting go ends no step";
+    Input::setKey(c.key, true);
+    frames(2);
+  } else {
+    frames(Tutorial::kCarriedHold / 0.02f - 10);
+  }
+  Input::setKey(c.key, false);
+  EXPECT_EQ(pointer(), "LeftTiltAnim");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, TutorialCarried,
+                         ::testing::Values(CarriedCase{"UpHeldOn", KeyCode::UpArrow, false},
+                                           CarriedCase{"WHeldOn", KeyCode::W, false},
+                                           CarriedCase{"UpPressedAgain", KeyCode::UpArrow, true}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A brake held while rolling into the open bay is a brake the brake pointer
+// asks for once it has gone on for half a second under the pointer.
+TEST_F(TutorialTest, ABrakeHeldIntoTheBayEndsTheBrakeStepAfterAMoment) {
+  toTheBay();
+  advance(10.5);
+  Input::setKey(KeyCode::Space, true);
+  putBusAt(60.f);
+  ASSERT_TRUE(on("HUD/Tutorial/BrakeAnim"));
+  frames(10);
+  EXPECT_TRUE(on("HUD/Tutorial/BrakeAnim")) << "the brake held before the pointer ended its step at once";
+  advance(Tutorial::kCarriedHold);
+  Input::setKey(KeyCode::Space, false);
+  EXPECT_FALSE(on("HUD/Tutorial/BrakeAnim"));
+  advance(1.1);
+  EXPECT_TRUE(tut->completed());
 }
 
 }  // namespace
