@@ -18,7 +18,7 @@
 #include "platform/input/Input.h"
 #include "session/GameManager.h"
 #include "session/Scenes.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/AdsGameFixture.h"
 
 namespace cb::test {
 namespace {
@@ -31,28 +31,8 @@ struct Start {
   friend void PrintTo(const Start& s, std::ostream* os) { *os << s.name; }
 };
 
-class DirectStart : public EngineTest, public ::testing::WithParamInterface<Start> {
+class DirectStart : public AdsGameTest, public ::testing::WithParamInterface<Start> {
  protected:
-  DirectStart() {
-    GameManager::Instance().resetForTests();
-    Input::reset();
-    GoogleAdMobController::ResetStatics();
-    LocalClock::resetForTests();
-    analytics::Analytics::configure({});
-    ads::AdsSettings s;
-    s.latency = 0.1f;
-    s.initLatency = 0.1f;
-    s.deliverOnMainThread = true;
-    ads::MobileAds::configure(s);
-  }
-  ~DirectStart() override {
-    engine.reset();
-    ads::MobileAds::shutdown();
-    analytics::Analytics::shutdown();
-    GoogleAdMobController::ResetStatics();
-    GameManager::Instance().resetForTests();
-    Input::reset();
-  }
   std::set<ads::AdPosition> bannersShown() {
     std::set<ads::AdPosition> at;
     for (const auto& b : ads::MobileAds::network().bannersOnScreen()) at.insert(b.position);

@@ -38,7 +38,7 @@
 #include "platform/car/CarSettings.h"
 #include "platform/physics/Rigidbody.h"
 #include "tests/app/LayoutCheck.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/AdsGameFixture.h"
 #include "vehicle/onscreen_steer.h"
 
 namespace cb::test {
@@ -73,31 +73,16 @@ std::string joined(const std::vector<std::string>& v) {
   return s;
 }
 
-class LayoutFixture : public EngineTest {
+class LayoutFixture : public AdsGameTest {
  protected:
   LayoutFixture() {
-    GameManager::Instance().resetForTests();
     GameManager::Instance().isClassicMode = true;
-    Input::reset();
     omni::reset();
-    GoogleAdMobController::ResetStatics();
-    LocalClock::resetForTests();
-    analytics::Analytics::configure({});
-    ads::AdsSettings s;
-    s.latency = 0.1f;
-    s.initLatency = 0.1f;
-    s.deliverOnMainThread = true;
-    ads::MobileAds::configure(s);
   }
   ~LayoutFixture() override {
     engine.reset();
-    ads::MobileAds::shutdown();
-    analytics::Analytics::shutdown();
-    GoogleAdMobController::ResetStatics();
     Screen::width = 1280;
     Screen::height = 720;
-    GameManager::Instance().resetForTests();
-    Input::reset();
     omni::reset();
   }
   /// Frames of 1/60 s, stopping early when another scene takes over.
