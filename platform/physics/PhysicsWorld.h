@@ -62,6 +62,13 @@ class PhysicsWorld : public System {
   /// point against every candidate): the slow reference that raycast is
   /// tested and measured against.
   bool bulletRaycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit);
+  /// Whether ray casts meet the still scenery through the world's compact
+  /// tree of it (the default) or through Bullet's own tree of its fixed set:
+  /// the answers are the same (tests and benchmarks compare the two).
+  void setStillTree(bool on);
+  /// Times the tree of the still scenery was made: at the first cast after
+  /// the still solids changed (tests).
+  uint64_t stillTreeBuilds() const;
   bool sphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, int layerMask,
                   RaycastHit* hit);
   Vec3 gravity() const;

@@ -14,6 +14,7 @@
 #include "platform/physics/BulletTypes.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/StillTree.h"
 
 namespace cb::physics_world {
 
@@ -155,7 +156,9 @@ namespace cb {
 struct PhysicsWorld::Impl final : TransformWatcher {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  physics_world::Broadphase broadphase;
+  physics_world::StillTree still;  // the fixed set's solids, for ray casts
+  bool useStill = true;
   btSequentialImpulseConstraintSolver solver;
   btGhostPairCallback ghostPairs;  // kept for the world's lifetime (character sweeps)
   physics_world::MovingPairFilter filter;

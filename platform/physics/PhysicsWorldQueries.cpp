@@ -140,7 +140,10 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistanc
   const btVector3 from = bt(origin), to = bt(origin + dir / len * reach);
   SolidOnLayers filter(layerMask);
   RayHit nearest;
-  if (!closestRayHit(impl_->broadphase, from, to, filter, nearest)) return false;
+  const bool got = impl_->useStill
+                       ? closestRayHit(impl_->broadphase, impl_->still.of(impl_->broadphase), from, to, filter, nearest)
+                       : closestRayHit(impl_->broadphase, from, to, filter, nearest);
+  if (!got) return false;
   if (hit) {
     hit->collider = filter.collider;
     hit->rigidbody = filter.collider->attachedRigidbody();
@@ -152,6 +155,10 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistanc
   }
   return true;
 }
+
+void PhysicsWorld::setStillTree(bool on) { impl_->useStill = on; }
+
+uint64_t PhysicsWorld::stillTreeBuilds() const { return impl_->still.builds(); }
 
 bool PhysicsWorld::bulletRaycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask,
                                  RaycastHit* hit) {

@@ -1,5 +1,7 @@
 #include "platform/physics/RayQuery.h"
 
+#include "platform/physics/StillTree.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -59,11 +61,37 @@ class Walk {
         stack.push_back(node->childs[1]);
         continue;
       }
-      const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
-      if (!(proxy->m_collisionFilterGroup & filter_.mask) || !(filter_.group & proxy->m_collisionFilterMask)) continue;
-      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      shape(*object, *object->getCollisionShape(), object->getWorldTransform(), -1);
+      candidate(*static_cast<const btBroadphaseProxy*>(node->data));
     }
+  }
+
+  /// The still tree in place of the fixed set's tree; false when the
+  /// nearest hit it gave ties with another of its candidates (the order of
+  /// a walk of Bullet's tree would then decide between them).
+  bool still(const StillTree& t) {
+    if (t.nodes().empty()) return true;
+    inStill_ = true;
+    const std::vector<StillTree::Node>& nodes = t.nodes();
+    const std::vector<StillTree::Item>& items = t.items();
+    uint32_t stack[StillTree::kMaxDepth + 1];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+      const uint32_t at = stack[--top];
+      const StillTree::Node& node = nodes[at];
+      if (!meetsBounds(world_, node.lo, node.hi, hit_.fraction)) continue;
+      if (node.count == 0) {
+        stack[top++] = node.first;
+        stack[top++] = at + 1;
+        continue;
+      }
+      for (uint32_t i = node.first; i < node.first + node.count; ++i) {
+        const StillTree::Item& item = items[i];
+        if (meetsBounds(world_, item.lo, item.hi, hit_.fraction)) candidate(*item.proxy);
+      }
+    }
+    inStill_ = false;
+    return !(bestInStill_ && tieAt_ == hit_.fraction);
   }
 
  private:
@@ -72,13 +100,25 @@ class Walk {
     return s;
   }
 
+  /// A leaf the ray meets: its shape is tested when the query's filter
+  /// groups allow the pair.
+  void candidate(const btBroadphaseProxy& proxy) {
+    if (!(proxy.m_collisionFilterGroup & filter_.mask) || !(filter_.group & proxy.m_collisionFilterMask)) return;
+    const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+    shape(*object, *object->getCollisionShape(), object->getWorldTransform(), -1);
+  }
+
   /// A candidate hit: kept when strictly nearer and let through.
   void offer(const btCollisionObject& object, int child, btScalar fraction, const btVector3& normal) {
+    // Two of the still tree's candidates at the nearest distance: which one
+    // Bullet's order meets first is not known here.
+    if (inStill_ && bestInStill_ && fraction == hit_.fraction) tieAt_ = fraction;
     if (!(fraction < hit_.fraction) || !filter_.accepts(object, child)) return;
     hit_.object = &object;
     hit_.child = child;
     hit_.fraction = fraction;
     hit_.normal = normal;
+    bestInStill_ = inStill_;
   }
 
   void shape(const btCollisionObject& object, const btCollisionShape& s, const btTransform& frame, int child) {
@@ -248,6 +288,9 @@ class Walk {
   Segment world_;
   const RayFilter& filter_;
   RayHit& hit_;
+  bool inStill_ = false;      // walking the still tree
+  bool bestInStill_ = false;  // the nearest hit so far came from it
+  btScalar tieAt_ = -1;       // the distance of the last tie with such a hit
 };
 
 }  // namespace
@@ -258,6 +301,18 @@ bool closestRayHit(const btDbvtBroadphase& broadphase, const btVector3& from, co
   walk.tree(broadphase.m_sets[0]);
   walk.tree(broadphase.m_sets[1]);
   return hit.object != nullptr;
+}
+
+bool closestRayHit(const btDbvtBroadphase& broadphase, const StillTree& still, const btVector3& from,
+                   const btVector3& to, const RayFilter& filter, RayHit& hit) {
+  // The tree leaves out triggers alone and meets only closed-form shapes.
+  if (!still.exact() || (filter.mask & group::kTriggers)) return closestRayHit(broadphase, from, to, filter, hit);
+  {
+    Walk walk(from, to, filter, hit);
+    walk.tree(broadphase.m_sets[0]);
+    if (walk.still(still)) return hit.object != nullptr;
+  }
+  return closestRayHit(broadphase, from, to, filter, hit);  // a tie: Bullet's order decides
 }
 
 }  // namespace cb::physics_world

@@ -9,11 +9,20 @@
 // iterative convex cast of a point, and the walk stops descending into
 // nodes that lie past the nearest hit so far. Any other shape goes to
 // Bullet's own single-object ray test. Like Bullet's, a ray that starts inside
-// or on a convex shape does not hit that shape. Included by the physics
-// .cpp files only.
+// or on a convex shape does not hit that shape.
+//
+// With the world's still tree (StillTree.h), a cast that cannot hit triggers
+// meets the fixed set's solids through that tree instead of Bullet's
+// fixed-set tree. The nearest hit is the same whatever the order the
+// candidates come in; only between two at exactly the same distance does the
+// order decide, so when the nearest the tree gave ties with another of its
+// candidates, the cast is answered again by the plain walk. Included by the
+// physics .cpp files only.
 #include "platform/physics/BulletTypes.h"
 
 namespace cb::physics_world {
+
+class StillTree;
 
 struct RayHit {
   const btCollisionObject* object = nullptr;
@@ -38,5 +47,9 @@ class RayFilter {
 /// lets through, into `hit`; false when there is none.
 bool closestRayHit(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
                    const RayFilter& filter, RayHit& hit);
+/// The same answer, with the fixed set's solids met through `still` (the
+/// tree of `broadphase`'s fixed set as it stands).
+bool closestRayHit(const btDbvtBroadphase& broadphase, const StillTree& still, const btVector3& from,
+                   const btVector3& to, const RayFilter& filter, RayHit& hit);
 
 }  // namespace cb::physics_world
