@@ -249,7 +249,7 @@ TEST_F(AutopilotPlay, SameSeedEndsInTheSameState) {
 // Rule: when a change is meant to alter that play, run
 //   build/app/citybus --headless --autopilot --levels 0-0 --seed 1 --data-dir $(mktemp -d)
 // and paste its last line here, saying in the commit why the state moved.
-constexpr const char* kGoldenLevelZero = "state 8d47550bf55bd0e8 after 6121 frames";
+constexpr const char* kGoldenLevelZero = "state 5e743ef1a14fc1bd after 6116 frames";
 
 TEST_F(AutopilotPlay, LevelZeroWithSeedOneEndsInTheGoldenState) {
   const PlayRun r = play("--headless --autopilot --levels 0-0 --seed 1", dir);

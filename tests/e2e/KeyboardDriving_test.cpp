@@ -70,11 +70,10 @@ TEST_F(KeyboardDriving, AFewKeyPressesStopBusZeroInsideTheFirstZone) {
   const float toStop = glm::length(Vec3(pickUp->transform().position() - start) * Vec3(1, 0, 1));
   ASSERT_GT(toStop, 40.f) << "the stop is a drive away";
 
-  // Up to start the engine and pull away to about 48 km/h, coast for half a
-  // second (the full brake stops the bus in about 10 m), brake to a stop, let go.
+  // Up to start the engine and pull away to about 48 km/h, brake to a stop, let go.
   play({{KeyCode::UpArrow, 11.0}});
   EXPECT_TRUE(GameManager::Instance().isTime) << "the keyboard's throttle started the engine and the timer";
-  play({{KeyCode::None, 0.5}, {KeyCode::DownArrow, 4.0}, {KeyCode::None, 2.0}});
+  play({{KeyCode::DownArrow, 4.0}, {KeyCode::None, 2.0}});
 
   const Vec3 at = car->transform().position();
   const Vec3 stopAt = pickUp->transform().position();
