@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/RayQuery.h"
 
 namespace bench {
 
@@ -68,7 +69,16 @@ struct BareWorld::Filter : btOverlapFilterCallback {
 struct BareWorld::Raycaster : btVehicleRaycaster {
   btDynamicsWorld& world;
   const btCollisionObject* self;
-  Raycaster(btDynamicsWorld& w, const btCollisionObject* s) : world(w), self(s) {}
+  const bool& engineRays;
+  Raycaster(btDynamicsWorld& w, const btCollisionObject* s, const bool& e) : world(w), self(s), engineRays(e) {}
+  struct Solid final : cb::physics_world::RayFilter {
+    const btCollisionObject* self;
+    explicit Solid(const btCollisionObject* s) : self(s) {
+      group = kQuery;
+      mask = kBodies | kStatic;
+    }
+    bool accepts(const btCollisionObject& o, int) const override { return &o != self && o.hasContactResponse(); }
+  };
   struct Ray : btCollisionWorld::ClosestRayResultCallback {
     const btCollisionObject* self;
     Ray(const btVector3& f, const btVector3& t, const btCollisionObject* s) : ClosestRayResultCallback(f, t), self(s) {
@@ -84,6 +94,15 @@ struct BareWorld::Raycaster : btVehicleRaycaster {
     }
   };
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    if (engineRays) {
+      cb::physics_world::RayHit hit;
+      const auto& broadphase = *static_cast<const btDbvtBroadphase*>(world.getBroadphase());
+      if (!cb::physics_world::closestRayHit(broadphase, from, to, Solid(self), hit)) return nullptr;
+      result.m_hitPointInWorld.setInterpolate3(from, to, hit.fraction);
+      result.m_hitNormalInWorld = hit.normal;
+      result.m_distFraction = hit.fraction;
+      return const_cast<btCollisionObject*>(hit.object);
+    }
     Ray ray(from, to, self);
     world.rayTest(from, to, ray);
     if (!ray.hasHit()) return nullptr;
@@ -168,7 +187,7 @@ BareWorld::BareWorld(cb::Engine& engine, bool sceneryAsleep) : filter_(std::make
       if (w->attachedRigidbody() == rb) wheelRefs.emplace_back(w);
     btRaycastVehicle* vehicle = nullptr;
     if (!wheelRefs.empty()) {
-      casters_.push_back(std::make_unique<Raycaster>(*world_, b.get()));
+      casters_.push_back(std::make_unique<Raycaster>(*world_, b.get(), engineRays_));
       auto v = std::make_unique<btRaycastVehicle>(tuning_, b.get(), casters_.back().get());
       v->setCoordinateSystem(0, 1, 2);
       for (auto& wr : wheelRefs) {
@@ -290,6 +309,7 @@ void BareWorld::setHeld(Driven& d, bool held) {
 double BareWorld::replay(float dt) {
   using Clock = std::chrono::steady_clock;
   Clock::duration timed{};
+  pairs = manifolds = 0;
   for (const Frame& f : frames_) {
     // Untimed: the driven bodies start the step in the engine's state.
     for (size_t i = 0; i < driven_.size(); ++i) {

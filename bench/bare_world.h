@@ -31,7 +31,12 @@ class BareWorld {
   /// Notes this fixed step's inputs; call right before the engine's physics step.
   void record();
   /// Steps the bare world through the recorded steps; seconds a step.
+  /// May be called again (the same steps once more).
   double replay(float dt);
+  /// Wheel rays by the engine's own ray walk (closed-form boxes) instead of
+  /// Bullet's rayTest: the bare step then differs from the engine's only by
+  /// what the engine adds around Bullet.
+  void castWheelRaysAsTheEngine(bool on) { engineRays_ = on; }
 
   size_t statics = 0, triggers = 0, riders = 0, kinematic = 0, dynamic = 0, wheels = 0, steps = 0;
   double pairs = 0, manifolds = 0;  ///< broadphase pairs and contact manifolds, average a replayed step
@@ -78,6 +83,7 @@ class BareWorld {
   std::vector<Mover> movers_;
   std::vector<Driven> driven_;
   std::vector<Frame> frames_;
+  bool engineRays_ = false;
 };
 
 }  // namespace bench

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
       driver(Hook::End, 2000);
   Recorder recorder(cb::system_order::kPhysics - 2);
   std::ostringstream lines;
-  double bareStep = 0;
+  double bareStep = 0, bareWalkStep = 0;
   std::string bareWorld;
   uint64_t layouts = 0;  // canvas layouts while played
   bool completed = false;
@@ -171,6 +171,8 @@ int main(int argc, char** argv) {
 
     recorder.bare = nullptr;
     bareStep = bare->replay(engine.clock().fixedDeltaTime);
+    bare->castWheelRaysAsTheEngine(true);
+    bareWalkStep = bare->replay(engine.clock().fixedDeltaTime);
     bareWorld = fmt::format("{} static, {} trigger, {} riding, {} kinematic, {} driven, {} wheels; {} steps, "
                             "{:.0f} pairs, {:.1f} manifolds a step",
                             bare->statics, bare->triggers, bare->riders, bare->kinematic, bare->dynamic, bare->wheels,
@@ -217,6 +219,11 @@ int main(int argc, char** argv) {
              bareStep > 0 && stepsPerFrame > 0 ? phys / stepsPerFrame / bareStep : 0.0);
   fmt::print("frame / bare Bullet per frame   {:8.1f} x\n",
              bareStep > 0 && stepsPerFrame > 0 ? perFrame / (bareStep * stepsPerFrame) : 0.0);
+  // The engine casts wheel rays with its own ray walk; against a bare world
+  // that does too, what is left is the engine's own cost around Bullet.
+  fmt::print("bare step, engine's wheel rays  {:8.3f} ms: physics step / it {:.2f} x, frame / it {:.1f} x\n",
+             bareWalkStep * ms, bareWalkStep > 0 && stepsPerFrame > 0 ? phys / stepsPerFrame / bareWalkStep : 0.0,
+             bareWalkStep > 0 && stepsPerFrame > 0 ? perFrame / (bareWalkStep * stepsPerFrame) : 0.0);
   fmt::print("peak memory (max RSS)           {:8.1f} MB\n", ru.ru_maxrss / 1024.0);
   return 0;
 }

@@ -54,13 +54,18 @@ Object* ownerOf(const T& target) {
 }
 
 /// Wheel rays that ignore triggers, characters and the vehicle's own body.
+/// They walk the world's broadphase trees as Bullet's rayTest does but meet
+/// boxes in closed form (the physics world's ray walk): Bullet's iterative
+/// cast stops anywhere within a shape's collision margin of its face, so on
+/// the city's 1 m ground box (4 cm margin) the wheels stood on a surface
+/// jumping between 0 and 6 cm above the 2 cm road slabs.
 class WheelRaycaster : public btVehicleRaycaster {
  public:
-  WheelRaycaster(btDynamicsWorld& w, const btCollisionObject* self) : world_(w), self_(self) {}
+  WheelRaycaster(const btDbvtBroadphase& b, const btCollisionObject* self) : broadphase_(b), self_(self) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
  private:
-  btDynamicsWorld& world_;
+  const btDbvtBroadphase& broadphase_;
   const btCollisionObject* self_;
 };
 

@@ -68,21 +68,15 @@ struct ClosestSolidSweep : btCollisionWorld::ConvexResultCallback {
   }
 };
 
-struct RayNotSelf : btCollisionWorld::ClosestRayResultCallback {
+/// What a wheel may stand on: a body or the static city that responds to
+/// contact, not the vehicle itself.
+struct SolidNotSelf final : RayFilter {
   const btCollisionObject* self;
-  RayNotSelf(const btVector3& f, const btVector3& t, const btCollisionObject* s)
-      : ClosestRayResultCallback(f, t), self(s) {
-    m_collisionFilterGroup = group::kQuery;
-    m_collisionFilterMask = group::kBodies | group::kStatic;
+  explicit SolidNotSelf(const btCollisionObject* s) : self(s) {
+    group = group::kQuery;
+    mask = group::kBodies | group::kStatic;
   }
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (proxy->m_clientObject == self) return false;
-    return ClosestRayResultCallback::needsCollision(proxy);
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-    if (!r.m_collisionObject->hasContactResponse()) return m_closestHitFraction;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
-  }
+  bool accepts(const btCollisionObject& o, int) const override { return &o != self && o.hasContactResponse(); }
 };
 
 /// What ray casts may hit, for the fast walk: the same groups as asQuery,
@@ -122,14 +116,13 @@ bool report(const Callback& cb, float reach, RaycastHit* hit) {
 }  // namespace
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-  RayNotSelf cb(from, to, self_);
-  world_.rayTest(from, to, cb);
-  if (!cb.hasHit()) return nullptr;
-  result.m_hitPointInWorld = cb.m_hitPointWorld;
-  result.m_hitNormalInWorld = cb.m_hitNormalWorld;
-  result.m_hitNormalInWorld.normalize();
-  result.m_distFraction = cb.m_closestHitFraction;
-  return const_cast<btCollisionObject*>(cb.m_collisionObject);
+  const SolidNotSelf filter(self_);
+  RayHit nearest;
+  if (!closestRayHit(broadphase_, from, to, filter, nearest)) return nullptr;
+  result.m_hitPointInWorld.setInterpolate3(from, to, nearest.fraction);
+  result.m_hitNormalInWorld = nearest.normal;
+  result.m_distFraction = nearest.fraction;
+  return const_cast<btCollisionObject*>(nearest.object);
 }
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask, RaycastHit* hit) {

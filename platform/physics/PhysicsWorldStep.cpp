@@ -53,7 +53,8 @@ void rebuildVehicle(Rigidbody& b, btDiscreteDynamicsWorld& world) {
   dropVehicle(st, world);
   std::erase_if(st.wheels, [](const Ref<WheelCollider>& r) { return !r; });
   if (st.wheels.empty()) return;
-  st.raycaster = std::make_unique<WheelRaycaster>(world, st.body.get());
+  const auto& broadphase = *static_cast<const btDbvtBroadphase*>(world.getBroadphase());
+  st.raycaster = std::make_unique<WheelRaycaster>(broadphase, st.body.get());
   st.vehicle = std::make_unique<btRaycastVehicle>(st.tuning, st.body.get(), st.raycaster.get());
   // Right, up, forward = x, y, z. Bullet drives along up x axle, so the axle
   // points left for +z to be forward (and positive steering to turn right).

@@ -10,7 +10,7 @@
 // nodes that lie past the nearest hit so far. Any other shape goes to
 // Bullet's own single-object ray test. Like Bullet's, a ray that starts inside
 // or on a convex shape does not hit that shape. Included by the physics
-// .cpp files only.
+// .cpp files and the bench's bare Bullet world only.
 #include "platform/physics/BulletTypes.h"
 
 namespace cb::physics_world {

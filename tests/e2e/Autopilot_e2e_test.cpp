@@ -249,7 +249,7 @@ TEST_F(AutopilotPlay, SameSeedEndsInTheSameState) {
 // Rule: when a change is meant to alter that play, run
 //   build/app/citybus --headless --autopilot --levels 0-0 --seed 1 --data-dir $(mktemp -d)
 // and paste its last line here, saying in the commit why the state moved.
-constexpr const char* kGoldenLevelZero = "state e5d2ae5b05fe3add after 6166 frames";
+constexpr const char* kGoldenLevelZero = "state 5e743ef1a14fc1bd after 6116 frames";
 
 TEST_F(AutopilotPlay, LevelZeroWithSeedOneEndsInTheGoldenState) {
   const PlayRun r = play("--headless --autopilot --levels 0-0 --seed 1", dir);

@@ -17,13 +17,13 @@ import os
 # speed/control/power ratings: 0.55/0.45/0.40, 0.65/0.55/0.50, 0.75/0.65/0.60.
 BUSES = [
     dict(mass=8000, maxspeed=55, torque=3400, steer=30, steer_speed=1.6,
-         gears=4, brake=8800, cylinders=4, rpm=(800, 2600),
+         gears=4, brake=4900, cylinders=4, rpm=(800, 2600),
          colors=["#f2c230", "#d8342c", "#2f7fd8", "#3aa655", "#f4f4f4"], door_color=False),
     dict(mass=10000, maxspeed=65, torque=4600, steer=34, steer_speed=2.0,
-         gears=5, brake=10400, cylinders=6, rpm=(650, 2300),
+         gears=5, brake=5700, cylinders=6, rpm=(650, 2300),
          colors=["#e8e8e8", "#1f5fbf", "#c8202a", "#f08a1c", "#2b2b2b"], door_color=True),
     dict(mass=12000, maxspeed=75, torque=6000, steer=38, steer_speed=2.4,
-         gears=6, brake=12000, cylinders=8, rpm=(600, 2100),
+         gears=6, brake=6500, cylinders=8, rpm=(600, 2100),
          colors=["#3aa655", "#f2c230", "#8a2be2", "#e8e8e8", "#1f5fbf"], door_color=False),
 ]
 STICKERS = ["#ffffff", "#ffd400", "#00a0e0", "#ff3c78", "#40d040"]

@@ -69,6 +69,9 @@ class BusDrivingTest : public EngineTest {
   }
   void press(const char* button, bool down) {
     GameObject::Find(button)->GetComponent<CarTouchButton>()->pressing = down;
+    // The HUD's brake button also tells the wheel brakes the pedal is held,
+    // so their idle holding torque stays off while it is.
+    if (std::string(button) == "Brake") AddBrakeTorque::isBreakPreessMe = down;
   }
   Vec3 pos() const { return car->transform().position(); }
   float speed() const { return glm::length(rb->velocity()); }  // units per second
