@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/BulletTypes.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/StillTree.h"
@@ -153,6 +154,11 @@ inline void dropVehicle(Rigidbody::State& st, btDynamicsWorld& world) {
 
 namespace cb {
 
+/// How far ahead, in halves of its own size, a moving object's broadphase
+/// box reaches in the direction it moves: the box is filed again in the
+/// tree (and its pairs searched again) when the object leaves it.
+inline constexpr btScalar kBroadphaseLead = btScalar(0.5);
+
 struct PhysicsWorld::Impl final : TransformWatcher {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -162,7 +168,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   btSequentialImpulseConstraintSolver solver;
   btGhostPairCallback ghostPairs;  // kept for the world's lifetime (character sweeps)
   physics_world::MovingPairFilter filter;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<physics_world::DynamicsWorld> world;
 
   // Scenery and triggers with their own object. Raw pointers: a collider
   // leaves this list (remove) before it is destroyed.
@@ -194,9 +200,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   }
 
   Impl() {
-    world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+    world = std::make_unique<physics_world::DynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
     world->setGravity(btVector3(0, -9.81f, 0));
     world->setForceUpdateAllAabbs(false);
+    broadphase.setVelocityPrediction(kBroadphaseLead);
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   }

@@ -204,9 +204,13 @@ void PhysicsWorld::sync() {
     const Pose p = worldPose(b.gameObject());
     if (b.kinematic_ || !samePose(p.pos, p.rot, st.lastPos, st.lastRot)) {
       const btTransform t = bodyFrame(p, b);
-      st.body->setWorldTransform(t);
-      st.body->setInterpolationWorldTransform(t);
-      st.body->updateInertiaTensor();  // the world-frame inertia follows a turned pose
+      if (b.kinematic_) {
+        m.world->poseKinematic(*st.body, t);  // no inertia to turn: a kinematic body's is zero
+      } else {
+        st.body->setWorldTransform(t);
+        st.body->setInterpolationWorldTransform(t);
+        st.body->updateInertiaTensor();  // the world-frame inertia follows a turned pose
+      }
       w.updateSingleAabb(st.body.get());
       st.lastPos = p.pos;
       st.lastRot = p.rot;

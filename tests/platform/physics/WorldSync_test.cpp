@@ -175,5 +175,55 @@ INSTANTIATE_TEST_SUITE_P(Moves, StillScenery,
                                            StillCase{"bodyDrivenIntoAZone", false}),
                          [](const auto& i) { return std::string(i.param.label); });
 
+struct PlatformCase {
+  const char* label;
+  int stillFrames;  // the platform stands this long (out of the way) before it comes under the box
+  int slideFrames;  // it comes under the box in this many frames (1: set there at once)
+  float creep;      // then keeps moving along z by this much a frame while the box rests on it
+};
+
+class KinematicPlatform : public EngineTest, public ::testing::WithParamInterface<PlatformCase> {};
+
+// The physics world poses kinematic bodies itself, and Bullet's step works
+// only on the bodies it integrates: a kinematic platform that stood still
+// for long, slid in, or keeps creeping along still carries a box let go
+// above it, and the box, kinematic until let go, falls under gravity.
+TEST_P(KinematicPlatform, CarriesABoxLetGoAboveItWhereverItWasMoved) {
+  const PlatformCase& c = GetParam();
+  GameObject* platform = GameObject::Create("Platform");
+  platform->transform().setPosition({-20, 0, 0});
+  platform->AddComponent<Rigidbody>()->setKinematic(true);
+  platform->AddComponent<BoxCollider>()->setSize({4, 0.5f, 4});
+  GameObject* box = GameObject::Create("Box");
+  box->transform().setPosition({0, 1.5f, 0});
+  auto* rb = box->AddComponent<Rigidbody>();
+  rb->mass = 10;
+  rb->setKinematic(true);
+  box->AddComponent<BoxCollider>();
+  frames(c.stillFrames);
+  for (int i = 1; i <= c.slideFrames; ++i) {
+    platform->transform().setPosition({-20.f + 20.f * static_cast<float>(i) / c.slideFrames, 0, 0});
+    frames(1);
+  }
+  rb->setKinematic(false);
+  for (int i = 0; i < 60; ++i) {
+    platform->transform().setPosition(platform->transform().position() + Vec3(0, 0, c.creep));
+    frames(1);
+  }
+  const Vec3 p = box->transform().position();
+  EXPECT_NEAR(p.y, 0.25f + 0.5f, 0.05f) << c.label;  // resting on the platform's top
+  EXPECT_NEAR(p.x, 0.f, 0.1f) << c.label;
+  frames(1);
+  platform->transform().setPosition({-20, 0, 0});  // pulled away: the box falls
+  frames(30);
+  EXPECT_LT(box->transform().position().y, -1.f) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, KinematicPlatform,
+                         ::testing::Values(PlatformCase{"setUnderAfterStandingStill", 30, 1, 0.f},
+                                           PlatformCase{"slidUnder", 0, 20, 0.f},
+                                           PlatformCase{"slidUnderAndCreeping", 5, 20, 0.002f}),
+                         [](const auto& i) { return std::string(i.param.label); });
+
 }  // namespace
 }  // namespace cb::test
