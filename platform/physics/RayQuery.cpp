@@ -28,14 +28,14 @@ struct Segment {
 /// Whether the segment meets the box [lo, hi] at a fraction <= `reach`
 /// (edges count): the walk's test of tree nodes.
 bool meetsBounds(const Segment& s, const btVector3& lo, const btVector3& hi, btScalar reach) {
-  btScalar enter = 0, leave = reach;
-  for (int i = 0; i < 3; ++i) {
-    btScalar a = (lo[i] - s.from[i]) * s.inv[i];
-    btScalar b = (hi[i] - s.from[i]) * s.inv[i];
-    if (a > b) std::swap(a, b);
-    enter = std::max(enter, a);
-    leave = std::min(leave, b);
-  }
+  // Where the segment crosses each pair of planes, nearer and farther
+  // (worked out for the three axes at once, without a branch).
+  const btVector3 a = (lo - s.from) * s.inv, b = (hi - s.from) * s.inv;
+  btVector3 in = a, out = a;
+  in.setMin(b);
+  out.setMax(b);
+  const btScalar enter = std::max(std::max(btScalar(0), in.x()), std::max(in.y(), in.z()));
+  const btScalar leave = std::min(std::min(reach, out.x()), std::min(out.y(), out.z()));
   return enter <= leave;
 }
 
@@ -71,6 +71,10 @@ class Walk {
   bool still(const StillTree& t) {
     if (t.nodes().empty()) return true;
     inStill_ = true;
+    if (stillCells(t)) {
+      inStill_ = false;
+      return !(bestInStill_ && tieAt_ == hit_.fraction);
+    }
     const std::vector<StillTree::Node>& nodes = t.nodes();
     const std::vector<StillTree::Item>& items = t.items();
     uint32_t stack[StillTree::kMaxDepth + 1];
@@ -100,6 +104,30 @@ class Walk {
     return s;
   }
 
+  /// The grid cells the ray's box covers, when they are few: every item
+  /// filed in them (some more than once: the same hit again is no nearer).
+  bool stillCells(const StillTree& t) {
+    const StillTree::Grid& g = t.grid();
+    const btScalar lx = std::min(from_.x(), to_.x()), hx = std::max(from_.x(), to_.x());
+    const btScalar lz = std::min(from_.z(), to_.z()), hz = std::max(from_.z(), to_.z());
+    const btScalar fx = (lx - g.x0) / g.cell, tx = (hx - g.x0) / g.cell;
+    const btScalar fz = (lz - g.z0) / g.cell, tz = (hz - g.z0) / g.cell;
+    if (!(tx - fx < StillTree::kGridReach && tz - fz < StillTree::kGridReach)) return false;  // long: the tree
+    if (tx < 0 || tz < 0 || fx >= g.nx || fz >= g.nz) return true;  // beside every item
+    const int ax = std::max(0, static_cast<int>(fx)), bx = std::min(g.nx - 1, static_cast<int>(tx));
+    const int az = std::max(0, static_cast<int>(fz)), bz = std::min(g.nz - 1, static_cast<int>(tz));
+    const std::vector<StillTree::Item>& items = t.items();
+    for (int z = az; z <= bz; ++z)
+      for (int x = ax; x <= bx; ++x) {
+        const size_t c = static_cast<size_t>(z) * g.nx + x;
+        for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+          const StillTree::Item& item = items[g.files[k]];
+          if (meetsBounds(world_, item.lo, item.hi, hit_.fraction)) candidate(*item.proxy);
+        }
+      }
+    return true;
+  }
+
   /// A leaf the ray meets: its shape is tested when the query's filter
   /// groups allow the pair.
   void candidate(const btBroadphaseProxy& proxy) {
@@ -112,7 +140,8 @@ class Walk {
   void offer(const btCollisionObject& object, int child, btScalar fraction, const btVector3& normal) {
     // Two of the still tree's candidates at the nearest distance: which one
     // Bullet's order meets first is not known here.
-    if (inStill_ && bestInStill_ && fraction == hit_.fraction) tieAt_ = fraction;
+    if (inStill_ && bestInStill_ && fraction == hit_.fraction && (&object != hit_.object || child != hit_.child))
+      tieAt_ = fraction;
     if (!(fraction < hit_.fraction) || !filter_.accepts(object, child)) return;
     hit_.object = &object;
     hit_.child = child;

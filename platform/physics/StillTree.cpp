@@ -103,9 +103,47 @@ void StillTree::build(const btDbvt& fixedSet) {
       exact_ = exact_ && closedForm(*object->getCollisionShape());
     }
   }
+  grid_ = Grid{};
   if (items_.empty()) return;
   nodes_.reserve(2 * items_.size());
   split(0, static_cast<uint32_t>(items_.size()), 0);
+  file();
+}
+
+void StillTree::file() {
+  // The cells span the items' boxes: 16 units a side, or more for a city
+  // wider than 512 cells.
+  constexpr btScalar kCell = 16;
+  constexpr int kMostCells = 512;
+  const Node& root = nodes_[0];
+  const btScalar wide = std::max(root.hi.x() - root.lo.x(), root.hi.z() - root.lo.z());
+  Grid& g = grid_;
+  g.cell = std::max(kCell, wide / kMostCells);
+  g.x0 = root.lo.x();
+  g.z0 = root.lo.z();
+  g.nx = std::max(1, static_cast<int>((root.hi.x() - g.x0) / g.cell) + 1);
+  g.nz = std::max(1, static_cast<int>((root.hi.z() - g.z0) / g.cell) + 1);
+  const auto cellsOf = [&](const Item& it, int& ax, int& bx, int& az, int& bz) {
+    ax = std::clamp(static_cast<int>((it.lo.x() - g.x0) / g.cell), 0, g.nx - 1);
+    bx = std::clamp(static_cast<int>((it.hi.x() - g.x0) / g.cell), 0, g.nx - 1);
+    az = std::clamp(static_cast<int>((it.lo.z() - g.z0) / g.cell), 0, g.nz - 1);
+    bz = std::clamp(static_cast<int>((it.hi.z() - g.z0) / g.cell), 0, g.nz - 1);
+  };
+  g.start.assign(static_cast<size_t>(g.nx) * g.nz + 1, 0);
+  int ax, bx, az, bz;
+  for (const Item& it : items_) {
+    cellsOf(it, ax, bx, az, bz);
+    for (int z = az; z <= bz; ++z)
+      for (int x = ax; x <= bx; ++x) ++g.start[static_cast<size_t>(z) * g.nx + x + 1];
+  }
+  for (size_t i = 1; i < g.start.size(); ++i) g.start[i] += g.start[i - 1];
+  g.files.resize(g.start.back());
+  std::vector<uint32_t> next(g.start.begin(), g.start.end() - 1);
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    cellsOf(items_[i], ax, bx, az, bz);
+    for (int z = az; z <= bz; ++z)
+      for (int x = ax; x <= bx; ++x) g.files[next[static_cast<size_t>(z) * g.nx + x]++] = i;
+  }
 }
 
 uint32_t StillTree::split(uint32_t first, uint32_t count, int depth) {

@@ -75,12 +75,30 @@ class StillTree {
   /// Times the tree was made (tests and diagnostics).
   uint64_t builds() const { return builds_; }
 
+  /// The same items filed by the ground cells (x, z) their boxes cover, for
+  /// short rays (a look-ahead, a wheel): the few cells such a ray's box
+  /// covers hold far fewer items than the tree nodes it crosses, in a city
+  /// whose long road slabs and tall blocks make every node near a street
+  /// span it. An item may be filed in several cells.
+  struct Grid {
+    btScalar x0 = 0, z0 = 0;   ///< the corner of cell (0, 0)
+    btScalar cell = 1;         ///< units a side
+    int nx = 0, nz = 0;
+    std::vector<uint32_t> start;  ///< cell i's items: files[start[i] .. start[i + 1])
+    std::vector<uint32_t> files;  ///< item indices
+  };
+  const Grid& grid() const { return grid_; }
+  /// Cells a side of the area a ray may cover to be answered from the grid.
+  static constexpr int kGridReach = 2;
+
  private:
   void build(const btDbvt& fixedSet);
+  void file();
   uint32_t split(uint32_t first, uint32_t count, int depth);
 
   std::vector<Node> nodes_;
   std::vector<Item> items_;
+  Grid grid_;
   bool exact_ = true;
   bool built_ = false;
   uint64_t version_ = 0;

@@ -2,7 +2,8 @@
 // answers of the walk of Bullet's own two trees (collider, distance, normal,
 // bit for bit), on a street of walls, posts, balls and overlapping road slabs
 // (whose tops tie exactly under a ray from above), while the scenery rests,
-// and after walls are added, moved, switched off and destroyed; the tree is
+// and after walls are added, moved, switched off and destroyed, for short
+// rays (met through the tree's ground cells) and long ones; the tree is
 // made again only when the still solids change, not for zones switched on
 // and off.
 #include <gtest/gtest.h>
@@ -87,6 +88,17 @@ class StillTreeTest : public EngineTest {
         out.push_back({{x, 8, z + 0.5f}, {0, -1, 0}, 20});
         out.push_back({{x, 8, z}, {0.3f, -1, 0.1f}, 20});
       }
+    // Long rays (answered from the tree, not the ground cells): down the
+    // street, across it from outside, slanting down its length.
+    for (float x = -4.5f; x <= 4.5f; x += 0.5f) {
+      out.push_back({{x, 1, -20}, {0, 0, 1}, 80});
+      out.push_back({{x, 0.5f, 70}, {0, 0.01f, -1}, 90});
+      out.push_back({{x, 9, -10}, {0.05f, -0.2f, 1}, 60});
+    }
+    for (float z = -1.f; z < 44; z += 1.5f) {
+      out.push_back({{-40, 1, z}, {1, 0, 0}, 80});
+      out.push_back({{-40, 2.5f, z}, {1, -0.05f, 0.02f}, 30});  // short, beside everything
+    }
     return out;
   }
 
