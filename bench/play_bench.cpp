@@ -9,7 +9,8 @@
 //   - the ratio of the physics step and of the whole frame to a bare Bullet
 //     step of the same world (bench/bare_world.h: the level's colliders,
 //     bodies and wheels rebuilt in a plain Bullet world with the engine's
-//     Bullet settings, replaying the run's motion step by step);
+//     Bullet settings, replaying the run's motion step by step), with its
+//     wheel rays cast by Bullet's rayTest, then by the engine's own ray walk;
 //   - the peak memory (max RSS).
 // It prints; it never fails. Run: build/bench/bench_play [level]
 #include <fmt/format.h>
@@ -170,9 +171,19 @@ int main(int argc, char** argv) {
     completed = pilot.succeeded();
 
     recorder.bare = nullptr;
-    bareStep = bare->replay(engine.clock().fixedDeltaTime);
-    bare->castWheelRaysAsTheEngine(true);
-    bareWalkStep = bare->replay(engine.clock().fixedDeltaTime);
+    // Each bare figure is the median of three replays, the two kinds of wheel
+    // ray taken in turn, so a spell of load on the machine hits both alike.
+    std::vector<double> plain, walked;
+    for (int i = 0; i < 3; ++i) {
+      bare->castWheelRaysAsTheEngine(false);
+      plain.push_back(bare->replay(engine.clock().fixedDeltaTime));
+      bare->castWheelRaysAsTheEngine(true);
+      walked.push_back(bare->replay(engine.clock().fixedDeltaTime));
+    }
+    std::sort(plain.begin(), plain.end());
+    std::sort(walked.begin(), walked.end());
+    bareStep = plain[1];
+    bareWalkStep = walked[1];
     bareWorld = fmt::format("{} static, {} trigger, {} riding, {} kinematic, {} driven, {} wheels; {} steps, "
                             "{:.0f} pairs, {:.1f} manifolds a step",
                             bare->statics, bare->triggers, bare->riders, bare->kinematic, bare->dynamic, bare->wheels,
