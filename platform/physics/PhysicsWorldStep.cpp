@@ -47,14 +47,14 @@ void rebuildShape(Rigidbody& b) {
 
 namespace {
 
-void rebuildVehicle(Rigidbody& b, btDiscreteDynamicsWorld& world) {
+void rebuildVehicle(Rigidbody& b, btDiscreteDynamicsWorld& world, physics_world::StillTree& still) {
   auto& st = b.state();
   st.wheelsDirty = false;
   dropVehicle(st, world);
   std::erase_if(st.wheels, [](const Ref<WheelCollider>& r) { return !r; });
   if (st.wheels.empty()) return;
-  const auto& broadphase = *static_cast<const btDbvtBroadphase*>(world.getBroadphase());
-  st.raycaster = std::make_unique<WheelRaycaster>(broadphase, st.body.get());
+  const auto& broadphase = *static_cast<const physics_world::Broadphase*>(world.getBroadphase());
+  st.raycaster = std::make_unique<WheelRaycaster>(broadphase, still, st.body.get());
   st.vehicle = std::make_unique<btRaycastVehicle>(st.tuning, st.body.get(), st.raycaster.get());
   // Right, up, forward = x, y, z. Bullet drives along up x axle, so the axle
   // points left for +z to be forward (and positive steering to turn right).
@@ -189,7 +189,7 @@ void PhysicsWorld::sync() {
   for (auto& r : m.bodies) {
     Rigidbody& b = *r;
     auto& st = *b.st_;
-    if (st.wheelsDirty) rebuildVehicle(b, w);
+    if (st.wheelsDirty) rebuildVehicle(b, w, m.still);
     // A body whose transform has not changed since its pose was taken is
     // where Bullet has it. Should anything in a step still move a kinematic
     // body (its world transform then differs from the one the step started
