@@ -16,6 +16,11 @@
 
 namespace cb {
 
+namespace physics_world {
+class Broadphase;
+class StillTree;
+}  // namespace physics_world
+
 // Collision groups. Queries (ray and sphere casts, wheel rays) use kQuery and
 // never ask for triggers (a trigger slab on the road must not carry wheels).
 namespace group {
@@ -58,14 +63,17 @@ Object* ownerOf(const T& target) {
 /// boxes in closed form (the physics world's ray walk): Bullet's iterative
 /// cast stops anywhere within a shape's collision margin of its face, so on
 /// the city's 1 m ground box (4 cm margin) the wheels stood on a surface
-/// jumping between 0 and 6 cm above the 2 cm road slabs.
+/// jumping between 0 and 6 cm above the 2 cm road slabs. The still scenery
+/// they meet through the world's still tree (StillTree.h), as ray casts do.
 class WheelRaycaster : public btVehicleRaycaster {
  public:
-  WheelRaycaster(const btDbvtBroadphase& b, const btCollisionObject* self) : broadphase_(b), self_(self) {}
+  WheelRaycaster(const physics_world::Broadphase& b, physics_world::StillTree& still, const btCollisionObject* self)
+      : broadphase_(b), still_(still), self_(self) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
  private:
-  const btDbvtBroadphase& broadphase_;
+  const physics_world::Broadphase& broadphase_;
+  physics_world::StillTree& still_;
   const btCollisionObject* self_;
 };
 

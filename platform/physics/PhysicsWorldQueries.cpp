@@ -118,7 +118,7 @@ bool report(const Callback& cb, float reach, RaycastHit* hit) {
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
   const SolidNotSelf filter(self_);
   RayHit nearest;
-  if (!closestRayHit(broadphase_, from, to, filter, nearest)) return nullptr;
+  if (!closestRayHit(broadphase_, still_.of(broadphase_), from, to, filter, nearest)) return nullptr;
   result.m_hitPointInWorld.setInterpolate3(from, to, nearest.fraction);
   result.m_hitNormalInWorld = nearest.normal;
   result.m_distFraction = nearest.fraction;

@@ -48,14 +48,14 @@ void rebuildShape(Rigidbody& b) {
 
 namespace {
 
-void rebuildVehicle(Rigidbody& b, btDiscreteDynamicsWorld& world) {
+void rebuildVehicle(Rigidbody& b, btDiscreteDynamicsWorld& world, physics_world::StillTree& still) {
   auto& st = b.state();
   st.wheelsDirty = false;
   dropVehicle(st, world);
   std::erase_if(st.wheels, [](const Ref<WheelCollider>& r) { return !r; });
   if (st.wheels.empty()) return;
-  const auto& broadphase = *static_cast<const btDbvtBroadphase*>(world.getBroadphase());
-  st.raycaster = std::make_unique<WheelRaycaster>(broadphase, st.body.get());
+  const auto& broadphase = *static_cast<const physics_world::Broadphase*>(world.getBroadphase());
+  st.raycaster = std::make_unique<WheelRaycaster>(broadphase, still, st.body.get());
   st.vehicle = std::make_unique<btRaycastVehicle>(st.tuning, st.body.get(), st.raycaster.get());
   // Right, up, forward = x, y, z. Bullet drives along up x axle, so the axle
   // points left for +z to be forward (and positive steering to turn right).
@@ -198,7 +198,7 @@ void PhysicsWorld::sync() {
     auto& st = *b.st_;
     ++m.bodyVisits;
     if (st.wheelsDirty) {
-      rebuildVehicle(b, w);
+      rebuildVehicle(b, w, m.still);
       m.steppedStale = true;
     }
     // A kinematic body is pushed on any change, however small: one pushed
