@@ -3,7 +3,9 @@
 // reward's page anywhere else fails its program, so no test of the menu asks
 // the internet for a date. The environment carries the same page, for a
 // configuration read from it (the command line's) and for the game programs
-// a test starts.
+// a test starts. SDL gets its silent sound and windowless video drivers unless
+// the caller chose others (a list of variables in ctest's ENVIRONMENT property
+// does not survive gtest_discover_tests, which keeps only the first).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,6 +37,8 @@ class KeepToLoopback : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   ::setenv("CITYBUS_DAILY_URL", cb::test::kClosedLoopbackPage, 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new KeepToLoopback);
   const int rc = RUN_ALL_TESTS();

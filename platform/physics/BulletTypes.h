@@ -94,6 +94,8 @@ struct Rigidbody::State {
   Quat lastRot{1, 0, 0, 0};
   uint64_t poseStamp = 0;  // the transform's world stamp when lastPos / lastRot were taken
   btVector3 inertia{1, 1, 1};
+  uint32_t slot = 0;        // its place in the world's list of bodies
+  uint32_t watchSlot = ~0u;  // its transform's entry among the world's watched transforms
 };
 
 struct CharacterController::State {

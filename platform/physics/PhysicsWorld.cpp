@@ -8,6 +8,23 @@ namespace cb {
 
 using namespace physics_world;
 
+namespace physics_world {
+
+void SlotMarks::erase(size_t i) {
+  const size_t w = i / 64;
+  if (w >= words_.size()) return;
+  const unsigned b = i % 64;
+  const uint64_t below = words_[w] & ((uint64_t{1} << b) - 1);
+  const uint64_t above = b == 63 ? 0 : (words_[w] >> (b + 1)) << b;
+  words_[w] = below | above;
+  for (size_t k = w; k + 1 < words_.size(); ++k) {
+    words_[k] |= (words_[k + 1] & 1) << 63;
+    words_[k + 1] >>= 1;
+  }
+}
+
+}  // namespace physics_world
+
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
@@ -51,7 +68,7 @@ void PhysicsWorld::add(Collider& c) {
   Rigidbody* rb = liveBodyAbove(c.gameObject());
   c.body_ = rb;
   if (rb && !c.isTrigger()) {
-    rb->st_->shapeDirty = true;
+    impl_->markShape(*rb);
     return;
   }
   const Vec3 scale = c.gameObject().transform().lossyScale();
@@ -86,22 +103,34 @@ void PhysicsWorld::add(Collider& c) {
   watchPose(c);
 }
 
-void PhysicsWorld::watchPose(Collider& c) {
+uint32_t PhysicsWorld::watchSlot(Transform& t) {
   Impl& m = *impl_;
-  Transform& t = c.transform();
-  uint32_t slot = t.watchSlot();
-  if (t.watcher() != &m) {
-    if (m.freeWatched.empty()) {
-      slot = static_cast<uint32_t>(m.watched.size());
-      m.watched.emplace_back();
-    } else {
-      slot = m.freeWatched.back();
-      m.freeWatched.pop_back();
-    }
-    m.watched[slot].transform = &t;
-    t.watch(&m, slot);
+  if (t.watcher() == &m) return t.watchSlot();
+  uint32_t slot;
+  if (m.freeWatched.empty()) {
+    slot = static_cast<uint32_t>(m.watched.size());
+    m.watched.emplace_back();
+  } else {
+    slot = m.freeWatched.back();
+    m.freeWatched.pop_back();
   }
-  m.watched[slot].colliders.push_back(&c);
+  m.watched[slot].transform = &t;
+  t.watch(&m, slot);
+  return slot;
+}
+
+void PhysicsWorld::freeWatchSlot(uint32_t slot) {
+  Impl& m = *impl_;
+  WatchedTransform& e = m.watched[slot];
+  if (!e.colliders.empty() || e.body) return;
+  e.transform->watch(nullptr, 0);
+  e = {};
+  m.freeWatched.push_back(slot);
+}
+
+void PhysicsWorld::watchPose(Collider& c) {
+  const uint32_t slot = watchSlot(c.transform());
+  impl_->watched[slot].colliders.push_back(&c);
   c.watchSlot_ = slot;
 }
 
@@ -111,10 +140,24 @@ void PhysicsWorld::unwatchPose(Collider& c) {
   WatchedTransform& e = m.watched[c.watchSlot_];
   if (e.transform != &c.transform()) return;  // the transform went first
   std::erase(e.colliders, &c);
-  if (!e.colliders.empty()) return;
-  e.transform->watch(nullptr, 0);
-  e = {};
-  m.freeWatched.push_back(c.watchSlot_);
+  freeWatchSlot(c.watchSlot_);
+}
+
+void PhysicsWorld::watchBody(Rigidbody& b) {
+  const uint32_t slot = watchSlot(b.transform());
+  impl_->watched[slot].body = &b;
+  b.st_->watchSlot = slot;
+}
+
+void PhysicsWorld::unwatchBody(Rigidbody& b) {
+  Impl& m = *impl_;
+  const uint32_t slot = b.st_->watchSlot;
+  b.st_->watchSlot = ~0u;
+  if (slot >= m.watched.size()) return;
+  WatchedTransform& e = m.watched[slot];
+  if (e.transform != &b.transform() || e.body != &b) return;  // the transform went first
+  e.body = nullptr;
+  freeWatchSlot(slot);
 }
 
 void PhysicsWorld::shapeChanged(Collider& c) {
@@ -138,7 +181,7 @@ void PhysicsWorld::remove(Collider& c) {
     c.shape_.reset();
     std::erase_if(impl_->standalone, [&](const Standalone& e) { return e.collider == &c; });
   } else if (Rigidbody* rb = c.body_.get()) {
-    rb->st_->shapeDirty = true;
+    impl_->markShape(*rb);
   }
   c.body_.reset();
 }
@@ -159,8 +202,11 @@ void PhysicsWorld::add(Rigidbody& b) {
     st.body->setUserIndex3(kMovingFlag);
   }
   st.inWorld = true;
-  st.shapeDirty = true;
+  st.slot = static_cast<uint32_t>(impl_->bodies.size());
   impl_->bodies.emplace_back(&b);
+  impl_->markShape(b);
+  impl_->steppedStale = true;
+  watchBody(b);
   // Solid colliders below that were scenery until now belong to this body.
   for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>()) {
     if (!c->registered_ || dynamic_cast<CharacterController*>(c)) continue;
@@ -181,7 +227,17 @@ void PhysicsWorld::remove(Rigidbody& b) {
   dropVehicle(st, *impl_->world);
   if (st.body->getBroadphaseHandle()) impl_->world->removeRigidBody(st.body.get());
   st.inWorld = false;
-  std::erase_if(impl_->bodies, [id = b.id()](const Ref<Rigidbody>& r) { return r.id() == id; });
+  unwatchBody(b);
+  Impl& m = *impl_;
+  m.steppedStale = true;
+  if (st.slot < m.bodies.size() && m.bodies[st.slot].id() == b.id()) {
+    // The bodies after it move down one place, and their marks with them.
+    m.bodies.erase(m.bodies.begin() + st.slot);
+    m.movedBodies.erase(st.slot);
+    m.shapeBodies.erase(st.slot);
+    for (size_t i = st.slot; i < m.bodies.size(); ++i)
+      if (Rigidbody* o = m.bodies[i].get()) o->st_->slot = static_cast<uint32_t>(i);
+  }
   // Its colliders stay in the scene (as scenery, or riding a body further up)
   // until this body comes back.
   std::vector<Ref<Collider>> orphans;
@@ -217,6 +273,7 @@ void PhysicsWorld::bodyChanged(Rigidbody& b) {
   // shape is not built yet (made this frame) stays out until the sync builds
   // it, and enters once, complete: an empty compound has no bounds to sort
   // into the broadphase, and removing a body scans every overlapping pair.
+  impl_->steppedStale = true;
   if (body.getBroadphaseHandle()) {
     parkVehicle(st, *impl_->world);
     impl_->world->removeRigidBody(&body);
@@ -271,6 +328,7 @@ void PhysicsWorld::add(WheelCollider& w) {
   if (std::find(wheels.begin(), wheels.end(), Ref<WheelCollider>(&w)) == wheels.end()) wheels.emplace_back(&w);
   w.body_ = rb;
   rb->st_->wheelsDirty = true;
+  impl_->markBody(*rb);
 }
 
 void PhysicsWorld::remove(WheelCollider& w) {
@@ -278,6 +336,7 @@ void PhysicsWorld::remove(WheelCollider& w) {
   if (Rigidbody* rb = w.body_.get()) {
     std::erase_if(rb->st_->wheels, [&](const Ref<WheelCollider>& r) { return r.get() == &w || !r; });
     rb->st_->wheelsDirty = true;
+    impl_->markBody(*rb);
   }
   w.body_.reset();
   w.index_ = -1;

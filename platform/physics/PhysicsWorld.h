@@ -90,6 +90,9 @@ class PhysicsWorld : public System {
   /// Colliders the syncs so far have looked at one by one (tests): a sync
   /// looks only at those whose transform, or one above it, moved.
   uint64_t colliderVisits() const;
+  /// Bodies the syncs so far have looked at one by one (tests): a sync looks
+  /// only at those that moved, or whose shape or wheels changed.
+  uint64_t bodyVisits() const;
   /// A collider's shape fields changed (Collider's setters).
   void shapeChanged(Collider& c);
   void afterUpdate() override;
@@ -112,6 +115,11 @@ class PhysicsWorld : public System {
   void poseMoved();
   void watchPose(Collider& c);
   void unwatchPose(Collider& c);
+  void watchBody(Rigidbody& b);
+  void unwatchBody(Rigidbody& b);
+  /// The watched-transform entry of `t`, made if it has none.
+  uint32_t watchSlot(Transform& t);
+  void freeWatchSlot(uint32_t slot);
   /// Builds the bodies whose shapes changed and puts them into Bullet in one
   /// batch (PhysicsWorldEntry.cpp).
   void buildBodies();

@@ -120,8 +120,9 @@ void forEachSpread(size_t n, F&& visit) {
 void PhysicsWorld::buildBodies() {
   Impl& m = *impl_;
   std::vector<Rigidbody*> dirty;
-  for (auto& r : m.bodies)
-    if (Rigidbody* b = r.get(); b && b->st_->shapeDirty) dirty.push_back(b);
+  m.shapeBodies.forEach([&](size_t i) {
+    if (Rigidbody* b = i < m.bodies.size() ? m.bodies[i].get() : nullptr; b && b->st_->shapeDirty) dirty.push_back(b);
+  });
   if (dirty.empty()) return;
   for (Rigidbody* b : dirty) rebuildShape(*b);
   EntryBatch batch(m.broadphase, *m.world);

@@ -3,6 +3,8 @@
 // the members, PhysicsWorldStep.cpp steps and syncs, PhysicsWorldContacts.cpp
 // reports contacts, PhysicsWorldQueries.cpp answers casts) and the small
 // conversions they all use. Included by those files only.
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -131,10 +133,35 @@ struct Standalone {
 };
 
 /// A transform the world watches, with the colliders of its object that
-/// have their own collision object; a free entry has no transform.
+/// have their own collision object and the body on it, if any; a free entry
+/// has no transform.
 struct WatchedTransform {
   Transform* transform = nullptr;
   std::vector<Collider*> colliders;
+  Rigidbody* body = nullptr;
+};
+
+/// One bit per place in the world's list of bodies: the ones a sync looks at.
+class SlotMarks {
+ public:
+  void set(size_t i) {
+    if (i / 64 >= words_.size()) words_.resize(i / 64 + 1, 0);
+    words_[i / 64] |= uint64_t{1} << (i % 64);
+  }
+  uint64_t word(size_t w) const { return w < words_.size() ? words_[w] : 0; }
+  size_t words() const { return words_.size(); }
+  void clear() { std::fill(words_.begin(), words_.end(), 0); }
+  /// Place `i` leaves the list: the marks above it move down one.
+  void erase(size_t i);
+  /// Calls `visit(i)` for each marked place, in order.
+  template <class F>
+  void forEach(F&& visit) const {
+    for (size_t w = 0; w < words_.size(); ++w)
+      for (uint64_t bits = words_[w]; bits; bits &= bits - 1) visit(w * 64 + std::countr_zero(bits));
+  }
+
+ private:
+  std::vector<uint64_t> words_;
 };
 
 /// Takes a body's vehicle out of the world; it stays built.
@@ -182,6 +209,15 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   std::vector<Ref<Collider>> changedShapes;
   uint64_t colliderVisits = 0;
   std::vector<Ref<Rigidbody>> bodies;
+  // The bodies a sync looks at: moved since the last one (their transform
+  // or one above it), or with a shape to build or wheels to mount. The
+  // rest are where Bullet has them.
+  physics_world::SlotMarks movedBodies, shapeBodies;
+  // The bodies the step moves or turns the wheels of (not kinematic, or
+  // with wheels), made again from `bodies` when one enters, leaves or
+  // changes.
+  std::vector<Rigidbody*> stepped;
+  bool steppedStale = true;
   std::vector<Ref<CharacterController>> characters;
   // Last step's trigger overlaps and solid contacts, sorted by pair key;
   // the "now" lists are this step's, kept to reuse their memory.
@@ -192,6 +228,19 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   /// the next phase of the frame (or a change to the world's contents).
   bool querySynced = false;
   int syncs = 0;
+
+  uint64_t bodyVisits = 0;
+
+  /// The body's compound is to be made again at the next sync.
+  void markShape(Rigidbody& b) {
+    Rigidbody::State& st = b.state();
+    st.shapeDirty = true;
+    if (st.inWorld) shapeBodies.set(st.slot);
+  }
+  /// The next sync looks at the body (its wheels changed).
+  void markBody(Rigidbody& b) {
+    if (b.state().inWorld) movedBodies.set(b.state().slot);
+  }
 
   void transformMoved(Transform&, uint32_t slot) override { moved.push_back(slot); }
   void transformGone(Transform&, uint32_t slot) override {

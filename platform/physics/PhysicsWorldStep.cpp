@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -103,7 +104,7 @@ void PhysicsWorld::noteChangedShapes() {
     Rigidbody* b = c->body_.get();
     if (!b || b->st_->shapeDirty) continue;  // a character; or a body whose build to come takes the change
     if (k[0] != c->builtKey_[0]) m.again.emplace_back(c);  // became a trigger: leaves the compound
-    else b->st_->shapeDirty = true;
+    else m.markShape(*b);
   }
   m.changedShapes.clear();
 }
@@ -119,6 +120,7 @@ void PhysicsWorld::poseMoved() {
     if (!e.transform) continue;
     Transform& t = *e.transform;
     t.takeMove();
+    if (e.body) m.markBody(*e.body);
     const uint64_t stamp = t.worldStamp();
     for (Collider* c : e.colliders) {
       ++m.colliderVisits;
@@ -147,13 +149,14 @@ void PhysicsWorld::refreshShapes() {
   // a trigger before the compound was built: it needs its own trigger object.
   Impl& m = *impl_;
   std::vector<Ref<Collider>>& again = m.again;
-  for (auto& r : m.bodies) {
-    if (!r || !r->st_->shapeDirty) continue;
-    for (Collider* c : r->gameObject().GetComponentsInChildren<Collider>())
-      if (c->registered_ && c->isTrigger() && !c->object_ && c->body_.get() == r.get() &&
+  m.shapeBodies.forEach([&](size_t i) {
+    Rigidbody* b = i < m.bodies.size() ? m.bodies[i].get() : nullptr;
+    if (!b || !b->st_->shapeDirty) return;
+    for (Collider* c : b->gameObject().GetComponentsInChildren<Collider>())
+      if (c->registered_ && c->isTrigger() && !c->object_ && c->body_.get() == b &&
           !dynamic_cast<CharacterController*>(c))
         again.emplace_back(c);
-  }
+  });
   if (again.empty()) return;
   const std::vector<Ref<Collider>> redo = std::move(again);
   again.clear();
@@ -176,6 +179,8 @@ void PhysicsWorld::endFrame() { impl_->querySynced = false; }
 
 uint64_t PhysicsWorld::colliderVisits() const { return impl_->colliderVisits; }
 
+uint64_t PhysicsWorld::bodyVisits() const { return impl_->bodyVisits; }
+
 void PhysicsWorld::sync() {
   Impl& m = *impl_;
   btDiscreteDynamicsWorld& w = *m.world;
@@ -184,38 +189,47 @@ void PhysicsWorld::sync() {
   noteChangedShapes();
   poseMoved();
   refreshShapes();
-  std::erase_if(m.bodies, [](const Ref<Rigidbody>& r) { return !r; });
   buildBodies();
-  for (auto& r : m.bodies) {
-    Rigidbody& b = *r;
+  // Only the bodies that moved, or whose shape or wheels changed, in the
+  // order they entered the world (the order their boxes reach the
+  // broadphase, which files new pairs in that order). The others are where
+  // Bullet has them: a step leaves a kinematic body where it was posed.
+  const auto visit = [&](Rigidbody& b) {
     auto& st = *b.st_;
-    if (st.wheelsDirty) rebuildVehicle(b, w, m.still);
-    // A body whose transform has not changed since its pose was taken is
-    // where Bullet has it. Should anything in a step still move a kinematic
-    // body (its world transform then differs from the one the step started
-    // from), it is put back.
+    ++m.bodyVisits;
+    if (st.wheelsDirty) {
+      rebuildVehicle(b, w, m.still);
+      m.steppedStale = true;
+    }
     // A kinematic body is pushed on any change, however small: one pushed
     // only past a tolerance would lag its transform by up to that much.
     const uint64_t stamp = b.transform().worldStamp();
     if (stamp == st.poseStamp &&
         (!b.kinematic_ || st.body->getWorldTransform() == st.body->getInterpolationWorldTransform()))
-      continue;
+      return;
     st.poseStamp = stamp;
     const Pose p = worldPose(b.gameObject());
-    if (b.kinematic_ || !samePose(p.pos, p.rot, st.lastPos, st.lastRot)) {
-      const btTransform t = bodyFrame(p, b);
-      if (b.kinematic_) {
-        m.world->poseKinematic(*st.body, t);  // no inertia to turn: a kinematic body's is zero
-      } else {
-        st.body->setWorldTransform(t);
-        st.body->setInterpolationWorldTransform(t);
-        st.body->updateInertiaTensor();  // the world-frame inertia follows a turned pose
-      }
-      w.updateSingleAabb(st.body.get());
-      st.lastPos = p.pos;
-      st.lastRot = p.rot;
+    if (!b.kinematic_ && samePose(p.pos, p.rot, st.lastPos, st.lastRot)) return;
+    const btTransform t = bodyFrame(p, b);
+    if (b.kinematic_) {
+      m.world->poseKinematic(*st.body, t);  // no inertia to turn: a kinematic body's is zero
+    } else {
+      st.body->setWorldTransform(t);
+      st.body->setInterpolationWorldTransform(t);
+      st.body->updateInertiaTensor();  // the world-frame inertia follows a turned pose
     }
-  }
+    w.updateSingleAabb(st.body.get());
+    st.lastPos = p.pos;
+    st.lastRot = p.rot;
+  };
+  const size_t words = std::max(m.movedBodies.words(), m.shapeBodies.words());
+  for (size_t wi = 0; wi < words; ++wi)
+    for (uint64_t bits = m.movedBodies.word(wi) | m.shapeBodies.word(wi); bits; bits &= bits - 1) {
+      const size_t i = wi * 64 + static_cast<size_t>(std::countr_zero(bits));
+      if (Rigidbody* b = i < m.bodies.size() ? m.bodies[i].get() : nullptr) visit(*b);
+    }
+  m.movedBodies.clear();
+  m.shapeBodies.clear();
   std::erase_if(m.characters, [](const Ref<CharacterController>& r) { return !r; });
   for (auto& r : m.characters) {
     CharacterController& c = *r;
@@ -243,9 +257,15 @@ float wheelForward(const btRigidBody& body, const btWheelInfo& wi, float steerDe
 void PhysicsWorld::fixedStep(float dt) {
   Impl& m = *impl_;
   sync();
+  if (m.steppedStale) {
+    m.stepped.clear();
+    for (auto& r : m.bodies)
+      if (Rigidbody* b = r.get(); b && (!b->kinematic_ || b->st_->vehicle)) m.stepped.push_back(b);
+    m.steppedStale = false;
+  }
   // Wheel torques become Bullet's engine force (N) and brake impulse cap (N·s
   // per step); a brake stronger than the motor wins and holds the wheel.
-  for (auto& r : m.bodies) {
+  for (Rigidbody* r : m.stepped) {
     auto& st = *r->st_;
     if (!st.vehicle) continue;
     for (auto& wr : st.wheels) {
@@ -266,7 +286,7 @@ void PhysicsWorld::fixedStep(float dt) {
   }
   m.world->stepSimulation(dt, 0, dt);
 
-  for (auto& r : m.bodies) {
+  for (Rigidbody* r : m.stepped) {
     Rigidbody& b = *r;
     auto& st = *b.st_;
     if (!b.kinematic_) {

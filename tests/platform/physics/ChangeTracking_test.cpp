@@ -141,5 +141,45 @@ TEST_F(ChangeTracking, ASyncLooksOnlyAtCollidersThatMovedOrChanged) {
   EXPECT_EQ(visitsOver(1), 1u) << "one zone grew";
 }
 
+TEST_F(ChangeTracking, ASyncLooksOnlyAtBodiesThatMovedOrChanged) {
+  // 40 kinematic cars in a row along x, the first ten in one convoy.
+  GameObject* convoy = GameObject::Create("Convoy");
+  std::vector<GameObject*> cars;
+  for (int i = 0; i < 40; ++i) {
+    GameObject* car = GameObject::Create("Car" + std::to_string(i), i < 10 ? convoy : nullptr);
+    car->transform().setLocalPosition({i * 5.f, 0, 0});
+    car->AddComponent<Rigidbody>()->setKinematic(true);
+    GameObject::Create("Hull", car)->AddComponent<BoxCollider>();
+    cars.push_back(car);
+  }
+  frames(2);
+  PhysicsWorld& world = *PhysicsWorld::current();
+  const auto visitsOver = [&](int n, const std::function<void()>& change) {
+    const uint64_t before = world.bodyVisits();
+    for (int i = 0; i < n; ++i) {
+      change();
+      frames(1);
+      Physics::SyncTransforms();
+    }
+    return world.bodyVisits() - before;
+  };
+  const auto nudge = [](GameObject* g) {
+    g->transform().setLocalPosition(g->transform().localPosition() + Vec3(0, 0, 0.2f));
+  };
+  EXPECT_EQ(visitsOver(30, [] {}), 0u) << "nothing moved";
+  EXPECT_EQ(visitsOver(5, [&] { nudge(cars[20]); }), 5u) << "one car, once a step";
+  EXPECT_EQ(visitsOver(1, [&] { nudge(convoy); }), 10u) << "the convoy of ten moved together";
+  cars[30]->GetComponentInChildren<BoxCollider>()->setSize({2, 2, 2});
+  EXPECT_EQ(visitsOver(1, [] {}), 1u) << "one car's hull grew";
+
+  // A car leaving the row moves the later ones down a place in the world's
+  // list: the one moved next is still the one that reaches Bullet.
+  Destroy(cars[5]);
+  frames(1);
+  cars[39]->transform().setPosition({0, 0, 30});
+  EXPECT_EQ(visitsOver(1, [] {}), 1u);
+  EXPECT_NEAR(hitZ(), 29.5f, 1e-3f) << "the last car stands where it was put";
+}
+
 }  // namespace
 }  // namespace cb::test
