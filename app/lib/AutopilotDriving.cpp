@@ -1,6 +1,8 @@
 #include "app/lib/AutopilotDriving.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 namespace cb::autopilot {
@@ -41,13 +43,31 @@ Route::Route(std::vector<Vec2> points) : pts_(std::move(points)) {
   for (size_t i = 1; i < pts_.size(); ++i) cum_[i] = cum_[i - 1] + glm::length(pts_[i] - pts_[i - 1]);
 }
 
+Vec2 Route::onLeg(size_t i, float s) const {
+  const float leg = cum_[i] - cum_[i - 1];
+  return pts_[i - 1] + (pts_[i] - pts_[i - 1]) * ((s - cum_[i - 1]) / leg);
+}
+
 Vec2 Route::at(float s) const {
   if (pts_.empty()) return {0, 0};
   if (pts_.size() == 1 || s <= 0.f) return pts_.front();
   if (s >= length()) return pts_.back();
+  if (keptValid_ && std::bit_cast<uint32_t>(s) == std::bit_cast<uint32_t>(keptS_)) return kept_;
   const size_t i = static_cast<size_t>(std::upper_bound(cum_.begin(), cum_.end(), s) - cum_.begin());
-  const float leg = cum_[i] - cum_[i - 1];
-  return pts_[i - 1] + (pts_[i] - pts_[i - 1]) * ((s - cum_[i - 1]) / leg);
+  kept_ = onLeg(i, s);
+  keptS_ = s;
+  keptValid_ = true;
+  return kept_;
+}
+
+Vec2 Route::Walker::at(float s) {
+  const Route& r = route_;
+  if (r.pts_.empty()) return {0, 0};
+  if (r.pts_.size() == 1 || s <= 0.f) return r.pts_.front();
+  if (s >= r.length()) return r.pts_.back();
+  // The first vertex beyond s, as upper_bound finds it (one exists: s is short of the end).
+  while (r.cum_[leg_] <= s) ++leg_;
+  return r.onLeg(leg_, s);
 }
 
 Vec2 Route::directionAt(float s) const {
@@ -215,8 +235,9 @@ std::optional<float> firstContact(const Route& route, float fromAlong, float ran
   if (beyondSearch(route, fromAlong, end, p, reach)) return std::nullopt;
   // No sample of the search can come nearer than the legs it runs along.
   if (route.distanceBetween(p, fromAlong, end) > reach + kReachSlack) return std::nullopt;
+  Route::Walker walk(route);
   for (float s = std::max(0.f, fromAlong); s <= end; s += kSample)
-    if (glm::length(route.at(s) - p) < reach) return s;
+    if (glm::length(walk.at(s) - p) < reach) return s;
   return std::nullopt;
 }
 
@@ -234,8 +255,9 @@ std::optional<std::pair<float, float>> contactSpan(const Route& route, float fro
   if (beyondSearch(route, fromAlong, end, box.center, box.half.x + box.half.y + 2.f * halfWidth)) return std::nullopt;
   const float reach = std::hypot(box.half.x + halfWidth, box.half.y + halfWidth);
   if (route.distanceBetween(box.center, fromAlong, end) > reach + kReachSlack) return std::nullopt;
+  Route::Walker walk(route);
   const auto touches = [&](float s) {
-    const Vec2 q = route.at(s) - box.center;
+    const Vec2 q = walk.at(s) - box.center;
     return std::fabs(dot2(q, ax)) < box.half.x + halfWidth && std::fabs(dot2(q, az)) < box.half.y + halfWidth;
   };
   float s = std::max(0.f, fromAlong);

@@ -28,8 +28,22 @@ class Route {
   const std::vector<Vec2>& points() const { return pts_; }
   bool empty() const { return pts_.size() < 2; }
   float length() const { return cum_.empty() ? 0.f : cum_.back(); }
-  /// The point `s` units along the route (clamped to its ends).
+  /// The point `s` units along the route (clamped to its ends). The last
+  /// point asked for is kept: the driver's searches of one frame all start
+  /// from the same distance along.
   Vec2 at(float s) const;
+  /// The points of a search that moves on along the route: the very values
+  /// at() gives, each found from the leg of the one before.
+  class Walker {
+   public:
+    explicit Walker(const Route& r) : route_(r) {}
+    /// As route.at(s); `s` may not be less than the last one asked for.
+    Vec2 at(float s);
+
+   private:
+    const Route& route_;
+    size_t leg_ = 1;  // the first vertex beyond the last point: cum_[leg_] > its distance
+  };
   /// The direction of travel `s` units along the route (unit vector).
   Vec2 directionAt(float s) const;
   /// The nearest point of the route to `p`. With `fromAlong`, only the part
@@ -49,8 +63,14 @@ class Route {
   /// Index of the first leg (by its end vertex, from 1) that ends at or after `along`.
   size_t firstLegReaching(float along) const;
 
+  /// The point at distance s within the route, by the leg ending at vertex i.
+  Vec2 onLeg(size_t i, float s) const;
+
   std::vector<Vec2> pts_;
   std::vector<float> cum_;
+  mutable bool keptValid_ = false;  // at()'s last answer
+  mutable float keptS_ = 0.f;
+  mutable Vec2 kept_{0, 0};
 };
 
 /// Corners of a path over the roads' navigation mesh hug the inner kerb of

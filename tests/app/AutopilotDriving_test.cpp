@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace cb::autopilot {
 namespace {
@@ -76,6 +78,34 @@ TEST(AutopilotRoute, ProjectionFollowsTheRouteAndIgnoresItsEarlierPart) {
 
 // A junction at the origin of two 14-wide roads; the lanes run 3.5 right of
 // each centre line (northbound x = 3.5, eastbound z = -3.5, westbound z = 3.5).
+// The point along a route, asked for directly (at() keeps its last answer)
+// and by a walker moving on along it: bit for bit what a fresh copy of the
+// route gives, over routes of zero, one and many legs and searches that start
+// before the route, cross vertices exactly and run past its end.
+TEST(AutopilotRoute, PointsAlongAreTheSameAskedAgainOrWalked) {
+  const Route routes[] = {Route(std::vector<Vec2>{}), Route(std::vector<Vec2>{{3, 4}}), rightTurn(),
+                          Route({{0, 0}, {10, 0}, {10, 0.0005f}, {10, 7.5f}, {-4, 20}, {-4, 21}, {-4, 21.3f},
+                                 {-3.8f, 21.5f}, {30, 40}})};
+  for (const Route& r : routes) {
+    SCOPED_TRACE(std::to_string(r.points().size()) + " points");
+    std::vector<float> searches[4];
+    for (float s = -2.f; s <= r.length() + 3.f; s += 0.5f) searches[0].push_back(s);
+    for (size_t i = 0; i < r.points().size(); ++i) searches[1].push_back(r.vertexAlong(i));
+    for (float s = 7.f; s <= r.length() + 3.f; s += 2.75f) searches[2].push_back(s);
+    for (float s = 0.1f; s <= r.length() + 13.f; s += 13.f) searches[3].push_back(s);  // past several vertices at once
+    for (const auto& search : searches) {
+      Route::Walker walk(r);
+      for (const float s : search) {
+        const Vec2 want = Route(r).at(s);  // a copy asked once
+        const Vec2 walked = walk.at(s), asked = r.at(s), again = r.at(s);
+        EXPECT_TRUE(want == walked && want == asked && want == again) << "at " << s;
+      }
+      // Asked again in another order: the kept answer is not given for another distance.
+      for (auto it = search.rbegin(); it != search.rend(); ++it) EXPECT_EQ(r.at(*it), Route(r).at(*it)) << *it;
+    }
+  }
+}
+
 TEST(AutopilotRoute, OneTurnKeepsToTheLanesOrIsRefused) {
   struct Case {
     const char* what;
