@@ -146,6 +146,7 @@ void PhysicsWorld::unwatchPose(Collider& c) {
 void PhysicsWorld::watchBody(Rigidbody& b) {
   const uint32_t slot = watchSlot(b.transform());
   impl_->watched[slot].body = &b;
+  impl_->watched[slot].bodySlot = b.st_->slot;
   b.st_->watchSlot = slot;
 }
 
@@ -236,7 +237,11 @@ void PhysicsWorld::remove(Rigidbody& b) {
     m.movedBodies.erase(st.slot);
     m.shapeBodies.erase(st.slot);
     for (size_t i = st.slot; i < m.bodies.size(); ++i)
-      if (Rigidbody* o = m.bodies[i].get()) o->st_->slot = static_cast<uint32_t>(i);
+      if (Rigidbody* o = m.bodies[i].get()) {
+        o->st_->slot = static_cast<uint32_t>(i);
+        if (o->st_->watchSlot < m.watched.size() && m.watched[o->st_->watchSlot].body == o)
+          m.watched[o->st_->watchSlot].bodySlot = o->st_->slot;
+      }
   }
   // Its colliders stay in the scene (as scenery, or riding a body further up)
   // until this body comes back.

@@ -139,7 +139,12 @@ struct WatchedTransform {
   Transform* transform = nullptr;
   std::vector<Collider*> colliders;
   Rigidbody* body = nullptr;
+  uint32_t bodySlot = 0;  // the body's place in the world's list of bodies
 };
+
+/// Asks for the cache line at `p` ahead of its use: the syncs walk
+/// thousands of bodies whose parts lie all over memory.
+inline void prefetch(const void* p) { __builtin_prefetch(p); }
 
 /// One bit per place in the world's list of bodies: the ones a sync looks at.
 class SlotMarks {
@@ -213,6 +218,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // or one above it), or with a shape to build or wheels to mount. The
   // rest are where Bullet has them.
   physics_world::SlotMarks movedBodies, shapeBodies;
+  std::vector<uint32_t> visits;  // the marked places, reused by each sync
   // The bodies the step moves or turns the wheels of (not kinematic, or
   // with wheels), made again from `bodies` when one enters, leaves or
   // changes.

@@ -115,12 +115,16 @@ void PhysicsWorld::poseMoved() {
   // shape again. The rest are not looked at.
   Impl& m = *impl_;
   btDiscreteDynamicsWorld& w = *m.world;
-  for (const uint32_t slot : m.moved) {
-    WatchedTransform& e = m.watched[slot];
+  const size_t n = m.moved.size();
+  for (size_t k = 0; k < n; ++k) {
+    if (k + 8 < n) prefetch(&m.watched[m.moved[k + 8]]);
+    if (k + 4 < n)
+      if (const Transform* ahead = m.watched[m.moved[k + 4]].transform) prefetch(ahead);
+    WatchedTransform& e = m.watched[m.moved[k]];
     if (!e.transform) continue;
     Transform& t = *e.transform;
     t.takeMove();
-    if (e.body) m.markBody(*e.body);
+    if (e.body) m.movedBodies.set(e.bodySlot);
     const uint64_t stamp = t.worldStamp();
     for (Collider* c : e.colliders) {
       ++m.colliderVisits;
@@ -222,12 +226,32 @@ void PhysicsWorld::sync() {
     st.lastPos = p.pos;
     st.lastRot = p.rot;
   };
+  m.visits.clear();
   const size_t words = std::max(m.movedBodies.words(), m.shapeBodies.words());
   for (size_t wi = 0; wi < words; ++wi)
     for (uint64_t bits = m.movedBodies.word(wi) | m.shapeBodies.word(wi); bits; bits &= bits - 1) {
       const size_t i = wi * 64 + static_cast<size_t>(std::countr_zero(bits));
-      if (Rigidbody* b = i < m.bodies.size() ? m.bodies[i].get() : nullptr) visit(*b);
+      if (i < m.bodies.size()) m.visits.push_back(static_cast<uint32_t>(i));
     }
+  // Each body's parts are asked for a few bodies ahead, one link of the
+  // chain at a time (component, then its state and transform, then
+  // Bullet's body), so their cache misses overlap instead of queueing.
+  const size_t n = m.visits.size();
+  const auto bodyAt = [&](size_t k) { return k < n ? m.bodies[m.visits[k]].get() : nullptr; };
+  for (size_t k = 0; k < n; ++k) {
+    if (const Rigidbody* a = bodyAt(k + 12)) prefetch(a);
+    if (const Rigidbody* a = bodyAt(k + 8)) {
+      prefetch(a->st_.get());
+      prefetch(&a->transform());
+    }
+    if (const Rigidbody* a = bodyAt(k + 4))
+      if (const btRigidBody* body = a->st_->body.get()) {
+        prefetch(body);
+        prefetch(reinterpret_cast<const char*>(body) + 64);
+        prefetch(body->getBroadphaseHandle());
+      }
+    if (Rigidbody* b = bodyAt(k)) visit(*b);
+  }
   m.movedBodies.clear();
   m.shapeBodies.clear();
   std::erase_if(m.characters, [](const Ref<CharacterController>& r) { return !r; });
