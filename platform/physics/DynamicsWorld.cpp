@@ -23,7 +23,13 @@ void DynamicsWorld::enteredKinematic(btRigidBody& body) {
     m_nonStaticRigidBodies.pop_back();
   else
     m_nonStaticRigidBodies.remove(&body);
-  if (kinematicStep_ > 0 && body.getActivationState() != ISLAND_SLEEPING) body.saveKinematicState(kinematicStep_);
+  // At rest where it stands (saveKinematicState).
+  const btVector3 zero(0, 0, 0);
+  body.setLinearVelocity(zero);
+  body.setAngularVelocity(zero);
+  body.setInterpolationLinearVelocity(zero);
+  body.setInterpolationAngularVelocity(zero);
+  body.setInterpolationWorldTransform(body.getWorldTransform());
 }
 
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
@@ -57,14 +63,13 @@ void DynamicsWorld::left(btCollisionObject& o) { std::erase(moving_, &o); }
 void DynamicsWorld::poseKinematic(btRigidBody& body, const btTransform& frame) {
   body.setWorldTransform(frame);
   body.setInterpolationWorldTransform(frame);
-  if (kinematicStep_ > 0 && body.getBroadphaseHandle() && body.getActivationState() != ISLAND_SLEEPING)
-    body.saveKinematicState(kinematicStep_);
 }
 
-void DynamicsWorld::saveKinematicState(btScalar dt) {
-  if (dt == kinematicStep_) return;
-  kinematicStep_ = dt;
-  btDiscreteDynamicsWorld::saveKinematicState(dt);
+void DynamicsWorld::saveKinematicState(btScalar) {
+  // Bullet works out each kinematic body's velocity from the pose it had at
+  // the last step to the pose it has now. The physics world poses a
+  // kinematic body at rest where its transform is, both poses the same
+  // (poseKinematic): the velocity is zero, which is what the body keeps.
 }
 
 void DynamicsWorld::updateAabbs() {

@@ -24,14 +24,12 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void addCollisionObject(btCollisionObject* o, int group, int mask) override;
   void removeCollisionObject(btCollisionObject* o) override;
 
-  /// Poses a kinematic body where it now stands (its step starts from
-  /// there) and works out the velocity the step gives it, as Bullet's walk
-  /// over all kinematic bodies at the start of each step would.
+  /// Poses a kinematic body where it now stands, at rest: the step starts
+  /// from there and leaves it there.
   void poseKinematic(btRigidBody& body, const btTransform& frame);
 
  protected:
-  /// Kinematic velocities are worked out as each body is posed; a step of a
-  /// new length works them all out again.
+  /// Nothing: every kinematic body is at rest where it was posed.
   void saveKinematicState(btScalar dt) override;
   /// Refreshes the boxes of the objects the last step moved (bodies it
   /// integrates, character ghosts), in the world's order, as Bullet's walk
@@ -44,7 +42,6 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void left(btCollisionObject& o);
 
   std::vector<btCollisionObject*> moving_;  // objects the step moves (neither static nor kinematic)
-  btScalar kinematicStep_ = 0;              // the step length kinematic velocities are worked out for
 };
 
 }  // namespace cb::physics_world
