@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/RayQuery.h"
+#include "platform/physics/StillTree.h"
 
 namespace bench {
 
@@ -70,7 +71,11 @@ struct BareWorld::Raycaster : btVehicleRaycaster {
   btDynamicsWorld& world;
   const btCollisionObject* self;
   const bool& engineRays;
-  Raycaster(btDynamicsWorld& w, const btCollisionObject* s, const bool& e) : world(w), self(s), engineRays(e) {}
+  cb::physics_world::Broadphase& broadphase;
+  cb::physics_world::StillTree& still;
+  Raycaster(btDynamicsWorld& w, const btCollisionObject* s, const bool& e, cb::physics_world::Broadphase& b,
+            cb::physics_world::StillTree& t)
+      : world(w), self(s), engineRays(e), broadphase(b), still(t) {}
   struct Solid final : cb::physics_world::RayFilter {
     const btCollisionObject* self;
     explicit Solid(const btCollisionObject* s) : self(s) {
@@ -96,8 +101,7 @@ struct BareWorld::Raycaster : btVehicleRaycaster {
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     if (engineRays) {
       cb::physics_world::RayHit hit;
-      const auto& broadphase = *static_cast<const btDbvtBroadphase*>(world.getBroadphase());
-      if (!cb::physics_world::closestRayHit(broadphase, from, to, Solid(self), hit)) return nullptr;
+      if (!cb::physics_world::closestRayHit(broadphase, still.of(broadphase), from, to, Solid(self), hit)) return nullptr;
       result.m_hitPointInWorld.setInterpolate3(from, to, hit.fraction);
       result.m_hitNormalInWorld = hit.normal;
       result.m_distFraction = hit.fraction;
@@ -113,11 +117,15 @@ struct BareWorld::Raycaster : btVehicleRaycaster {
   }
 };
 
-BareWorld::BareWorld(cb::Engine& engine, bool sceneryAsleep) : filter_(std::make_unique<Filter>()) {
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
+BareWorld::BareWorld(cb::Engine& engine, bool sceneryAsleep)
+    : broadphase_(std::make_unique<cb::physics_world::Broadphase>()),
+      still_(std::make_unique<cb::physics_world::StillTree>()),
+      filter_(std::make_unique<Filter>()) {
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, broadphase_.get(), &solver_, &config_);
   world_->setGravity(btVector3(0, -9.81f, 0));
   world_->setForceUpdateAllAabbs(false);
-  broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  broadphase_->setVelocityPrediction(0.5f);  // as the engine's: a moving box reaches half its size ahead
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   std::vector<cb::Rigidbody*> bodies;
   engine.forEachObject([&](cb::GameObject& g) {
     if (!g.activeInHierarchy()) return;
@@ -187,7 +195,7 @@ BareWorld::BareWorld(cb::Engine& engine, bool sceneryAsleep) : filter_(std::make
       if (w->attachedRigidbody() == rb) wheelRefs.emplace_back(w);
     btRaycastVehicle* vehicle = nullptr;
     if (!wheelRefs.empty()) {
-      casters_.push_back(std::make_unique<Raycaster>(*world_, b.get(), engineRays_));
+      casters_.push_back(std::make_unique<Raycaster>(*world_, b.get(), engineRays_, *broadphase_, *still_));
       auto v = std::make_unique<btRaycastVehicle>(tuning_, b.get(), casters_.back().get());
       v->setCoordinateSystem(0, 1, 2);
       for (auto& wr : wheelRefs) {
@@ -338,7 +346,7 @@ double BareWorld::replay(float dt) {
     }
     world_->stepSimulation(dt, 0, dt);
     timed += Clock::now() - t0;
-    pairs += broadphase_.getOverlappingPairCache()->getNumOverlappingPairs();
+    pairs += broadphase_->getOverlappingPairCache()->getNumOverlappingPairs();
     manifolds += dispatcher_.getNumManifolds();
   }
   steps = frames_.size();

@@ -20,6 +20,11 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
+namespace cb::physics_world {
+class Broadphase;
+class StillTree;
+}  // namespace cb::physics_world
+
 namespace bench {
 
 class BareWorld {
@@ -33,9 +38,9 @@ class BareWorld {
   /// Steps the bare world through the recorded steps; seconds a step.
   /// May be called again (the same steps once more).
   double replay(float dt);
-  /// Wheel rays by the engine's own ray walk (closed-form boxes) instead of
-  /// Bullet's rayTest: the bare step then differs from the engine's only by
-  /// what the engine adds around Bullet.
+  /// Wheel rays by the engine's own ray walk (closed-form boxes, the tree of
+  /// still solids) instead of Bullet's rayTest: the bare step then differs
+  /// from the engine's only by what the engine adds around Bullet.
   void castWheelRaysAsTheEngine(bool on) { engineRays_ = on; }
 
   size_t statics = 0, triggers = 0, riders = 0, kinematic = 0, dynamic = 0, wheels = 0, steps = 0;
@@ -71,7 +76,10 @@ class BareWorld {
   struct Filter;
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_{&config_};
-  btDbvtBroadphase broadphase_;
+  // The engine's broadphase (Bullet's, counting what enters its fixed set)
+  // and its tree of the still solids, for wheel rays cast as the engine casts them.
+  std::unique_ptr<cb::physics_world::Broadphase> broadphase_;
+  std::unique_ptr<cb::physics_world::StillTree> still_;
   btSequentialImpulseConstraintSolver solver_;
   std::unique_ptr<Filter> filter_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
@@ -43,6 +44,7 @@ std::filesystem::path Engine::resolveAssetsDir(const std::filesystem::path& give
 }
 
 Engine::Engine(EngineConfig cfg) : scenes_(*this) {
+  systemsChanged();
   previous_ = g_engine;
   g_engine = this;
   assetsDir_ = resolveAssetsDir(cfg.assetsDir);
@@ -60,6 +62,7 @@ Engine::~Engine() {
   invoker_.clear();
   if (!previous_) MainThread::clear();  // the last engine: no one is left to run it
   systems_.clear();
+  systemsChanged();
   ownedSystems_.clear();  // after the objects: systems see every objectDestroying
   g_engine = previous_;
 }
@@ -71,13 +74,22 @@ Engine& Engine::get() {
 
 Engine* Engine::tryGet() { return g_engine; }
 
+void Engine::systemsChanged() {
+  static std::atomic<uint64_t> versions{0};
+  systemsVersion_ = ++versions;
+}
+
 void Engine::addSystem(System* s) {
   systems_.push_back(s);
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](System* a, System* b) { return a->order() < b->order(); });
+  systemsChanged();
 }
 
-void Engine::removeSystem(System* s) { std::erase(systems_, s); }
+void Engine::removeSystem(System* s) {
+  std::erase(systems_, s);
+  systemsChanged();
+}
 
 // One frame, in this order:
 //   1. the clock advances (scaled time by timeScale; real time always); the

@@ -99,12 +99,27 @@ class Engine {
   /// Adds a system every engine made from now on creates and owns. A second
   /// registration under the same name replaces the first.
   static void addStandardSystem(const std::string& name, SystemFactory make);
-  /// The first system of type T (standard or added), or null.
+  /// The first system of type T (standard or added), or null. Looked up
+  /// again only after the list of systems changed (queries ask for the
+  /// physics world once per cast): the last answer is kept per type with the
+  /// list's version, which no other engine's list ever has.
   template <class T>
   T* system() const {
-    for (System* s : systems_)
-      if (auto* t = dynamic_cast<T*>(s)) return t;
-    return nullptr;
+    struct Kept {
+      uint64_t version = 0;
+      T* system = nullptr;
+    };
+    static thread_local Kept kept;
+    if (kept.version != systemsVersion_) {
+      kept.system = nullptr;
+      for (System* s : systems_)
+        if (auto* t = dynamic_cast<T*>(s)) {
+          kept.system = t;
+          break;
+        }
+      kept.version = systemsVersion_;
+    }
+    return kept.system;
   }
   const std::vector<System*>& systems() const { return systems_; }
 
@@ -169,6 +184,8 @@ class Engine {
   SceneManager scenes_;
   std::filesystem::path assetsDir_;
   std::vector<System*> systems_;
+  uint64_t systemsVersion_ = 0;  // new (from a count shared by every engine) at each change of systems_
+  void systemsChanged();
   std::vector<std::unique_ptr<System>> ownedSystems_;  // standard systems
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // update order; null slots compacted each frame
