@@ -5,7 +5,10 @@
 // the last of those worlds, the frame with its percentiles split into
 // physics and game logic, and how the frame per car grows against the
 // first row (plain, and over log2 of the count: both stay near 1 for costs
-// that grow as N log N). Last come the same figures as Markdown rows for
+// that grow as N log N). Physics is the fixed step; the query sync is the
+// physics sync the first look-ahead ray of a frame makes (the poses the cars
+// took in the last frame, on the frames without a fixed step); logic is the
+// rest. Last come the same figures as Markdown rows for
 // the README with the machine, the date and the command, so the README is
 // one run's output. Run: build/bench/bench_route [cars...]
 // (default 10 100 1000 5000).
@@ -25,6 +28,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Register.h"
 #include "platform/core/Reflection.h"
@@ -49,6 +53,20 @@ struct StepTimer : System {
       *mark = WallClock::now();
     else
       *total += std::chrono::duration<double, std::micro>(WallClock::now() - *mark).count();
+  }
+};
+
+// First in the update order: makes the physics sync that the first car's
+// look-ahead ray would make (the poses the cars took in the last frame's
+// Update, on frames without a physics step; nothing in between changes the
+// world), so it is timed as physics, not as game logic.
+struct QuerySyncTimer : Component {
+  double* total = nullptr;
+  void Update() override {
+    if (!total) return;
+    const auto t0 = WallClock::now();
+    Physics::SyncTransforms();
+    *total += std::chrono::duration<double, std::micro>(WallClock::now() - t0).count();
   }
 };
 
@@ -107,7 +125,7 @@ void buildCity(int jantaCars, int aiCars, int pedestrians) {
 }
 
 struct Figures {
-  double makeMs, firstFrameMs, frameUs, physicsUs, p50Us, p99Us, maxUs;
+  double makeMs, firstFrameMs, frameUs, physicsUs, querySyncUs, p50Us, p99Us, maxUs;
 };
 
 double ms(WallClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -128,13 +146,15 @@ Figures run(int jantaCars, int frames) {
   engine.addSystem(&before);
   engine.addSystem(&after);
   const auto m0 = WallClock::now();
+  double querySyncUs = 0;
+  GameObject::Create("QuerySyncTimer")->AddComponent<QuerySyncTimer>()->total = &querySyncUs;
   buildCity(jantaCars, 10, 40);
   const auto f0 = WallClock::now();
   engine.step(1.0 / 60);
-  Figures f{ms(f0 - m0), ms(WallClock::now() - f0), 0, 0, 0, 0, 0};
+  Figures f{ms(f0 - m0), ms(WallClock::now() - f0), 0, 0, 0, 0, 0, 0};
   if (frames > 0) {
     for (int i = 0; i < 60; ++i) engine.step(1.0 / 60);  // warm up
-    physicsUs = 0;
+    physicsUs = querySyncUs = 0;
     std::vector<double> each;
     each.reserve(static_cast<size_t>(frames));
     const auto t0 = WallClock::now();
@@ -145,6 +165,7 @@ Figures run(int jantaCars, int frames) {
     }
     f.frameUs = std::chrono::duration<double, std::micro>(WallClock::now() - t0).count() / frames;
     f.physicsUs = physicsUs / frames;
+    f.querySyncUs = querySyncUs / frames;
     f.p50Us = percentile(each, 0.5);
     f.p99Us = percentile(each, 0.99);
     f.maxUs = *std::max_element(each.begin(), each.end());
@@ -207,9 +228,9 @@ int main(int argc, char** argv) {
   fmt::print("route_bench: janta_cars + 10 ai_cars + 40 pedestrians; made and first frame: median of {} fresh "
              "worlds; then {} frames at 60 fps\n",
              kFresh, kFrames);
-  fmt::print("{:>8} {:>9} {:>12} {:>10} {:>10} {:>10} {:>10} {:>10} {:>10} {:>9} {:>13}\n", "cars", "made ms",
-             "1st frame ms", "frame us", "p50 us", "p99 us", "max us", "physics us", "logic us", "x per car",
-             "x per N log N");
+  fmt::print("{:>8} {:>9} {:>12} {:>10} {:>10} {:>10} {:>10} {:>10} {:>10} {:>10} {:>9} {:>13}\n", "cars", "made ms",
+             "1st frame ms", "frame us", "p50 us", "p99 us", "max us", "physics us", "query sync", "logic us",
+             "x per car", "x per N log N");
   std::vector<std::pair<int, Figures>> rows;
   for (int n : counts) {
     std::vector<double> made, first;
@@ -225,9 +246,10 @@ int main(int argc, char** argv) {
     const auto& [n0, f0] = rows.front();
     const double perCar = (f.frameUs / n) / (f0.frameUs / n0);
     const double perNLogN = perCar * std::log2(std::max(2, n0)) / std::log2(std::max(2, n));
-    fmt::print("{:8} {:9.2f} {:12.2f} {:10.1f} {:10.1f} {:10.1f} {:10.1f} {:10.1f} {:10.1f} {:>9} {:>13}\n", n,
-               f.makeMs, f.firstFrameMs, f.frameUs, f.p50Us, f.p99Us, f.maxUs, f.physicsUs, f.frameUs - f.physicsUs,
-               fmt::format("x{:.2f}", perCar), fmt::format("x{:.2f}", perNLogN));
+    fmt::print("{:8} {:9.2f} {:12.2f} {:10.1f} {:10.1f} {:10.1f} {:10.1f} {:10.1f} {:10.1f} {:10.1f} {:>9} {:>13}\n",
+               n, f.makeMs, f.firstFrameMs, f.frameUs, f.p50Us, f.p99Us, f.maxUs, f.physicsUs, f.querySyncUs,
+               f.frameUs - f.physicsUs - f.querySyncUs, fmt::format("x{:.2f}", perCar),
+               fmt::format("x{:.2f}", perNLogN));
   }
   fmt::print("\nREADME rows ({}; {}; {}):\n\n", machine(), today(), command);
   fmt::print("| cars | made in | first frame | frame (mean) | frame p50 | frame p99 |\n|---|---|---|---|---|---|\n");
