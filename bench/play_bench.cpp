@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
   double bareStep = 0, bareWalkStep = 0;
   std::string bareWorld;
   uint64_t layouts = 0;  // canvas layouts while played
+  uint64_t stillBuilds0 = 0, stillBuilds = 0;  // the ray casts' tree of still solids, made while played
   bool completed = false;
   {
     auto services = cb::startServices(opt);
@@ -162,10 +163,12 @@ int main(int argc, char** argv) {
     auto* uiSystem = engine.system<cb::UiSystem>();
     const uint64_t layouts0 = uiSystem ? uiSystem->layoutCount() : 0;
     const int64_t limit = static_cast<int64_t>(2000.0 / opt.frameTime);
+    if (auto* pw = engine.system<cb::PhysicsWorld>()) stillBuilds0 = pw->stillTreeBuilds();
     while (!pilot.done() && engine.clock().frameCount - frame0 < limit) engine.step(opt.frameTime);
     wall = since(p0);
     frames = engine.clock().frameCount - frame0;
     layouts = uiSystem ? uiSystem->layoutCount() - layouts0 : 0;
+    if (auto* pw = engine.system<cb::PhysicsWorld>()) stillBuilds = pw->stillTreeBuilds() - stillBuilds0;
     simulated = frames * opt.frameTime;
     fixedSteps = std::llround((engine.clock().fixedTime - fixed0) / engine.clock().fixedDeltaTime);
     completed = pilot.succeeded();
@@ -235,6 +238,7 @@ int main(int argc, char** argv) {
   fmt::print("bare step, engine's wheel rays  {:8.3f} ms: physics step / it {:.2f} x, frame / it {:.1f} x\n",
              bareWalkStep * ms, bareWalkStep > 0 && stepsPerFrame > 0 ? phys / stepsPerFrame / bareWalkStep : 0.0,
              bareWalkStep > 0 && stepsPerFrame > 0 ? perFrame / (bareWalkStep * stepsPerFrame) : 0.0);
+  fmt::print("ray casts' tree of still solids  {:8} builds while played\n", stillBuilds);
   fmt::print("peak memory (max RSS)           {:8.1f} MB\n", ru.ru_maxrss / 1024.0);
   return 0;
 }

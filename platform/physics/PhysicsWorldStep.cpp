@@ -250,6 +250,11 @@ void PhysicsWorld::sync() {
         prefetch(reinterpret_cast<const char*>(body) + 64);
         prefetch(body->getBroadphaseHandle());
       }
+    if (const Rigidbody* a = bodyAt(k + 2))
+      if (const btRigidBody* body = a->st_->body.get()) {
+        prefetch(body->getCollisionShape());
+        if (const auto* proxy = static_cast<const btDbvtProxy*>(body->getBroadphaseHandle())) prefetch(proxy->leaf);
+      }
     if (Rigidbody* b = bodyAt(k)) visit(*b);
   }
   m.movedBodies.clear();

@@ -16,24 +16,13 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "tests/platform/physics/TestRay.h"
 #include "tests/support/EngineFixture.h"
 
 namespace cb::test {
 namespace {
 
 constexpr int kFenceLayer = 8;
-
-struct Ray {
-  Vec3 from, dir;
-  float reach;
-};
-
-std::string fmt(const Ray& r) {
-  char b[160];
-  std::snprintf(b, sizeof b, "ray from (%.3f, %.3f, %.3f) along (%.3f, %.3f, %.3f) over %.1f", r.from.x, r.from.y,
-                r.from.z, r.dir.x, r.dir.y, r.dir.z, r.reach);
-  return b;
-}
 
 class RayQueryTest : public EngineTest {
  protected:
