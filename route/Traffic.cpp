@@ -23,6 +23,12 @@ namespace {
 bool isCarOrBus(const std::string& name) {
   return name == "Car_Body" || name == "Car_Body_LOD1" || name == kBusBodyColliderName;
 }
+
+/// A hint to the memory: `t` will be read soon.
+void prefetchPose(const Transform& t) {
+  const char* at = reinterpret_cast<const char*>(&t);
+  for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(at + line);
+}
 }  // namespace
 
 void WheelSpin::turn(const std::vector<Ref<GameObject>>& wheels, float deg) {
@@ -115,6 +121,15 @@ void janta_car::drive(float dt) {
 }
 
 void janta_car::spinWheels(float dt) { spin_.turn(wheels, speed * 100.f * dt * (mirrored_ ? -1.f : 1.f)); }
+
+void janta_car::prefetchForHook() const {
+  // The point ahead (shared by the cars of its path) and the car's own parts
+  // (told when the car moves) lie elsewhere in memory.
+  if (point_ >= 0 && point_ < static_cast<int>(waypoint_transform_.size()))
+    if (const GameObject* target = waypoint_transform_[point_].get()) prefetchPose(target->transform());
+  const GameObject& self = gameObject();
+  for (size_t i = 0; i < self.childCount(); ++i) prefetchPose(self.child(i)->transform());
+}
 
 void janta_car::Update() {
   const float dt = Time::deltaTime();

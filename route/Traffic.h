@@ -49,6 +49,7 @@ class janta_car : public Component {
 
   void Awake() override;
   void Update() override;
+  void prefetchForHook() const override;
 
   // Read-outs for tests and the debug inspector.
   int point() const { return point_; }

@@ -60,6 +60,10 @@ class Component : public Object {
   virtual void Update() { markUnused(kHookUpdate); }
   virtual void LateUpdate() { markUnused(kHookLateUpdate); }
   virtual void OnGUI() { markUnused(kHookOnGUI); }
+  /// Called a few components before this one's frame hook runs: a hint to
+  /// ask the memory for what the hook will read beyond the component and its
+  /// transform (the engine asks for those itself). Must change nothing.
+  virtual void prefetchForHook() const {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider*) {}

@@ -196,12 +196,37 @@ void Engine::runStarts() {
   }
 }
 
+namespace {
+/// Asks the memory for what a hook is about to read a few components before
+/// the pass gets there: the component itself eight ahead, then (its pointer
+/// to it in cache by now) its object's transform and whatever the component
+/// names four ahead. With thousands of cars these lie scattered through
+/// memory: fetched only when each car's hook runs, every one would stall
+/// the pass. Only hints: nothing is read for the game from them.
+template <class List>
+void prefetchAhead(const List& list, size_t at) {
+  constexpr size_t kComponentAhead = 8, kTransformAhead = 4;
+  if (at + kComponentAhead < list.size())
+    if (const Component* c = list[at + kComponentAhead].c) {
+      __builtin_prefetch(c);
+      __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+    }
+  if (at + kTransformAhead < list.size())
+    if (const Component* c = list[at + kTransformAhead].c) {
+      const char* t = reinterpret_cast<const char*>(&c->transform());
+      for (size_t line = 0; line < sizeof(Transform); line += 64) __builtin_prefetch(t + line);
+      c->prefetchForHook();
+    }
+}
+}  // namespace
+
 void Engine::forEachLive(FrameHook which, void (Component::*hook)()) {
   auto& list = hookLists_[which];
   // Every listed component was added before this pass (it has started), so
   // the pass runs to the end of the list, components joining it included.
   passHook_ = which;
   for (passAt_ = 0; passAt_ < list.size(); ++passAt_) {
+    prefetchAhead(list, passAt_);
     Component* c = list[passAt_].c;
     if (!c || !c->isActiveAndEnabled() || !c->started()) continue;
     (c->*hook)();
