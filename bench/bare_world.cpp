@@ -7,7 +7,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CharacterController.h"
-#include "platform/physics/RayQuery.h"
 #include "platform/physics/StillTree.h"
 
 namespace bench {
@@ -66,24 +65,15 @@ struct BareWorld::Filter : btOverlapFilterCallback {
 };
 
 /// Wheel rays as the engine casts them: the nearest solid that is not the
-/// vehicle itself.
+/// vehicle itself, by Bullet's rayTest or, asked, by the engine's own caster.
 struct BareWorld::Raycaster : btVehicleRaycaster {
   btDynamicsWorld& world;
   const btCollisionObject* self;
   const bool& engineRays;
-  cb::physics_world::Broadphase& broadphase;
-  cb::physics_world::StillTree& still;
+  cb::WheelRaycaster engine;
   Raycaster(btDynamicsWorld& w, const btCollisionObject* s, const bool& e, cb::physics_world::Broadphase& b,
             cb::physics_world::StillTree& t)
-      : world(w), self(s), engineRays(e), broadphase(b), still(t) {}
-  struct Solid final : cb::physics_world::RayFilter {
-    const btCollisionObject* self;
-    explicit Solid(const btCollisionObject* s) : self(s) {
-      group = kQuery;
-      mask = kBodies | kStatic;
-    }
-    bool accepts(const btCollisionObject& o, int) const override { return &o != self && o.hasContactResponse(); }
-  };
+      : world(w), self(s), engineRays(e), engine(b, t, s) {}
   struct Ray : btCollisionWorld::ClosestRayResultCallback {
     const btCollisionObject* self;
     Ray(const btVector3& f, const btVector3& t, const btCollisionObject* s) : ClosestRayResultCallback(f, t), self(s) {
@@ -99,14 +89,7 @@ struct BareWorld::Raycaster : btVehicleRaycaster {
     }
   };
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    if (engineRays) {
-      cb::physics_world::RayHit hit;
-      if (!cb::physics_world::closestRayHit(broadphase, still.of(broadphase), from, to, Solid(self), hit)) return nullptr;
-      result.m_hitPointInWorld.setInterpolate3(from, to, hit.fraction);
-      result.m_hitNormalInWorld = hit.normal;
-      result.m_distFraction = hit.fraction;
-      return const_cast<btCollisionObject*>(hit.object);
-    }
+    if (engineRays) return engine.castRay(from, to, result);
     Ray ray(from, to, self);
     world.rayTest(from, to, ray);
     if (!ray.hasHit()) return nullptr;

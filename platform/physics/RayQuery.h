@@ -17,7 +17,7 @@
 // candidates come in; only between two at exactly the same distance does the
 // order decide, so when the nearest the tree gave ties with another of its
 // candidates, the cast is answered again by the plain walk. Included by the
-// physics .cpp files and the bench's bare Bullet world only.
+// physics .cpp files only.
 #include "platform/physics/BulletTypes.h"
 
 namespace cb::physics_world {
